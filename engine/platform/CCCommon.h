@@ -18,6 +18,10 @@ void CCLogText(const char* text);
 // Script log: the text and a newline, no prefix.
 void CCLuaLog(const char* text);
 
+// Shows the message to the player (a message box with one "OK" button when there is a window, the log
+// otherwise); either text may be null.
+void CCMessageBox(const char* pszMsg, const char* pszTitle);
+
 } // namespace engine
 
 #endif

@@ -1,0 +1,64 @@
+// Script dispatch cost: a Lua handler called 1,000,000 times through the engine's handler dispatch
+// (one argument pushed, CCLuaStack::executeHandler) beside the same function called 1,000,000 times
+// with a bare lua_pcall from C.
+
+#include <benchmark/benchmark.h>
+
+#include "CCLuaEngine.h"
+#include "cocoa/CCAutoreleasePool.h"
+#include "tolua_fix.h"
+
+using namespace engine;
+
+namespace {
+
+const char* const kHandler = "function onTick(dt) total = total + dt; return 1 end; total = 0";
+
+struct Host {
+    Host() {
+        luaEngine = CCLuaEngine::defaultEngine();
+        CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(luaEngine);
+        stack = luaEngine->getLuaStack();
+        L = stack->getLuaState();
+        luaL_dostring(L, kHandler);
+        lua_getglobal(L, "onTick");
+        handler = toluafix_refFunction(L, -1, 0);
+        lua_settop(L, 0);
+    }
+    ~Host() {
+        CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(nullptr);
+        CCPoolManager::purgePoolManager();
+    }
+    CCLuaEngine* luaEngine;
+    CCLuaStack* stack;
+    lua_State* L;
+    int handler;
+};
+
+void BM_ExecuteScriptHandler(benchmark::State& state) {
+    Host host;
+    for (auto _ : state) {
+        host.stack->pushNumber(0.016f);
+        benchmark::DoNotOptimize(host.stack->executeHandler(host.handler, 1));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_BareLuaPcall(benchmark::State& state) {
+    Host host;
+    lua_State* L = host.L;
+    for (auto _ : state) {
+        lua_getglobal(L, "onTick");
+        lua_pushnumber(L, 0.016f);
+        if (lua_pcall(L, 1, 1, 0) == 0) {
+            benchmark::DoNotOptimize(lua_tonumber(L, -1));
+        }
+        lua_settop(L, 0);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+} // namespace
+
+BENCHMARK(BM_ExecuteScriptHandler)->Iterations(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_BareLuaPcall)->Iterations(1000000)->Unit(benchmark::kNanosecond);

@@ -1,0 +1,239 @@
+// Messages per second through the whole game client: a local server writes framed messages, the
+// receive thread cuts them, the manager's queue carries them, and the per-frame drain calls a Lua
+// function that reads one int from each. Beside it, a plain blocking read loop that cuts the same
+// frames from the same kind of socket and reads the same int.
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "CCLuaEngine.h"
+#include "net/CClientGlobal.h"
+#include "net/CHandedPointers.h"
+#include "net/CLuaIBuff.h"
+#include "net/CLuaOBuff.h"
+#include "net/GameNetClient.h"
+#include "platform/CCApplication.h"
+
+namespace {
+
+const int kBatch = 1000;
+
+// Serves one client at a time: each request (count, size) is answered with count frames of size
+// bytes, each a message head of main id 1 and the int 1.
+class BenchServer {
+public:
+    BenchServer() {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        ::listen(m_listen, 4);
+        socklen_t len = sizeof(addr);
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~BenchServer() {
+        ::shutdown(m_listen, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_listen);
+    }
+    uint16_t port() const { return m_port; }
+
+private:
+    static bool ReadExact(int fd, void* out, size_t n) {
+        size_t got = 0;
+        while (got < n) {
+            ssize_t r = ::recv(fd, static_cast<char*>(out) + got, n - got, 0);
+            if (r <= 0) {
+                return false;
+            }
+            got += size_t(r);
+        }
+        return true;
+    }
+    void Serve(int fd) {
+        int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        uint8_t request[2 + 12];
+        while (ReadExact(fd, request, sizeof(request))) {
+            uint32_t count, size;
+            std::memcpy(&count, request + 6, 4);
+            std::memcpy(&size, request + 10, 4);
+            std::vector<uint8_t> frame(2 + size, 0);
+            frame[0] = uint8_t(size & 0xFF);
+            frame[1] = uint8_t(size >> 8);
+            frame[4] = 1; // main id 1
+            frame[6] = 1; // the int 1
+            std::vector<uint8_t> batch;
+            for (uint32_t i = 0; i < count; ++i) {
+                batch.insert(batch.end(), frame.begin(), frame.end());
+            }
+            size_t sent = 0;
+            while (sent < batch.size()) {
+                ssize_t n = ::send(fd, batch.data() + sent, batch.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) {
+                    return;
+                }
+                sent += size_t(n);
+            }
+        }
+    }
+    void Run() {
+        for (;;) {
+            int fd = ::accept(m_listen, nullptr, nullptr);
+            if (fd < 0) {
+                return;
+            }
+            Serve(fd);
+            ::close(fd);
+        }
+    }
+
+    int m_listen = -1;
+    uint16_t m_port = 0;
+    std::thread m_thread;
+};
+
+BenchServer& server() {
+    static BenchServer s;
+    return s;
+}
+
+class BenchApplication : public engine::CCApplication {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
+
+// What the script API's reader binding does for inputInt: check the handed-out pointer, read.
+int readInt(lua_State* L) {
+    void* p = lua_touserdata(L, 1);
+    if (!CHandedPointers::Contains(p, "CLuaIBuff")) {
+        return luaL_error(L, "invalid 'self' in function 'inputInt'");
+    }
+    lua_pushnumber(L, static_cast<CLuaIBuff*>(p)->inputInt());
+    return 1;
+}
+
+void BM_WholeClient(benchmark::State& state) {
+    const uint32_t size = uint32_t(state.range(0));
+    BenchApplication app;
+    lua_State* L = engine::CCLuaEngine::defaultEngine()->getLuaStack()->getLuaState();
+    lua_register(L, "readInt", readInt);
+    luaL_dostring(L, "received = 0 "
+                     "function NetUpdate_NetConnectOK() connected = true end "
+                     "function EntityClient_OnReceived(mainId, reader, length) "
+                     "  received = received + readInt(reader) end");
+    CClientGlobal* global = CClientGlobal::getInstance();
+    GameNetClient* client = GameNetClient::getInstance();
+    auto number = [L](const char* name) {
+        lua_getglobal(L, name);
+        double v = lua_tonumber(L, -1);
+        lua_pop(L, 1);
+        return v;
+    };
+    auto pumpUntil = [&](auto done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done()) {
+            global->runLogicLoop();
+            if (std::chrono::steady_clock::now() > deadline) {
+                return false;
+            }
+        }
+        return true;
+    };
+    client->connectServer("127.0.0.1", server().port());
+    auto connected = [L] {
+        lua_getglobal(L, "connected");
+        bool v = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+        return v;
+    };
+    if (!pumpUntil(connected)) {
+        state.SkipWithError("no connection");
+    }
+    double target = 0;
+    for (auto _ : state) {
+        CLuaOBuff request;
+        request.outputMsgHead(1)->outputUInt(kBatch)->outputUInt(size);
+        client->sendData(&request);
+        target += kBatch;
+        if (!pumpUntil([&] { return number("received") >= target; })) {
+            state.SkipWithError("messages missing");
+            break;
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBatch);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBatch * size);
+    global->Release();
+    GameNetClient::destroy();
+    luaL_dostring(L, "EntityClient_OnReceived = nil NetUpdate_NetConnectOK = nil");
+}
+BENCHMARK(BM_WholeClient)->Arg(64)->Arg(4096)->UseRealTime();
+
+void BM_PlainBlockingReadLoop(benchmark::State& state) {
+    const uint32_t size = uint32_t(state.range(0));
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(server().port());
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
+        state.SkipWithError("no connection");
+    }
+    std::vector<uint8_t> buffer(16384);
+    std::vector<uint8_t> pending;
+    int64_t total = 0;
+    for (auto _ : state) {
+        uint8_t request[14] = {12, 0, 0, 0, 1, 0};
+        uint32_t count = kBatch;
+        std::memcpy(request + 6, &count, 4);
+        std::memcpy(request + 10, &size, 4);
+        ::send(fd, request, sizeof(request), MSG_NOSIGNAL);
+        int got = 0;
+        while (got < kBatch) {
+            ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+            if (n <= 0) {
+                state.SkipWithError("server closed");
+                break;
+            }
+            pending.insert(pending.end(), buffer.begin(), buffer.begin() + n);
+            size_t at = 0;
+            while (pending.size() - at >= 2) {
+                size_t len = size_t(pending[at]) | size_t(pending[at + 1]) << 8;
+                if (pending.size() - at - 2 < len) {
+                    break;
+                }
+                int32_t value;
+                std::memcpy(&value, pending.data() + at + 2 + 4, 4);
+                total += value;
+                ++got;
+                at += 2 + len;
+            }
+            pending.erase(pending.begin(), pending.begin() + long(at));
+        }
+    }
+    benchmark::DoNotOptimize(total);
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBatch);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kBatch * size);
+    ::close(fd);
+}
+BENCHMARK(BM_PlainBlockingReadLoop)->Arg(64)->Arg(4096)->UseRealTime();
+
+} // namespace

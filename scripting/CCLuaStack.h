@@ -1,0 +1,97 @@
+#ifndef SCRIPTING_CC_LUA_STACK_H
+#define SCRIPTING_CC_LUA_STACK_H
+
+#include <lua.hpp>
+
+#include "CCLuaVariant.h"
+#include "cocoa/CCObject.h"
+
+namespace engine {
+
+class CCArray;
+
+// Owns the program's one script state: opens the libraries and binding modules, installs the
+// module loader, and is the only place native code pushes values and calls scripts. Every call is
+// protected: a script error never reaches native code; it goes to the global "__G__TRACKBACK__" when
+// scripts define one. Main thread only.
+class CCLuaStack : public CCObject {
+public:
+    // A new autoreleased, initialised stack.
+    static CCLuaStack* create();
+    // Closes the script state (script values of engine objects become unreachable with it).
+    ~CCLuaStack() override;
+
+    lua_State* getLuaState() const { return m_state; }
+    // Positive exactly while a protected call made through this stack is running.
+    int getCallDepth() const { return m_callDepth; }
+
+    // package.path = "<old>;<path>/?.lua".
+    virtual void addScriptSearchPath(const char* path);
+    // package.path = "<path>/?.lua;<old>"; nothing for a null or empty path.
+    virtual void prependScriptSearchPath(const char* path);
+    // Inserts the loader second in package.loaders (after the preload searcher).
+    virtual void addModuleLoader(lua_CFunction func);
+
+    virtual void releaseScriptObject(CCObject* pObj);
+    virtual void releaseScriptHandler(int nHandler);
+    // A new handler id for the function of nHandler, or -1; the function stays on the stack.
+    virtual int reassignScriptHandler(int nHandler);
+
+    // Compiles and runs the text; the result as execute gives it.
+    virtual int runScriptString(const char* codes);
+    // Runs a plain (not scrambled) script file found through the search paths: 0 success, 1 failure.
+    // The chunk's results stay on the stack.
+    virtual int runScriptFile(const char* filename);
+    // Calls a global function without arguments; 0 when it is not a function.
+    virtual int callGlobalFunction(const char* functionName);
+
+    // Empties the stack.
+    virtual void clean();
+
+    virtual void pushInteger(int intValue);
+    virtual void pushNumber(float floatValue);
+    virtual void pushBool(bool boolValue);
+    // nil for null.
+    virtual void pushText(const char* stringValue);
+    // Exactly length bytes (embedded NULs kept); nil for null, "" for a length below 1.
+    virtual void pushTextWithLength(const char* stringValue, int length);
+    virtual void pushNil();
+    // The object's one script value, as typeName on its first push; nil for null.
+    virtual void pushEngineObject(CCObject* objectValue, const char* typeName);
+    virtual void pushVariant(const CCLuaVariant& value);
+    virtual void pushVariantDictionary(const CCLuaVariantDict& dict);
+    virtual void pushVariantArray(const CCLuaVariantArray& array);
+    // Pushes the function of the handler id; false (nothing pushed) when there is none.
+    virtual bool pushHandler(int nHandler);
+
+    // Calls the function below the top n values with them as arguments and one result: the result
+    // as an int (numbers and numeric texts truncated toward zero, booleans 1/0, else 0); 0 on error.
+    // The function, the arguments and the result are popped.
+    virtual int execute(int numArgs);
+    // Calls the handler with the top n values; empties the whole stack afterwards.
+    virtual int executeHandler(int nHandler, int numArgs);
+    // Calls the handler with the top n values and numResults results, appended to resultArray from the
+    // last result to the first (booleans as CCBool, numbers as CCDouble, texts as CCString, engine
+    // objects as themselves, anything else as a plain CCObject placeholder so positions hold).
+    // 1 on success or when the handler names no function, 0 on error or a null array.
+    virtual int executeHandlerReturningArray(int nHandler, int numArgs, int numResults, CCArray* resultArray);
+    // While a call is running, raises "ASSERT FAILED ON LUA EXECUTE: <message>" in it (does not
+    // return); otherwise returns false.
+    virtual bool reportAssert(const char* msg);
+
+protected:
+    CCLuaStack();
+    bool init();
+
+private:
+    void pushVariantAtDepth(const CCLuaVariant& value, int depth);
+    // Pushes "__G__TRACKBACK__" below the function at absolute index fn; returns its index or 0.
+    int insertTraceback(int fn);
+
+    lua_State* m_state = nullptr;
+    int m_callDepth = 0;
+};
+
+} // namespace engine
+
+#endif

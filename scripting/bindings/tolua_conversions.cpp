@@ -1,0 +1,78 @@
+#include "bindings/tolua_conversions.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cocoa/CCDictionary.h"
+#include "cocoa/CCString.h"
+
+int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
+    if (lua_type(L, lo) != LUA_TUSERDATA || !lua_getmetatable(L, lo))
+        return tolua_isusertype(L, lo, type, def, err);
+    // The answer is kept in the value's class table, under the address of the type name.
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_rawget(L, -2);
+    int answer;
+    if (lua_isboolean(L, -1)) {
+        answer = lua_toboolean(L, -1);
+        lua_pop(L, 2);
+        if (!answer) {
+            err->index = lo;
+            err->array = 0;
+            err->type = type;
+        }
+        return answer;
+    }
+    lua_pop(L, 1);
+    answer = tolua_isusertype(L, lo, type, def, err);
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_pushboolean(L, answer);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return answer;
+}
+
+int toluafix_isintkey(lua_State* L, int narg, tolua_Error* err) {
+    if (!tolua_isnumber(L, narg, 0, err))
+        return 0;
+    if (lua_type(L, narg) != LUA_TSTRING)
+        return 1;
+    // Self passed its check before this argument is looked at.
+    auto* object = static_cast<engine::CCObject*>(tolua_tousertype(L, 1, nullptr));
+    auto* dict = dynamic_cast<engine::CCDictionary*>(object);
+    if (dict && dict->getDictType() == engine::CCDictionary::kCCDictStr) {
+        err->index = narg;
+        err->array = 0;
+        err->type = "number";
+        return 0;
+    }
+    return 1;
+}
+
+void toluafix_indexError(lua_State* L, int narg, const char* functionName) {
+    tolua_Error err;
+    err.index = narg;
+    err.array = 0;
+    err.type = "index in range";
+    toluafix_functionError(L, functionName, &err);
+}
+
+void toluafix_functionError(lua_State* L, const char* functionName, tolua_Error* err) {
+    char message[160];
+    std::snprintf(message, sizeof message, "#ferror in function '%s'.", functionName);
+    tolua_error(L, message, err);
+}
+
+void toluafix_selfError(lua_State* L, const char* functionName) {
+    char message[160];
+    std::snprintf(message, sizeof message, "invalid 'self' in function '%s'", functionName);
+    tolua_error(L, message, nullptr);
+}
+
+engine::CCString* toluafix_CCString_createWithData(const unsigned char* data, unsigned long length) {
+    if (!data)
+        return nullptr;
+    // Script texts end with a zero byte, and the string ends at the first zero byte anyway.
+    const unsigned long available = std::strlen(reinterpret_cast<const char*>(data));
+    return engine::CCString::createWithData(data, length < available ? length : available);
+}

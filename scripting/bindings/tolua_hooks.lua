@@ -1,0 +1,266 @@
+-- Generator hooks for the engine's script bindings, loaded with tolua++5.1 -L.
+--
+-- What the stock generator does not do and the engine needs:
+--  * every pointer result goes through toluafix_push, which C++ overloading turns into the object
+--    push for engine objects and the plain push for everything else; `new` of the classes listed in
+--    plain_new_classes uses toluafix_push_new_plain instead;
+--  * every number fetch goes through toluafix_tonumber<T>, which saturates instead of casting;
+--  * object fetches go through toluafix_tousertype<T>, which refuses non-nodes where a node is due;
+--  * object checks go through toluafix_isusertype, the runtime's check with its answers cached;
+--  * LUA_FUNCTION arguments: 'value' expected for nil, '[not function]' for other values, then the
+--    handler reference;
+--  * argument modifiers (empty macros in C++): tolua_nonnil refuses nil for an object argument,
+--    tolua_index_below_count / tolua_index_up_to_count check a container index against count(),
+--    tolua_intkey makes an integer-key dictionary form pass a numeric text on to the text-key form
+--    when the dictionary holds text keys;
+--  * the output is written only when generation succeeded (the stock generator leaves a partial file
+--    behind on errors), type names that no class or list below declares are refused, and the
+--    registered counts are printed.
+--
+-- Loaded through the generator's own dofile, which rewrites every "...)" in this file; varargs are
+-- therefore only used in function headers and read through the injected `arg` table.
+
+-- Engine classes whose `new` and `new_local` push plainly (the value is recorded, so it is cleared
+-- when the engine destroys the object, but it is not kept alive by the script host).
+local plain_new_classes = {
+    ['CCNotificationCenter'] = true,
+    ['CCNodeRGBA'] = true,
+    ['CCLayerRGBA'] = true,
+    ['CCAnimationFrame'] = true,
+    ['CCDrawNode'] = true,
+    ['engine::CCSceneEx'] = true,
+}
+
+-- Types that appear only in checks and pushes and get no class table.
+local check_only_types = {
+    ['CCControlSaturationBrightnessPicker'] = true,
+    ['CCControlHuePicker'] = true,
+    ['CCTouchDelegate'] = true,
+    ['EGLTouchDelegate'] = true,
+    ['std::vector<CCPoint*>'] = true,
+    ['CCTextureProtocol'] = true,
+    ['Tile'] = true,
+    ['CCGLProgram'] = true,
+    ['CCGridBase'] = true,
+    ['SEL_CCControlHandler'] = true,
+    ['tCCParticle'] = true,
+}
+
+-- Classes that binding files already use but whose own class declarations have not been written
+-- yet. Each name leaves this list when its class declaration lands.
+local pending_class_types = {
+    ['ccColor3B'] = true,
+    ['CCCamera'] = true,
+    ['CCAction'] = true,
+    ['CCActionManager'] = true,
+    ['CCScheduler'] = true,
+    ['CCTouch'] = true,
+    ['CCComponent'] = true,
+}
+
+-- Enumerations that parameters use: fetched as numbers and cast to the enumeration.
+local enum_types = {
+    'ccGLServerState',
+}
+
+local function has_modifier(decl, word)
+    return decl.mod ~= nil and string.find(' ' .. decl.mod .. ' ', '[%s]' .. word .. '[%s]') ~= nil
+end
+
+-- Enumerations declared by name only: the pkg holds "typedef int Name;", the C++ side the real enum.
+local base_preparse_hook = preparse_hook
+function preparse_hook(package)
+    for _, name in ipairs(enum_types) do
+        global_enums[name] = true
+    end
+    if base_preparse_hook then
+        base_preparse_hook(package)
+    end
+end
+
+-- Pushes and fetches ----------------------------------------------------------------------------
+
+local current_function = nil
+
+function get_push_function(t)
+    local f = current_function
+    if f and f.name == 'new' and f.parent and plain_new_classes[f.parent.type] then
+        return 'toluafix_push_new_plain'
+    end
+    return 'toluafix_push'
+end
+
+function get_to_function(t)
+    return 'toluafix_tousertype<' .. t .. ' >'
+end
+
+function get_is_function(t)
+    if t == 'LUA_FUNCTION' then
+        return 'toluafix_checkFunction'
+    end
+    return 'toluafix_isusertype'
+end
+
+local base_outchecktype = classDeclaration.outchecktype
+function classDeclaration:outchecktype(narg)
+    if has_modifier(self, 'tolua_nonnil') then
+        return '(tolua_isvaluenil(tolua_S,' .. narg .. ',&tolua_err) || !' .. get_is_function(self.type) ..
+            '(tolua_S,' .. narg .. ',"' .. self.type .. '",0,&tolua_err))'
+    end
+    if has_modifier(self, 'tolua_intkey') then
+        return '!toluafix_isintkey(tolua_S,' .. narg .. ',&tolua_err)'
+    end
+    return base_outchecktype(self, narg)
+end
+
+local base_builddeclaration = classDeclaration.builddeclaration
+function classDeclaration:builddeclaration(narg, cplusplus)
+    if self.type == 'LUA_FUNCTION' then
+        return ' LUA_FUNCTION ' .. self.name .. ' = toluafix_refFunction(tolua_S,' .. narg .. ',0);'
+    end
+    return base_builddeclaration(self, narg, cplusplus)
+end
+
+-- Runs after self and the arguments are fetched and self is known not to be null.
+function pre_call_hook(f)
+    current_function = f
+    local class = f:inclass()
+    local narg = class and 2 or 1
+    local i = 1
+    while f.args[i] do
+        local a = f.args[i]
+        if isbasic(a.type) ~= 'state' and a.type ~= 'void' then
+            local bound = nil
+            if has_modifier(a, 'tolua_index_below_count') then
+                bound = a.name .. ' < self->count()'
+            elseif has_modifier(a, 'tolua_index_up_to_count') then
+                bound = a.name .. ' <= self->count()'
+            end
+            if bound then
+                output('  if (!(' .. bound .. ')) toluafix_indexError(tolua_S,' .. narg .. ',"' .. f.lname .. '");')
+            end
+            narg = narg + 1
+        end
+        i = i + 1
+    end
+end
+
+function post_call_hook(f)
+    current_function = nil
+end
+
+-- Type names ------------------------------------------------------------------------------------
+
+function pre_output_hook(package)
+    -- Handlers are script functions, not a registered type.
+    _usertype['LUA_FUNCTION'] = nil
+    local unknown = {}
+    for name in pairs(_usertype) do
+        if not _global_classes[name] and not check_only_types[name] and not pending_class_types[name] then
+            table.insert(unknown, name)
+        end
+    end
+    if #unknown > 0 then
+        table.sort(unknown)
+        error('#unknown type names (declare them, or list them in tolua_hooks.lua): ' .. table.concat(unknown, ', '))
+    end
+end
+
+-- Output ----------------------------------------------------------------------------------------
+
+local buffer = nil
+local buffer_target = nil
+
+local base_write = write
+function write(...)
+    if buffer and _OUTPUT == _STDOUT and rawtype(arg[1]) ~= 'userdata' then
+        for i = 1, arg.n do
+            buffer[#buffer + 1] = tostring(arg[i])
+        end
+        return true
+    end
+    return base_write(unpack(arg, 1, arg.n))
+end
+
+local function count(text, pattern)
+    local n = 0
+    for _ in string.gmatch(text, pattern) do
+        n = n + 1
+    end
+    return n
+end
+
+-- Every registered type, with the check the checked cast runs for it.
+local function type_check_table()
+    local names = {}
+    for name in pairs(_usertype) do
+        if not string.find(name, '[<>]') and name ~= 'SEL_CCControlHandler' then
+            table.insert(names, name)
+        end
+    end
+    table.sort(names)
+    local lines = {
+        '',
+        '/* Checks behind the runtime\'s cast: one per registered type */',
+        'static const toluafix_TypeCheck tolua_' .. flags.n .. '_type_checks[] = {',
+    }
+    for _, name in ipairs(names) do
+        table.insert(lines, ' {"' .. name .. '", toluafix_typeCheckFor<' .. name .. ' >()},')
+    end
+    table.insert(lines, ' {NULL, NULL}')
+    table.insert(lines, '};')
+    table.insert(lines, '')
+    table.insert(lines, 'const toluafix_TypeCheck* tolua_' .. flags.n .. '_type_checks_table(void)')
+    table.insert(lines, '{')
+    table.insert(lines, ' return tolua_' .. flags.n .. '_type_checks;')
+    table.insert(lines, '}')
+    table.insert(lines, '')
+    return table.concat(lines, '\n')
+end
+
+local function postprocess(text)
+    -- The pushes get typed pointers, so overloading can tell engine objects from plain values.
+    text = string.gsub(text, '(toluafix_push[%w_]*%(tolua_S,)%(void%*%)', '%1')
+    -- Number fetches: enumerations first (the stock code casts through int), then every other type.
+    text = string.gsub(text, '%(([%w_ :]-)%)%s*%(int%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
+    text = string.gsub(text, '%(([%w_ :]-)%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
+    -- This code is only ever built as C++.
+    text = string.gsub(text, '#ifdef __cplusplus\n(%s*tolua_cclass%([^\n]*\n)%s*#else\n[^\n]*\n%s*#endif\n', '%1')
+    text = text .. type_check_table()
+    return text
+end
+
+local function report(text)
+    local open = string.match(text, 'TOLUA_API int tolua_' .. flags.n .. '_open.-\n}\n') or ''
+    print(string.format(
+        'tolua %s: %d types, %d classes, %d functions, %d variables, %d arrays, %d constants',
+        flags.n,
+        count(text, '\n%s*tolua_usertype%(tolua_S,'),
+        count(open, 'tolua_cclass%(tolua_S,'),
+        count(open, 'tolua_function%(tolua_S,'),
+        count(open, 'tolua_variable%(tolua_S,'),
+        count(open, 'tolua_array%(tolua_S,'),
+        count(open, 'tolua_constant%(tolua_S,')))
+end
+
+local base_writeto = writeto
+function writeto(name)
+    if name ~= nil and name == flags.o then
+        buffer = {}
+        buffer_target = name
+        return true
+    end
+    if name == nil and buffer then
+        local text = postprocess(table.concat(buffer))
+        buffer = nil
+        local file, message = io.open(buffer_target, 'w')
+        if not file then
+            error('#' .. message)
+        end
+        file:write(text)
+        file:close()
+        report(text)
+        return true
+    end
+    return base_writeto(name)
+end

@@ -1,0 +1,80 @@
+-- Checks for the script tests. A failed check is recorded (with the case's name and the line of the
+-- check) and the script goes on; the runner reports every recorded failure.
+
+__test_failures = {}
+local current_case = nil
+
+local function where(level)
+    local info = debug.getinfo(level + 1, "Sl")
+    return info and (info.short_src .. ":" .. tostring(info.currentline)) or "?"
+end
+
+local function fail(level, message)
+    local prefix = current_case and ("[" .. current_case .. "] ") or ""
+    table.insert(__test_failures, prefix .. where(level + 1) .. ": " .. message)
+end
+
+local function show(v)
+    if type(v) == "string" then
+        return string.format("%q", v)
+    end
+    return tostring(v)
+end
+
+-- Runs fn as one named case; an error inside it is recorded and ends only that case.
+function case(name, fn)
+    current_case = name
+    local ok, err = xpcall(fn, debug.traceback)
+    if not ok then
+        table.insert(__test_failures, "[" .. name .. "] " .. tostring(err))
+    end
+    current_case = nil
+end
+
+function check(condition, message)
+    if not condition then
+        fail(2, message or "check failed")
+    end
+    return condition
+end
+
+function check_eq(actual, expected, message)
+    if actual ~= expected then
+        fail(2, (message and (message .. ": ") or "") .. "got " .. show(actual) .. ", expected " .. show(expected))
+        return false
+    end
+    return true
+end
+
+function check_near(actual, expected, tolerance, message)
+    if type(actual) ~= "number" or math.abs(actual - expected) > (tolerance or 1e-6) then
+        fail(2, (message and (message .. ": ") or "") .. "got " .. show(actual) .. ", expected " .. show(expected))
+        return false
+    end
+    return true
+end
+
+-- Calls fn(...) in protected mode and checks that it raises exactly the expected message.
+function check_error(expected, fn, ...)
+    local ok, err = pcall(fn, ...)
+    if ok then
+        fail(2, "no error, expected " .. show(expected))
+        return false
+    end
+    if err ~= expected then
+        fail(2, "error " .. show(err) .. ", expected " .. show(expected))
+        return false
+    end
+    return true
+end
+
+-- The message of a failed argument check, as the bindings raise it.
+function argerr(fname, index, found, expected)
+    return string.format("error in function '%s'.\n     argument #%d is '%s'; '%s' expected.\n",
+        fname, index, found, expected)
+end
+
+-- The message of a failed variable assignment.
+function varerr(found, expected)
+    return string.format("invalid type in variable assignment.\n     value is '%s'; '%s' expected.\n", found, expected)
+end

@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cocoa/CCArray.h"
+#include "cocoa/CCBool.h"
+#include "cocoa/CCDouble.h"
+#include "cocoa/CCString.h"
+#include "lua_host_fixture.h"
+
+using namespace engine;
+using scripting_test::LuaHostTest;
+
+namespace {
+
+class LuaStackTest : public LuaHostTest {};
+
+TEST_F(LuaStackTest, ExecuteConvertsTheOneResult) {
+    struct Case {
+        const char* body;
+        int result;
+    } cases[] = {
+        {"return 3.9", 3},
+        {"return -3.9", -3},
+        {"return '42'", 42},
+        {"return ' 4.7 '", 4},
+        {"return 'abc'", 0},
+        {"return true", 1},
+        {"return false", 0},
+        {"return nil", 0},
+        {"return {}", 0},
+        {"", 0},
+        {"return 7, 8", 7},
+        {"return 1e20", 2147483647},
+        {"return -1e20", -2147483647 - 1},
+        {"return 0/0", 0},
+    };
+    for (const Case& c : cases) {
+        lua_pushinteger(L, 99); // a value below the call stays
+        EXPECT_EQ(stack->runScriptString(c.body), c.result) << c.body;
+        EXPECT_EQ(lua_gettop(L), 1) << c.body;
+        stack->clean();
+    }
+}
+
+TEST_F(LuaStackTest, ErrorsGoToTheTracebackAndLeaveTheStackAsBefore) {
+    const int h = ref("function(a, b) error('bad ' .. a .. b) end");
+    for (bool withTraceback : {false, true}) {
+        run(withTraceback ? "__G__TRACKBACK__ = function(msg) caught = msg; return 'ignored' end"
+                          : "__G__TRACKBACK__ = 5; caught = nil");
+        lua_pushstring(L, "below");
+        ASSERT_TRUE(stack->pushHandler(h));
+        stack->pushText("x");
+        stack->pushInteger(1);
+        EXPECT_EQ(stack->execute(2), 0);
+        ASSERT_EQ(lua_gettop(L), 1);
+        EXPECT_STREQ(lua_tostring(L, 1), "below");
+        stack->clean();
+        if (withTraceback) {
+            EXPECT_NE(globalString("caught").find("bad x1"), std::string::npos);
+        } else {
+            EXPECT_EQ(globalString("caught"), "<nil>");
+        }
+    }
+    // A text that does not compile: nothing runs, 0.
+    EXPECT_EQ(luaEngine->runScriptString("this is not lua"), 0);
+    EXPECT_EQ(luaEngine->runScriptString(nullptr), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaStackTest, ExecuteHandlerPassesArgumentsInOrderAndEmptiesTheStack) {
+    const int h = ref("function(...) seen = table.concat({...}, ','); return select('#', ...) end");
+    lua_pushstring(L, "unrelated");
+    stack->pushInteger(1);
+    stack->pushText("two");
+    stack->pushBool(true);
+    EXPECT_EQ(stack->executeHandler(h, 3), 0); // a boolean cannot be concatenated: the call fails
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    stack->pushInteger(1);
+    stack->pushText("two");
+    stack->pushNumber(2.5f);
+    EXPECT_EQ(stack->executeHandler(h, 3), 3);
+    EXPECT_EQ(globalString("seen"), "1,two,2.5");
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    // No function behind the id: nothing is called, the stack is still emptied.
+    stack->pushInteger(5);
+    EXPECT_EQ(stack->executeHandler(h + 1000, 1), 0);
+    EXPECT_EQ(stack->executeHandler(0, 0), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    luaEngine->releaseScriptHandler(h);
+    EXPECT_FALSE(stack->pushHandler(h));
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST_F(LuaStackTest, ReturningArrayHoldsResultsLastFirst) {
+    CCArray* array = CCArray::create();
+    const int h = ref("function(a) return a * 2, 'text', true end");
+    stack->pushInteger(21);
+    EXPECT_EQ(stack->executeHandlerReturningArray(h, 1, 3, array), 1);
+    ASSERT_EQ(array->count(), 3u);
+    ASSERT_NE(dynamic_cast<CCBool*>(array->objectAtIndex(0)), nullptr);
+    EXPECT_TRUE(static_cast<CCBool*>(array->objectAtIndex(0))->getValue());
+    ASSERT_NE(dynamic_cast<CCString*>(array->objectAtIndex(1)), nullptr);
+    EXPECT_STREQ(static_cast<CCString*>(array->objectAtIndex(1))->getCString(), "text");
+    ASSERT_NE(dynamic_cast<CCDouble*>(array->objectAtIndex(2)), nullptr);
+    EXPECT_EQ(static_cast<CCDouble*>(array->objectAtIndex(2))->getValue(), 42.0);
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    // Missing handler: 1 and an unchanged array; null array or an error: 0.
+    stack->pushInteger(1);
+    EXPECT_EQ(stack->executeHandlerReturningArray(h + 500, 1, 1, array), 1);
+    stack->pushInteger(1);
+    EXPECT_EQ(stack->executeHandlerReturningArray(h, 1, 1, nullptr), 0);
+    stack->pushInteger(1);
+    EXPECT_EQ(stack->executeHandlerReturningArray(ref("function() error('x') end"), 1, 1, array), 0);
+    stack->clean();
+    stack->pushInteger(1);
+    EXPECT_EQ(stack->executeHandlerReturningArray(h, 1, 0, array), 0);
+    EXPECT_EQ(array->count(), 3u);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// Results that hold no engine object (nil, tables, functions, foreign user data) keep their place
+// as plain objects and are never read as engine objects.
+TEST_F(LuaStackTest, ReturningArrayKeepsPositionsForForeignValues) {
+    CCNode* node = CCNode::create();
+    stack->pushEngineObject(node, "CCNode");
+    lua_setglobal(L, "node");
+    CCArray* array = CCArray::create();
+    const int h = ref("function() return node, nil, {}, io.stdout, print, newproxy(false) end");
+    stack->pushInteger(0);
+    ASSERT_EQ(stack->executeHandlerReturningArray(h, 1, 6, array), 1);
+    ASSERT_EQ(array->count(), 6u);
+    EXPECT_EQ(array->objectAtIndex(5), node);
+    for (unsigned int i = 0; i < 5; ++i) {
+        CCObject* o = array->objectAtIndex(i);
+        EXPECT_NE(o, node);
+        EXPECT_EQ(dynamic_cast<CCNode*>(o), nullptr);
+        EXPECT_EQ(dynamic_cast<CCString*>(o), nullptr);
+    }
+}
+
+TEST_F(LuaStackTest, ReportAssertRaisesOnlyInsideACall) {
+    EXPECT_FALSE(luaEngine->reportAssert("outside"));
+    lua_pushcfunction(L, [](lua_State*) -> int {
+        CCLuaEngine::defaultEngine()->reportAssert(nullptr);
+        return 0;
+    });
+    lua_setglobal(L, "assertNull");
+    lua_pushcfunction(L, [](lua_State*) -> int {
+        CCLuaEngine::defaultEngine()->reportAssert("index out of range");
+        return 0;
+    });
+    lua_setglobal(L, "assertMsg");
+    run("__G__TRACKBACK__ = function(m) msgs = (msgs or '') .. m .. '|' end");
+    EXPECT_EQ(luaEngine->runScriptString("assertMsg(); reached = true"), 0);
+    EXPECT_EQ(luaEngine->runScriptString("assertNull()"), 0);
+    EXPECT_EQ(globalString("reached"), "<nil>");
+    const std::string msgs = globalString("msgs");
+    EXPECT_NE(msgs.find("ASSERT FAILED ON LUA EXECUTE: index out of range|"), std::string::npos) << msgs;
+    EXPECT_NE(msgs.find("ASSERT FAILED ON LUA EXECUTE: unknown|"), std::string::npos) << msgs;
+    EXPECT_EQ(stack->getCallDepth(), 0);
+}
+
+TEST_F(LuaStackTest, GlobalCallsPrintAndSearchPath) {
+    run("function f() return 5 end; notFunction = 3");
+    EXPECT_EQ(luaEngine->callGlobalFunction("f"), 5);
+    EXPECT_EQ(luaEngine->callGlobalFunction("notFunction"), 0);
+    EXPECT_EQ(luaEngine->callGlobalFunction("missing"), 0);
+    EXPECT_EQ(lua_gettop(L), 0);
+
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run("print('hidden', 1, nil, {})"), "");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+    const std::string before = (run("p0 = package.path"), globalString("p0"));
+    stack->prependScriptSearchPath("");
+    stack->prependScriptSearchPath(nullptr);
+    EXPECT_EQ((run("p1 = package.path"), globalString("p1")), before);
+    stack->prependScriptSearchPath("/w/Wildmarch/ResourcesEncode");
+    luaEngine->addScriptSearchPath("/extra");
+    EXPECT_EQ((run("p2 = package.path"), globalString("p2")),
+              "/w/Wildmarch/ResourcesEncode/?.lua;" + before + ";/extra/?.lua");
+}
+
+TEST_F(LuaStackTest, AddedLoadersGoSecond) {
+    luaEngine->addModuleLoader([](lua_State* s) -> int {
+        lua_pushstring(s, "from the newest loader");
+        return 1;
+    });
+    luaEngine->addModuleLoader(nullptr);
+    EXPECT_EQ(
+        run("assert(#package.loaders == 6); assert(package.loaders[2]('x') == 'from the newest loader')"),
+        "");
+}
+
+TEST_F(LuaStackTest, PushesOfTextsAndVariants) {
+    stack->pushTextWithLength("a\0b", 3);
+    stack->pushText(nullptr);
+    stack->pushTextWithLength(nullptr, 4);
+    stack->pushTextWithLength("abc", -2);
+    size_t len = 0;
+    lua_tolstring(L, 1, &len);
+    EXPECT_EQ(len, 3u);
+    EXPECT_TRUE(lua_isnil(L, 2));
+    EXPECT_TRUE(lua_isnil(L, 3));
+    EXPECT_STREQ(lua_tostring(L, 4), "");
+    stack->clean();
+
+    CCNode* node = CCNode::create();
+    CCLuaVariantDict inner{{"b", CCLuaVariant::booleanValue(true)}, {"a", CCLuaVariant::floatValue(0.5f)}};
+    CCLuaVariantArray items{CCLuaVariant::intValue(1), CCLuaVariant::stringValue("two"),
+                            CCLuaVariant::dictValue(inner), CCLuaVariant::ccobjectValue(node, "CCNode")};
+    stack->pushVariantArray(items);
+    lua_setglobal(L, "v");
+    EXPECT_EQ(run(R"(
+        assert(#v == 4 and v[1] == 1 and v[2] == 'two')
+        assert(v[3].a == 0.5 and v[3].b == true)
+        assert(tolua.type(v[4]) == 'CCNode')
+        local keys = {}
+        for k in pairs(v[3]) do keys[#keys + 1] = k end
+        assert(#keys == 2)
+    )"),
+              "");
+
+    // Native data nested deeper than scripts need is cut, not pushed until the stack overflows.
+    CCLuaVariant deep = CCLuaVariant::intValue(7);
+    for (int i = 0; i < 300; ++i)
+        deep = CCLuaVariant::arrayValue({deep});
+    stack->pushVariant(deep);
+    lua_setglobal(L, "deep");
+    EXPECT_EQ(run("local d, n = deep, 0; while type(d) == 'table' do d = d[1]; n = n + 1 end; assert(n == 64 "
+                  "and d == nil)"),
+              "");
+}
+
+TEST_F(LuaStackTest, VariantCopiesOwnTheirData) {
+    int before = 0;
+    CCNode* node = CCNode::create();
+    before = static_cast<int>(node->retainCount());
+    {
+        CCLuaVariant a = CCLuaVariant::ccobjectValue(node, "CCNode");
+        CCLuaVariant b = a;
+        EXPECT_EQ(static_cast<int>(node->retainCount()), before + 2);
+        CCLuaVariant c = CCLuaVariant::stringValue("x");
+        c = b;
+        c = c;
+        EXPECT_EQ(c.getObjectTypename(), "CCNode");
+        b.release();
+        EXPECT_EQ(b.getType(), CCLuaVariant::kTypeInt);
+        EXPECT_EQ(static_cast<int>(node->retainCount()), before + 2);
+        CCLuaVariant d = CCLuaVariant::arrayValue({a, CCLuaVariant::stringValue("s")});
+        d = d.arrayValue()[0]; // assigned from a value it owns
+        EXPECT_EQ(d.ccobjectValue(), node);
+    }
+    EXPECT_EQ(static_cast<int>(node->retainCount()), before);
+}
+
+TEST_F(LuaStackTest, ObjectsKeepTheirFirstTypeAndDieInert) {
+    CCNode* node = new CCNode();
+    stack->pushEngineObject(node, "CCNode");
+    lua_setglobal(L, "a");
+    stack->pushEngineObject(node, "CCMenuItem");
+    lua_setglobal(L, "b");
+    EXPECT_EQ(node->m_nLuaID, static_cast<int>(node->m_uID));
+    EXPECT_EQ(run("assert(rawequal(a, b)); assert(a:getObjectId() > 0)"), "");
+    lua_getfield(L, LUA_REGISTRYINDEX, TOLUA_REFID_TYPE_MAPPING);
+    lua_rawgeti(L, -1, node->m_nLuaID);
+    EXPECT_STREQ(lua_tostring(L, -1), "CCNode");
+    lua_settop(L, 0);
+
+    node->release(); // its destructor tells the installed engine
+    EXPECT_NE(run("a:getObjectId()").find("invalid 'self'"), std::string::npos);
+
+    const int h = ref("print");
+    const int h2 = luaEngine->reassignScriptHandler(h);
+    EXPECT_GT(h2, h);
+    EXPECT_EQ(luaEngine->reassignScriptHandler(h2 + 100), -1);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+TEST(LuaEngineLifetime, ReplacingTheEngineDeletesItAndANewOneStartsClean) {
+    CCLuaEngine* first = CCLuaEngine::defaultEngine();
+    CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(first);
+    EXPECT_EQ(CCLuaEngine::defaultEngine(), first);
+    first->runScriptString("leftover = 1");
+    CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(nullptr);
+    CCLuaEngine* second = CCLuaEngine::defaultEngine();
+    lua_getglobal(second->getLuaStack()->getLuaState(), "leftover");
+    EXPECT_TRUE(lua_isnil(second->getLuaStack()->getLuaState(), -1));
+    second->getLuaStack()->clean();
+    CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(second);
+    CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(nullptr);
+    CCPoolManager::purgePoolManager();
+}
+
+} // namespace
