@@ -95,13 +95,27 @@ void runLoop(benchmark::State& state, bool fixup, const char* loop) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_BareCFunctionTwoNumbers(benchmark::State& state) { runLoop(state, true, "callBare"); }
-void BM_NodeGetPositionX(benchmark::State& state) { runLoop(state, true, "getX"); }
-void BM_NodeSetPosition(benchmark::State& state) { runLoop(state, true, "setXY"); }
-void BM_DeeperSetPosition(benchmark::State& state) { runLoop(state, true, "setXYDeeper"); }
-void BM_NodeGetPositionX_RuntimeLookup(benchmark::State& state) { runLoop(state, false, "getX"); }
-void BM_NodeSetPosition_RuntimeLookup(benchmark::State& state) { runLoop(state, false, "setXY"); }
-void BM_DeeperSetPosition_RuntimeLookup(benchmark::State& state) { runLoop(state, false, "setXYDeeper"); }
+void BM_BareCFunctionTwoNumbers(benchmark::State& state) {
+    runLoop(state, true, "callBare");
+}
+void BM_NodeGetPositionX(benchmark::State& state) {
+    runLoop(state, true, "getX");
+}
+void BM_NodeSetPosition(benchmark::State& state) {
+    runLoop(state, true, "setXY");
+}
+void BM_DeeperSetPosition(benchmark::State& state) {
+    runLoop(state, true, "setXYDeeper");
+}
+void BM_NodeGetPositionX_RuntimeLookup(benchmark::State& state) {
+    runLoop(state, false, "getX");
+}
+void BM_NodeSetPosition_RuntimeLookup(benchmark::State& state) {
+    runLoop(state, false, "setXY");
+}
+void BM_DeeperSetPosition_RuntimeLookup(benchmark::State& state) {
+    runLoop(state, false, "setXYDeeper");
+}
 
 } // namespace
 

@@ -8,9 +8,13 @@
 
 namespace engine {
 
-CCCamera::CCCamera() { init(); }
+CCCamera::CCCamera() {
+    init();
+}
 
-void CCCamera::init() { restore(); }
+void CCCamera::init() {
+    restore();
+}
 
 void CCCamera::restore() {
     m_fEyeX = m_fEyeY = 0.0f;
@@ -28,7 +32,8 @@ void CCCamera::restore() {
 }
 
 const char* CCCamera::description() {
-    return CCString::createWithFormat("<CCCamera | center = (%.2f,%.2f,%.2f)>", m_fCenterX, m_fCenterY, m_fCenterZ)
+    return CCString::createWithFormat("<CCCamera | center = (%.2f,%.2f,%.2f)>", m_fCenterX, m_fCenterY,
+                                      m_fCenterZ)
         ->getCString();
 }
 
@@ -44,7 +49,9 @@ void CCCamera::locate() {
     kmGLMultMatrix(&m_lookupMatrix);
 }
 
-float CCCamera::getZEye() { return FLT_EPSILON; }
+float CCCamera::getZEye() {
+    return FLT_EPSILON;
+}
 
 void CCCamera::setEyeXYZ(float fEyeX, float fEyeY, float fEyeZ) {
     m_fEyeX = fEyeX;

@@ -12,6 +12,8 @@
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
+#include "label_nodes/CCLabelAtlas.h"
+#include "label_nodes/CCLabelBMFont.h"
 #include "layers_scenes/CCScene.h"
 #include "layers_scenes/CCTransitionScene.h"
 #include "platform/CCAccelerometer.h"
@@ -313,28 +315,7 @@ void CCDirector::releaseStatsLabels() {
     CC_SAFE_RELEASE_NULL(m_pDrawsLabel);
 }
 
-void CCDirector::createStatsLabel() {
-    // The labels need the character-map label and the texture cache; until they can be made the
-    // director runs without them (statistics then only reset the draw-call counter).
-    releaseStatsLabels();
-}
-
-void CCDirector::showStats() {
-    m_uFrames++;
-    m_fAccumDt += m_fDeltaTime;
-
-    if (m_pFPSLabel && m_pSPFLabel && m_pDrawsLabel) {
-        if (m_fAccumDt > 0.5f) {
-            m_fFrameRate = static_cast<float>(m_uFrames) / m_fAccumDt;
-            m_uFrames = 0;
-            m_fAccumDt = 0.0f;
-        }
-        m_pDrawsLabel->visit();
-        m_pFPSLabel->visit();
-        m_pSPFLabel->visit();
-    }
-    ccDrawCallCount = 0;
-}
+// createStatsLabel and showStats: CCDirectorStats.cpp
 
 // ---- view and projection
 
@@ -627,6 +608,7 @@ void CCDirector::setAccelerometer(CCAccelerometer* pAccelerometer) {
 // ---- caches and teardown
 
 void CCDirector::purgeCachedData() {
+    CCLabelBMFont::purgeCachedData();
     if (m_pobOpenGLView) {
         CCTextureCache::sharedTextureCache()->removeUnusedTextures();
     }
@@ -652,6 +634,7 @@ void CCDirector::purgeDirector() {
 
     releaseStatsLabels();
 
+    CCLabelBMFont::purgeCachedData();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();

@@ -21,6 +21,7 @@ class CCTouchDispatcher;
 class CCKeypadDispatcher;
 class CCAccelerometer;
 class CCEGLViewProtocol;
+class CCLabelAtlas;
 
 enum ccDirectorProjection : int {
     kCCDirectorProjection2D = 0,
@@ -98,6 +99,10 @@ public:
     void setDisplayStats(bool bDisplayStats) { m_bDisplayStats = bDisplayStats; }
     float getSecondsPerFrame() const { return m_fSecondsPerFrame; }
     float getFrameRate() const { return m_fFrameRate; }
+    // The statistics labels (null until made, and without a GL view).
+    CCLabelAtlas* getFPSLabel() const { return m_pFPSLabel; }
+    CCLabelAtlas* getSPFLabel() const { return m_pSPFLabel; }
+    CCLabelAtlas* getDrawsLabel() const { return m_pDrawsLabel; }
 
     // The GL view (owned; replacing it deletes the previous one).
     CCEGLViewProtocol* getOpenGLView() { return m_pobOpenGLView; }
@@ -158,9 +163,9 @@ protected:
     bool m_bDisplayStats = false;
     float m_fAccumDt = 0.0f;
     float m_fFrameRate = 0.0f;
-    CCNode* m_pFPSLabel = nullptr;
-    CCNode* m_pSPFLabel = nullptr;
-    CCNode* m_pDrawsLabel = nullptr;
+    CCLabelAtlas* m_pFPSLabel = nullptr;
+    CCLabelAtlas* m_pSPFLabel = nullptr;
+    CCLabelAtlas* m_pDrawsLabel = nullptr;
 
     bool m_bPaused = false;
     unsigned int m_uTotalFrames = 0;

@@ -3,6 +3,7 @@
 
 #include <malloc.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "CCDirector.h"
+#include "app/AppController.h"
+#include "app/AppDelegate.h"
 #include "platform/CCApplication.h"
 #include "platform/CCCommon.h"
 #include "platform/linux/CCDirectorCaller.h"
@@ -40,22 +43,21 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Until the game's start-up takes over: the GL view on the director, the design resolution and the frame
-// interval the game uses.
-class CShellApplication : public CCApplication {
-public:
-    bool applicationDidFinishLaunching() override {
-        CCDirector* director = CCDirector::sharedDirector();
-        CCEGLView* view = CCEGLView::sharedOpenGLView();
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(640, 960, kResolutionFixedWidth);
-        director->setDisplayStats(false);
-        director->setAnimationInterval(1.0 / 60);
-        return true;
+// The sample game built beside the executable ("<folder of the executable>/resources"), or "".
+std::string defaultResourceFolder() {
+    char exe[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) {
+        return "";
     }
-    void applicationDidEnterBackground() override { CCDirector::sharedDirector()->stopAnimation(); }
-    void applicationWillEnterForeground() override { CCDirector::sharedDirector()->startAnimation(); }
-};
+    std::string path(exe, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return "";
+    }
+    path = path.substr(0, slash) + "/resources";
+    return isDirectory(path) ? path : "";
+}
 
 } // namespace
 
@@ -71,6 +73,9 @@ int main(int argc, char** argv) {
     if (options.help) {
         std::fputs(clientUsage(), stdout);
         return 0;
+    }
+    if (options.resources.empty()) {
+        options.resources = defaultResourceFolder();
     }
     if (!options.resources.empty()) {
         if (!isDirectory(options.resources)) {
@@ -97,11 +102,13 @@ int main(int argc, char** argv) {
           options.headless ? "headless" : "window");
 
     const bool wantScreenshot = !options.screenshot.empty();
-    CShellApplication app;
+    AppDelegate app;
+    AppController controller;
+    AppController::launch(CCFileUtils::sharedFileUtils()->getWritablePath());
     CCDirectorCaller* caller = CCDirectorCaller::sharedDirectorCaller();
     caller->setMaxFrames(options.frames);
-    caller->setEventPump([view, caller, &options, wantScreenshot]() {
-        if (!view->pollEvents()) {
+    caller->setEventPump([view, caller, &controller, &options, wantScreenshot]() {
+        if (!controller.pumpEvents(view)) {
             return false;
         }
         if (wantScreenshot && options.frames && caller->getFramesRun() + 1 == options.frames) {

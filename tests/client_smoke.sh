@@ -7,7 +7,13 @@ out="$2"
 fail() { echo "FAIL: $*"; exit 1; }
 
 rm -f "$out"
-env -u DISPLAY -u WAYLAND_DISPLAY "$client" --headless --frames 3 --size 64x48 --screenshot "$out" ||
+# An empty resource folder (no scripts: nothing is drawn over the cleared frame) and a writable folder of
+# its own.
+empty="$(mktemp -d /tmp/wm_smoke_XXXXXX)"
+trap 'rm -rf "$empty"' EXIT
+mkdir -p "$empty/resources" "$empty/writable"
+env -u DISPLAY -u WAYLAND_DISPLAY "$client" --headless --frames 3 --size 64x48 --screenshot "$out" \
+  --resources "$empty/resources" --writable "$empty/writable" ||
   fail "headless run exited with $?"
 python3 - "$out" <<'PY' || fail "screenshot content"
 import struct, sys, zlib

@@ -3,7 +3,9 @@
 # and draw and swap the frames asked for.
 set -uo pipefail
 client="$1"
-log="$(xvfb-run -a "$client" --frames 10 --size 320x480 2>&1)"
+writable="$(mktemp -d /tmp/wm_window_XXXXXX)"
+trap 'rm -rf "$writable"' EXIT
+log="$(xvfb-run -a "$client" --frames 10 --size 320x480 --writable "$writable" 2>&1)"
 rc=$?
 echo "$log"
 [ "$rc" -eq 0 ] || { echo "FAIL: exit status $rc"; exit 1; }

@@ -66,46 +66,6 @@ protected:
     SEL_CallFuncN m_pCallFuncN = nullptr;
 };
 
-// Calls a member function with the node that runs the action and a pointer it does not own.
-class CCCallFuncND : public CCCallFuncN {
-public:
-    CCCallFuncND() = default;
-
-    static CCCallFuncND* create(CCObject* pSelectorTarget, SEL_CallFuncND selector, void* d);
-
-    using CCCallFuncN::initWithTarget;
-    virtual bool initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncND selector, void* d);
-
-    CCObject* copyWithZone(CCZone* pZone) override;
-    void execute() override;
-
-protected:
-    SEL_CallFuncND m_pCallFuncND = nullptr;
-    void* m_pData = nullptr;
-};
-
-// Calls a member function with an object, retained by the action.
-class CCCallFuncO : public CCCallFunc {
-public:
-    CCCallFuncO() = default;
-    ~CCCallFuncO() override;
-
-    static CCCallFuncO* create(CCObject* pSelectorTarget, SEL_CallFuncO selector, CCObject* pObject);
-
-    using CCCallFunc::initWithTarget;
-    virtual bool initWithTarget(CCObject* pSelectorTarget, SEL_CallFuncO selector, CCObject* pObject);
-
-    CCObject* copyWithZone(CCZone* pZone) override;
-    void execute() override;
-
-    CCObject* getObject() const { return m_pObject; }
-    void setObject(CCObject* pObject);
-
-protected:
-    SEL_CallFuncO m_pCallFuncO = nullptr;
-    CCObject* m_pObject = nullptr; // retained
-};
-
 } // namespace engine
 
 #endif

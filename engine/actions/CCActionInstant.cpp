@@ -143,34 +143,4 @@ void CCPlace::update(float time) {
     }
 }
 
-// ---- CCRemoveSelf
-
-CCRemoveSelf* CCRemoveSelf::create(bool isNeedCleanUp) {
-    CCRemoveSelf* action = new CCRemoveSelf();
-    action->init(isNeedCleanUp);
-    action->autorelease();
-    return action;
-}
-
-bool CCRemoveSelf::init(bool isNeedCleanUp) {
-    m_bIsNeedCleanUp = isNeedCleanUp;
-    return true;
-}
-
-CCObject* CCRemoveSelf::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCRemoveSelf* pRet = ccActionCopyTarget<CCRemoveSelf>(pZone, pNewZone);
-    CCActionInstant::copyWithZone(pZone);
-    pRet->init(m_bIsNeedCleanUp);
-    delete pNewZone;
-    return pRet;
-}
-
-void CCRemoveSelf::update(float time) {
-    CC_UNUSED_PARAM(time);
-    if (m_pTarget) {
-        m_pTarget->removeFromParentAndCleanup(m_bIsNeedCleanUp);
-    }
-}
-
 } // namespace engine

@@ -68,22 +68,6 @@ protected:
     CCPoint m_tPosition;
 };
 
-// Removes the target from its parent, with or without cleanup (which stops the target's actions,
-// this one included; the action manager keeps both alive until the step returns).
-class CCRemoveSelf : public CCActionInstant {
-public:
-    CCRemoveSelf() = default;
-
-    static CCRemoveSelf* create(bool isNeedCleanUp = true);
-    bool init(bool isNeedCleanUp);
-
-    CCObject* copyWithZone(CCZone* pZone) override;
-    void update(float time) override;
-
-protected:
-    bool m_bIsNeedCleanUp = true;
-};
-
 } // namespace engine
 
 #endif

@@ -32,7 +32,9 @@ unsigned int s_globalOrderOfArrival = 1;
 // Degrees to radians, as a float.
 constexpr float kDegToRad = 0.017453292f;
 
-CCScriptEngineProtocol* scriptEngine() { return CCScriptEngineRegistry::sharedRegistry()->getScriptEngine(); }
+CCScriptEngineProtocol* scriptEngine() {
+    return CCScriptEngineRegistry::sharedRegistry()->getScriptEngine();
+}
 
 void releaseHandler(int handler) {
     if (CCScriptEngineProtocol* engine = scriptEngine()) {
@@ -94,9 +96,13 @@ CCNode* CCNode::create() {
     return nullptr;
 }
 
-bool CCNode::init() { return true; }
+bool CCNode::init() {
+    return true;
+}
 
-const char* CCNode::description() { return CCString::createWithFormat("<CCNode | Tag = %d>", m_nTag)->getCString(); }
+const char* CCNode::description() {
+    return CCString::createWithFormat("<CCNode | Tag = %d>", m_nTag)->getCString();
+}
 
 void CCNode::update(float dt) {
     if (m_nUpdateScriptHandler) {
@@ -118,7 +124,9 @@ void CCNode::setZOrder(int z) {
     }
 }
 
-void CCNode::setRawZOrder(int z) { m_nZOrder = z; }
+void CCNode::setRawZOrder(int z) {
+    m_nZOrder = z;
+}
 
 // ---- geometry
 
@@ -148,16 +156,22 @@ void CCNode::setPosition(const CCPoint& position) {
     markTransformDirty();
 }
 
-void CCNode::setPosition(float x, float y) { setPosition(CCPoint(x, y)); }
+void CCNode::setPosition(float x, float y) {
+    setPosition(CCPoint(x, y));
+}
 
 void CCNode::getPosition(float* x, float* y) {
     *x = m_obPosition.x;
     *y = m_obPosition.y;
 }
 
-void CCNode::setPositionX(float x) { setPosition(CCPoint(x, m_obPosition.y)); }
+void CCNode::setPositionX(float x) {
+    setPosition(CCPoint(x, m_obPosition.y));
+}
 
-void CCNode::setPositionY(float y) { setPosition(CCPoint(m_obPosition.x, y)); }
+void CCNode::setPositionY(float y) {
+    setPosition(CCPoint(m_obPosition.x, y));
+}
 
 void CCNode::setSkewX(float fSkewX) {
     m_fSkewX = fSkewX;
@@ -271,9 +285,13 @@ CCNode* CCNode::getChildByTag(int tag) {
     return nullptr;
 }
 
-unsigned int CCNode::getChildrenCount() const { return m_pChildren ? m_pChildren->count() : 0; }
+unsigned int CCNode::getChildrenCount() const {
+    return m_pChildren ? m_pChildren->count() : 0;
+}
 
-void CCNode::removeFromParent() { removeFromParentAndCleanup(true); }
+void CCNode::removeFromParent() {
+    removeFromParentAndCleanup(true);
+}
 
 void CCNode::removeFromParentAndCleanup(bool cleanup) {
     if (m_pParent) {
@@ -281,7 +299,9 @@ void CCNode::removeFromParentAndCleanup(bool cleanup) {
     }
 }
 
-void CCNode::removeChild(CCNode* child) { removeChild(child, true); }
+void CCNode::removeChild(CCNode* child) {
+    removeChild(child, true);
+}
 
 void CCNode::removeChild(CCNode* child, bool cleanup) {
     if (!m_pChildren || !child) {
@@ -292,7 +312,9 @@ void CCNode::removeChild(CCNode* child, bool cleanup) {
     }
 }
 
-void CCNode::removeChildByTag(int tag) { removeChildByTag(tag, true); }
+void CCNode::removeChildByTag(int tag) {
+    removeChildByTag(tag, true);
+}
 
 void CCNode::removeChildByTag(int tag, bool cleanup) {
     if (CCNode* child = getChildByTag(tag)) {
@@ -300,7 +322,9 @@ void CCNode::removeChildByTag(int tag, bool cleanup) {
     }
 }
 
-void CCNode::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void CCNode::removeAllChildren() {
+    removeAllChildrenWithCleanup(true);
+}
 
 void CCNode::removeAllChildrenWithCleanup(bool cleanup) {
     if (!m_pChildren || m_pChildren->count() == 0) {
@@ -380,9 +404,9 @@ void CCNode::sortAllChildren() {
             unsigned int j = i;
             while (j > 0) {
                 CCNode* before = static_cast<CCNode*>(arr[j - 1]);
-                const bool takenFirst =
-                    taken->m_nZOrder < before->m_nZOrder ||
-                    (taken->m_nZOrder == before->m_nZOrder && taken->m_uOrderOfArrival < before->m_uOrderOfArrival);
+                const bool takenFirst = taken->m_nZOrder < before->m_nZOrder ||
+                                        (taken->m_nZOrder == before->m_nZOrder &&
+                                         taken->m_uOrderOfArrival < before->m_uOrderOfArrival);
                 if (!takenFirst) {
                     break;
                 }
@@ -589,14 +613,17 @@ void CCNode::stopActionByTag(int tag) {
 }
 
 CCAction* CCNode::getActionByTag(int tag) {
-    return m_pActionManager ? m_pActionManager->getActionByTag(static_cast<unsigned int>(tag), this) : nullptr;
+    return m_pActionManager ? m_pActionManager->getActionByTag(static_cast<unsigned int>(tag), this)
+                            : nullptr;
 }
 
 unsigned int CCNode::numberOfRunningActions() {
     return m_pActionManager ? m_pActionManager->numberOfRunningActionsInTarget(this) : 0;
 }
 
-void CCNode::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void CCNode::scheduleUpdate() {
+    scheduleUpdateWithPriority(0);
+}
 
 void CCNode::scheduleUpdateWithPriority(int priority) {
     if (m_pScheduler) {
@@ -622,9 +649,13 @@ void CCNode::unscheduleUpdate() {
     }
 }
 
-void CCNode::schedule(SEL_SCHEDULE selector) { schedule(selector, 0.0f, kCCRepeatForever, 0.0f); }
+void CCNode::schedule(SEL_SCHEDULE selector) {
+    schedule(selector, 0.0f, kCCRepeatForever, 0.0f);
+}
 
-void CCNode::schedule(SEL_SCHEDULE selector, float interval) { schedule(selector, interval, kCCRepeatForever, 0.0f); }
+void CCNode::schedule(SEL_SCHEDULE selector, float interval) {
+    schedule(selector, interval, kCCRepeatForever, 0.0f);
+}
 
 void CCNode::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay) {
     if (!selector || !m_pScheduler) {
@@ -704,7 +735,8 @@ CCAffineTransform CCNode::nodeToParentTransform() {
         y += -sy * ax * m_fScaleX - cx * ay * m_fScaleY;
     }
 
-    m_sTransform = CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
+    m_sTransform =
+        CCAffineTransformMake(cy * m_fScaleX, sy * m_fScaleX, -sx * m_fScaleY, cx * m_fScaleY, x, y);
 
     if (needsSkewMatrix) {
         const CCAffineTransform skewMatrix = CCAffineTransformMake(
@@ -741,7 +773,9 @@ CCAffineTransform CCNode::nodeToWorldTransform() {
     return t;
 }
 
-CCAffineTransform CCNode::worldToNodeTransform() { return CCAffineTransformInvert(nodeToWorldTransform()); }
+CCAffineTransform CCNode::worldToNodeTransform() {
+    return CCAffineTransformInvert(nodeToWorldTransform());
+}
 
 void CCNode::setAdditionalTransform(const CCAffineTransform& additionalTransform) {
     m_sAdditionalTransform = additionalTransform;
@@ -797,20 +831,34 @@ CCPoint CCNode::convertToWorldSpaceAR(const CCPoint& nodePoint) {
     return convertToWorldSpace(nodePoint + m_obAnchorPointInPoints);
 }
 
-CCPoint CCNode::convertTouchToNodeSpace(CCTouch* touch) { return convertToNodeSpace(touch->getLocation()); }
+CCPoint CCNode::convertTouchToNodeSpace(CCTouch* touch) {
+    return convertToNodeSpace(touch->getLocation());
+}
 
-CCPoint CCNode::convertTouchToNodeSpaceAR(CCTouch* touch) { return convertToNodeSpaceAR(touch->getLocation()); }
+CCPoint CCNode::convertTouchToNodeSpaceAR(CCTouch* touch) {
+    return convertToNodeSpaceAR(touch->getLocation());
+}
 
 // ---- components
 
-CCComponent* CCNode::getComponent(const char* pName) const { return m_pComponentContainer->get(pName); }
+CCComponent* CCNode::getComponent(const char* pName) const {
+    return m_pComponentContainer->get(pName);
+}
 
-bool CCNode::addComponent(CCComponent* pComponent) { return m_pComponentContainer->add(pComponent); }
+bool CCNode::addComponent(CCComponent* pComponent) {
+    return m_pComponentContainer->add(pComponent);
+}
 
-bool CCNode::removeComponent(const char* pName) { return m_pComponentContainer->remove(pName); }
+bool CCNode::removeComponent(const char* pName) {
+    return m_pComponentContainer->remove(pName);
+}
 
-bool CCNode::removeComponent(CCComponent* pComponent) { return m_pComponentContainer->remove(pComponent); }
+bool CCNode::removeComponent(CCComponent* pComponent) {
+    return m_pComponentContainer->remove(pComponent);
+}
 
-void CCNode::removeAllComponents() { m_pComponentContainer->removeAll(); }
+void CCNode::removeAllComponents() {
+    m_pComponentContainer->removeAll();
+}
 
 } // namespace engine

@@ -30,7 +30,9 @@ public:
     void setColor(const ccColor3B& color) override;
     void updateDisplayedColor(const ccColor3B& parentColor) override;
     bool isCascadeColorEnabled() override { return m_bCascadeColorEnabled; }
-    void setCascadeColorEnabled(bool cascadeColorEnabled) override { m_bCascadeColorEnabled = cascadeColorEnabled; }
+    void setCascadeColorEnabled(bool cascadeColorEnabled) override {
+        m_bCascadeColorEnabled = cascadeColorEnabled;
+    }
 
     void setOpacityModifyRGB(bool bValue) override { CC_UNUSED_PARAM(bValue); }
     bool isOpacityModifyRGB() override { return false; }
@@ -49,7 +51,8 @@ namespace rgba {
 
 // truncate(parent x real / 255.0)
 inline GLubyte tint(GLubyte parent, GLubyte real) {
-    return static_cast<GLubyte>(static_cast<double>(static_cast<int>(parent) * static_cast<int>(real)) / 255.0);
+    return static_cast<GLubyte>(static_cast<double>(static_cast<int>(parent) * static_cast<int>(real)) /
+                                255.0);
 }
 
 // The displayed opacity of a cascading node's parent, or 255 when the parent does not cascade.

@@ -10,7 +10,9 @@ namespace engine {
 
 namespace {
 
-CCScriptEngineProtocol* scriptEngine() { return CCScriptEngineRegistry::sharedRegistry()->getScriptEngine(); }
+CCScriptEngineProtocol* scriptEngine() {
+    return CCScriptEngineRegistry::sharedRegistry()->getScriptEngine();
+}
 
 } // namespace
 
@@ -67,14 +69,17 @@ void CCLayer::registerWithTouchDispatcher() {
     }
 }
 
-void CCLayer::registerScriptTouchHandler(int nHandler, bool bIsMultiTouches, int nPriority, bool bSwallowsTouches) {
+void CCLayer::registerScriptTouchHandler(int nHandler, bool bIsMultiTouches, int nPriority,
+                                         bool bSwallowsTouches) {
     unregisterScriptTouchHandler();
     m_pScriptTouchHandlerEntry =
         CCTouchScriptHandlerEntry::create(nHandler, bIsMultiTouches, nPriority, bSwallowsTouches);
     m_pScriptTouchHandlerEntry->retain();
 }
 
-void CCLayer::unregisterScriptTouchHandler() { CC_SAFE_RELEASE_NULL(m_pScriptTouchHandlerEntry); }
+void CCLayer::unregisterScriptTouchHandler() {
+    CC_SAFE_RELEASE_NULL(m_pScriptTouchHandlerEntry);
+}
 
 void CCLayer::registerScriptKeypadHandler(int nHandler) {
     unregisterScriptKeypadHandler();
@@ -82,7 +87,9 @@ void CCLayer::registerScriptKeypadHandler(int nHandler) {
     m_pScriptKeypadHandlerEntry->retain();
 }
 
-void CCLayer::unregisterScriptKeypadHandler() { CC_SAFE_RELEASE_NULL(m_pScriptKeypadHandlerEntry); }
+void CCLayer::unregisterScriptKeypadHandler() {
+    CC_SAFE_RELEASE_NULL(m_pScriptKeypadHandlerEntry);
+}
 
 void CCLayer::registerScriptAccelerateHandler(int nHandler) {
     unregisterScriptAccelerateHandler();
@@ -90,7 +97,9 @@ void CCLayer::registerScriptAccelerateHandler(int nHandler) {
     m_pScriptAccelerateHandlerEntry->retain();
 }
 
-void CCLayer::unregisterScriptAccelerateHandler() { CC_SAFE_RELEASE_NULL(m_pScriptAccelerateHandlerEntry); }
+void CCLayer::unregisterScriptAccelerateHandler() {
+    CC_SAFE_RELEASE_NULL(m_pScriptAccelerateHandlerEntry);
+}
 
 void CCLayer::setTouchEnabled(bool enabled) {
     if (m_bTouchEnabled == enabled) {
@@ -138,7 +147,8 @@ void CCLayer::setAccelerometerEnabled(bool enabled) {
 
 void CCLayer::setAccelerometerInterval(double interval) {
     if (m_bAccelerometerEnabled && m_bRunning) {
-        CCDirector::sharedDirector()->getAccelerometer()->setAccelerometerInterval(static_cast<float>(interval));
+        CCDirector::sharedDirector()->getAccelerometer()->setAccelerometerInterval(
+            static_cast<float>(interval));
     }
 }
 

@@ -24,7 +24,10 @@ enum ccTouchesMode {
 // the accelerometer and the keypad dispatcher for what is enabled; the flags survive exit and
 // register again at the next enter. Unless a subclass overrides the delegate operations, every event
 // goes to the script engine (for layers made while one was installed).
-class CCLayer : public CCNode, public CCTouchDelegate, public CCAccelerometerDelegate, public CCKeypadDelegate {
+class CCLayer : public CCNode,
+                public CCTouchDelegate,
+                public CCAccelerometerDelegate,
+                public CCKeypadDelegate {
 public:
     CCLayer();
     ~CCLayer() override;
@@ -53,8 +56,8 @@ public:
     // Standard handlers always register at priority 0.
     virtual void registerWithTouchDispatcher();
 
-    virtual void registerScriptTouchHandler(int nHandler, bool bIsMultiTouches = false, int nPriority = INT_MIN,
-                                            bool bSwallowsTouches = false);
+    virtual void registerScriptTouchHandler(int nHandler, bool bIsMultiTouches = false,
+                                            int nPriority = INT_MIN, bool bSwallowsTouches = false);
     virtual void unregisterScriptTouchHandler();
 
     virtual bool isTouchEnabled() { return m_bTouchEnabled; }

@@ -7,7 +7,8 @@
 
 namespace engine {
 
-CCLayerColor::CCLayerColor() : m_pSquareVertices{}, m_pSquareColors{}, m_tBlendFunc{CC_BLEND_SRC, CC_BLEND_DST} {}
+CCLayerColor::CCLayerColor()
+    : m_pSquareVertices{}, m_pSquareColors{}, m_tBlendFunc{CC_BLEND_SRC, CC_BLEND_DST} {}
 
 CCLayerColor::~CCLayerColor() = default;
 
@@ -81,11 +82,17 @@ void CCLayerColor::setContentSize(const CCSize& size) {
     CCLayer::setContentSize(size);
 }
 
-void CCLayerColor::changeWidthAndHeight(GLfloat w, GLfloat h) { setContentSize(CCSize(w, h)); }
+void CCLayerColor::changeWidthAndHeight(GLfloat w, GLfloat h) {
+    setContentSize(CCSize(w, h));
+}
 
-void CCLayerColor::changeWidth(GLfloat w) { setContentSize(CCSize(w, m_obContentSize.height)); }
+void CCLayerColor::changeWidth(GLfloat w) {
+    setContentSize(CCSize(w, m_obContentSize.height));
+}
 
-void CCLayerColor::changeHeight(GLfloat h) { setContentSize(CCSize(m_obContentSize.width, h)); }
+void CCLayerColor::changeHeight(GLfloat h) {
+    setContentSize(CCSize(m_obContentSize.width, h));
+}
 
 void CCLayerColor::updateColor() {
     for (ccColor4F& corner : m_pSquareColors) {

@@ -36,7 +36,9 @@ CCLayerGradient* CCLayerGradient::create(const ccColor4B& start, const ccColor4B
     return nullptr;
 }
 
-bool CCLayerGradient::init() { return initWithColor(ccc4(0, 0, 0, 255), ccc4(0, 0, 0, 255)); }
+bool CCLayerGradient::init() {
+    return initWithColor(ccc4(0, 0, 0, 255), ccc4(0, 0, 0, 255));
+}
 
 bool CCLayerGradient::initWithColor(const ccColor4B& start, const ccColor4B& end) {
     return initWithColor(start, end, CCPoint(0.0f, -1.0f));
@@ -75,8 +77,8 @@ void CCLayerGradient::updateColor() {
 
     const float opacityf = static_cast<float>(m_cDisplayedOpacity) / 255.0f;
 
-    const ccColor4F S = {m_tDisplayedColor.r / 255.0f, m_tDisplayedColor.g / 255.0f, m_tDisplayedColor.b / 255.0f,
-                         m_cStartOpacity * opacityf / 255.0f};
+    const ccColor4F S = {m_tDisplayedColor.r / 255.0f, m_tDisplayedColor.g / 255.0f,
+                         m_tDisplayedColor.b / 255.0f, m_cStartOpacity * opacityf / 255.0f};
     const ccColor4F E = {m_endColor.r / 255.0f, m_endColor.g / 255.0f, m_endColor.b / 255.0f,
                          m_cEndOpacity * opacityf / 255.0f};
 

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-CCLayerMultiplex::~CCLayerMultiplex() { CC_SAFE_RELEASE(m_pLayers); }
+CCLayerMultiplex::~CCLayerMultiplex() {
+    CC_SAFE_RELEASE(m_pLayers);
+}
 
 CCLayerMultiplex* CCLayerMultiplex::create() {
     CCLayerMultiplex* multiplex = new CCLayerMultiplex();
@@ -31,7 +33,9 @@ CCLayerMultiplex* CCLayerMultiplex::create(CCLayer* layer, ...) {
     return nullptr;
 }
 
-CCLayerMultiplex* CCLayerMultiplex::createWithLayer(CCLayer* layer) { return create(layer, nullptr); }
+CCLayerMultiplex* CCLayerMultiplex::createWithLayer(CCLayer* layer) {
+    return create(layer, nullptr);
+}
 
 CCLayerMultiplex* CCLayerMultiplex::createWithArray(CCArray* arrayOfLayers) {
     CCLayerMultiplex* multiplex = new CCLayerMultiplex();

@@ -28,7 +28,9 @@ public:
     void setColor(const ccColor3B& color) override;
     void updateDisplayedColor(const ccColor3B& parentColor) override;
     bool isCascadeColorEnabled() override { return m_bCascadeColorEnabled; }
-    void setCascadeColorEnabled(bool cascadeColorEnabled) override { m_bCascadeColorEnabled = cascadeColorEnabled; }
+    void setCascadeColorEnabled(bool cascadeColorEnabled) override {
+        m_bCascadeColorEnabled = cascadeColorEnabled;
+    }
 
     void setOpacityModifyRGB(bool bValue) override { CC_UNUSED_PARAM(bValue); }
     bool isOpacityModifyRGB() override { return false; }

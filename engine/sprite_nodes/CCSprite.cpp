@@ -373,10 +373,12 @@ void CCSprite::setDisplayFrameWithAnimationName(const char* animationName, int f
 
 // ---- children
 
-void CCSprite::addChild(CCNode* pChild) { CCSprite::addChild(pChild, pChild ? pChild->getZOrder() : 0, pChild ? pChild->getTag() : kCCNodeTagInvalid); }
+void CCSprite::addChild(CCNode* pChild) {
+    addChild(pChild, pChild ? pChild->getZOrder() : 0, pChild ? pChild->getTag() : kCCNodeTagInvalid);
+}
 
 void CCSprite::addChild(CCNode* pChild, int zOrder) {
-    CCSprite::addChild(pChild, zOrder, pChild ? pChild->getTag() : kCCNodeTagInvalid);
+    addChild(pChild, zOrder, pChild ? pChild->getTag() : kCCNodeTagInvalid);
 }
 
 void CCSprite::addChild(CCNode* pChild, int zOrder, int tag) {

@@ -138,8 +138,10 @@ public:
     // Whether the last updateTransform found the sprite or a sprite ancestor invisible.
     bool isShouldBeHidden() const { return m_bShouldBeHidden; }
 
-protected:
+    // The quad's texture coordinates for the rect (points) on the sprite's texture, or the batch node's.
     virtual void setTextureCoords(CCRect rect);
+
+protected:
     // Writes the displayed colour (opacity applied when it modifies RGB) to the four vertices.
     void updateColor();
     // The sprite's corners in node space from the offset position and the rect size.

@@ -178,11 +178,11 @@ unsigned int CCSpriteBatchNode::countSubtree(CCSprite* sprite) {
 // ---- children
 
 void CCSpriteBatchNode::addChild(CCNode* child) {
-    CCSpriteBatchNode::addChild(child, child ? child->getZOrder() : 0, child ? child->getTag() : kCCNodeTagInvalid);
+    addChild(child, child ? child->getZOrder() : 0, child ? child->getTag() : kCCNodeTagInvalid);
 }
 
 void CCSpriteBatchNode::addChild(CCNode* child, int zOrder) {
-    CCSpriteBatchNode::addChild(child, zOrder, child ? child->getTag() : kCCNodeTagInvalid);
+    addChild(child, zOrder, child ? child->getTag() : kCCNodeTagInvalid);
 }
 
 void CCSpriteBatchNode::addChild(CCNode* child, int zOrder, int tag) {

@@ -25,9 +25,16 @@ int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_E
     }
     lua_pop(L, 1);
     answer = tolua_isusertype(L, lo, type, def, err);
-    lua_pushlightuserdata(L, const_cast<char*>(type));
-    lua_pushboolean(L, answer);
-    lua_rawset(L, -3);
+    // Only the runtime's class tables keep answers (registry[class table] is the class name).
+    lua_pushvalue(L, -1);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool isClass = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1);
+    if (isClass) {
+        lua_pushlightuserdata(L, const_cast<char*>(type));
+        lua_pushboolean(L, answer);
+        lua_rawset(L, -3);
+    }
     lua_pop(L, 1);
     return answer;
 }

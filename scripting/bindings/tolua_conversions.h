@@ -32,13 +32,11 @@ typedef int LUA_FUNCTION;
 
 // The values an enumeration argument may take; numbers outside are clamped into the range, since an
 // enumeration holding a value that none of its enumerators covers is undefined.
-template <class E>
-struct toluafix_EnumRange {
+template <class E> struct toluafix_EnumRange {
     static constexpr int min = -2147483647 - 1;
     static constexpr int max = 2147483647;
 };
-template <>
-struct toluafix_EnumRange<engine::ccGLServerState> {
+template <> struct toluafix_EnumRange<engine::ccGLServerState> {
     static constexpr int min = engine::CC_GL_ALL;
     static constexpr int max = engine::CC_GL_ALL;
 };
@@ -47,8 +45,7 @@ struct toluafix_EnumRange<engine::ccGLServerState> {
 // toward zero and saturate at the 32-bit limits (signed types at the int limits, unsigned types at 0
 // and 4294967295, NaN gives 0); types narrower than 32 bits keep the low bits of the int value;
 // enumerations go through int, clamped to their range.
-template <class T>
-inline T toluafix_numberTo(lua_Number n) {
+template <class T> inline T toluafix_numberTo(lua_Number n) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_enum_v<U>) {
         const int i = toluafix_numberTo<int>(n);
@@ -95,16 +92,14 @@ inline T toluafix_numberTo(lua_Number n) {
 }
 
 // tolua_tonumber, converted as above.
-template <class T>
-inline T toluafix_tonumber(lua_State* L, int narg, lua_Number def) {
+template <class T> inline T toluafix_tonumber(lua_State* L, int narg, lua_Number def) {
     return toluafix_numberTo<T>(tolua_tonumber(L, narg, def));
 }
 
 // Pushes a result: an engine object through the object push (one script value per object, cleared
 // when the engine destroys it), anything else plainly. nil for null. The pointee must be a complete
 // type, so that an engine object is never mistaken for a plain value.
-template <class T>
-inline void toluafix_push(lua_State* L, T* value, const char* type) {
+template <class T> inline void toluafix_push(lua_State* L, T* value, const char* type) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_void_v<U>) {
         tolua_pushusertype(L, const_cast<void*>(static_cast<const void*>(value)), type);
@@ -125,8 +120,7 @@ inline void toluafix_push(lua_State* L, T* value, const char* type) {
 
 // `new` of the engine classes that push plainly: the value is recorded like an object push, so it is
 // cleared when the engine destroys the object, but the script host does not keep it alive.
-template <class T>
-inline void toluafix_push_new_plain(lua_State* L, T* value, const char* type) {
+template <class T> inline void toluafix_push_new_plain(lua_State* L, T* value, const char* type) {
     static_assert(std::is_base_of_v<engine::CCObject, T>, "plain `new` pushes are for engine objects");
     toluafix_push(L, value, type);
     if (value)
@@ -135,8 +129,7 @@ inline void toluafix_push_new_plain(lua_State* L, T* value, const char* type) {
 
 // tolua_tousertype for a value checked under T. A node type additionally requires a node: the point
 // list is registered under CCNode and passes node checks, and must reach node code as null.
-template <class T>
-inline void* toluafix_tousertype(lua_State* L, int narg, void* def) {
+template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void* def) {
     void* p = tolua_tousertype(L, narg, def);
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_class_v<U>) {
@@ -151,8 +144,7 @@ inline void* toluafix_tousertype(lua_State* L, int narg, void* def) {
 
 // What collectors and `delete` do: an engine object gives up one reference (it is destroyed only
 // when nothing else holds it); any other value is deleted.
-template <class T>
-inline void toluafix_deleteValue(T* value) {
+template <class T> inline void toluafix_deleteValue(T* value) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_base_of_v<engine::CCObject, U>) {
         if (value)
@@ -193,8 +185,7 @@ struct toluafix_TypeCheck {
     bool (*isa)(engine::CCObject* object);
 };
 
-template <class T>
-constexpr bool (*toluafix_typeCheckFor())(engine::CCObject*) {
+template <class T> constexpr bool (*toluafix_typeCheckFor())(engine::CCObject*) {
     if constexpr (std::is_class_v<T>) {
         static_assert(sizeof(T) > 0, "registered types must be complete");
         if constexpr (std::is_base_of_v<engine::CCObject, T>) {

@@ -116,33 +116,47 @@ end
 local base_builddeclaration = classDeclaration.builddeclaration
 function classDeclaration:builddeclaration(narg, cplusplus)
     if self.type == 'LUA_FUNCTION' then
-        return ' LUA_FUNCTION ' .. self.name .. ' = toluafix_refFunction(tolua_S,' .. narg .. ',0);'
+        -- referenced in pre_call_hook, once self is known not to be null (no reference is made for
+        -- a call that fails)
+        return ' LUA_FUNCTION ' .. self.name .. ' = 0;'
     end
     return base_builddeclaration(self, narg, cplusplus)
 end
 
--- Runs after self and the arguments are fetched and self is known not to be null.
-function pre_call_hook(f)
-    current_function = f
-    local class = f:inclass()
-    local narg = class and 2 or 1
+-- Calls fn(argument, its script position) for every argument that takes a script position.
+local function each_script_argument(f, fn)
+    local narg = f:inclass() and 2 or 1
     local i = 1
     while f.args[i] do
         local a = f.args[i]
         if isbasic(a.type) ~= 'state' and a.type ~= 'void' then
-            local bound = nil
-            if has_modifier(a, 'tolua_index_below_count') then
-                bound = a.name .. ' < self->count()'
-            elseif has_modifier(a, 'tolua_index_up_to_count') then
-                bound = a.name .. ' <= self->count()'
-            end
-            if bound then
-                output('  if (!(' .. bound .. ')) toluafix_indexError(tolua_S,' .. narg .. ',"' .. f.lname .. '");')
-            end
+            fn(a, narg)
             narg = narg + 1
         end
         i = i + 1
     end
+end
+
+-- Runs after self and the arguments are fetched and self is known not to be null: the index checks,
+-- then the handler references (made only for a call that goes ahead).
+function pre_call_hook(f)
+    current_function = f
+    each_script_argument(f, function(a, narg)
+        local bound = nil
+        if has_modifier(a, 'tolua_index_below_count') then
+            bound = a.name .. ' < self->count()'
+        elseif has_modifier(a, 'tolua_index_up_to_count') then
+            bound = a.name .. ' <= self->count()'
+        end
+        if bound then
+            output('  if (!(' .. bound .. ')) toluafix_indexError(tolua_S,' .. narg .. ',"' .. f.lname .. '");')
+        end
+    end)
+    each_script_argument(f, function(a, narg)
+        if a.type == 'LUA_FUNCTION' then
+            output('  ' .. a.name .. ' = toluafix_refFunction(tolua_S,' .. narg .. ',0);')
+        end
+    end)
 end
 
 function post_call_hook(f)

@@ -11,11 +11,15 @@
 //   test.collect()           a full garbage collection
 //   test.retype(value, type) the same object pushed plainly under another type name (a mislabelled
 //                            value, as a registered base that the object does not really have makes)
+//   test.constPoint(x, y), test.constSize(w, h)
+//                            records under "const CCPoint" / "const CCSize" (as engine results that
+//                            are references push them), alive until the script ends
 // A failed check or an uncaught error fails the test with the script's message.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,6 +49,10 @@ std::vector<std::string> scriptNames() {
 }
 
 cc_timeval s_now{1000, 0};
+
+// Records handed out as const references; they outlive the script state of a test.
+std::deque<CCPoint> s_constPoints;
+std::deque<CCSize> s_constSizes;
 
 int helperTick(lua_State* L) {
     const float dt = static_cast<float>(luaL_checknumber(L, 1));
@@ -87,6 +95,20 @@ int helperRetype(lua_State* L) {
     return 1;
 }
 
+int helperConstPoint(lua_State* L) {
+    s_constPoints.emplace_back(static_cast<float>(luaL_checknumber(L, 1)),
+                               static_cast<float>(luaL_checknumber(L, 2)));
+    tolua_pushusertype(L, &s_constPoints.back(), "const CCPoint");
+    return 1;
+}
+
+int helperConstSize(lua_State* L) {
+    s_constSizes.emplace_back(static_cast<float>(luaL_checknumber(L, 1)),
+                              static_cast<float>(luaL_checknumber(L, 2)));
+    tolua_pushusertype(L, &s_constSizes.back(), "const CCSize");
+    return 1;
+}
+
 int helperCollect(lua_State* L) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     return 0;
@@ -106,8 +128,14 @@ protected:
         CCDirector::sharedDirector();
 
         static const luaL_Reg helpers[] = {
-            {"tick", helperTick},          {"frame", helperFrame},     {"runningScene", helperRunningScene},
-            {"drainPool", helperDrainPool}, {"collect", helperCollect},      {"retype", helperRetype},
+            {"tick", helperTick},
+            {"frame", helperFrame},
+            {"runningScene", helperRunningScene},
+            {"drainPool", helperDrainPool},
+            {"collect", helperCollect},
+            {"retype", helperRetype},
+            {"constPoint", helperConstPoint},
+            {"constSize", helperConstSize},
             {nullptr, nullptr},
         };
         lua_newtable(L);
@@ -124,6 +152,8 @@ protected:
         CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(nullptr);
         CCPoolManager::purgePoolManager();
         CCClock::setTimeSource(nullptr);
+        s_constPoints.clear();
+        s_constSizes.clear();
     }
 
     // Runs a file in protected mode with a traceback; "" or the error.

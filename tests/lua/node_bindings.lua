@@ -113,6 +113,10 @@ case("anchor point and content size overloads", function()
     check_error(argerr("setAnchorPoint", 2, "number", "CCPoint"), n.setAnchorPoint, n, 1, 2, 3)
     check_error(argerr("setAnchorPoint", 2, "nil", "value"), n.setAnchorPoint, n, nil)
     check_error(argerr("setContentSize", 2, "CCPoint", "const CCSize"), n.setContentSize, n, ccp(1, 1))
+    -- the size form takes const sizes, the point form only plain points
+    n:setContentSize(test.constSize(9, 7))
+    check_eq(n:getContentSize().width, 9)
+    check_error(argerr("setAnchorPoint", 2, "const CCPoint", "CCPoint"), n.setAnchorPoint, n, test.constPoint(0, 0))
     check_error("invalid 'self' in function 'setAnchorPoint'", CCNode.setAnchorPoint, nil, 1, 2)
     check_error("invalid 'self' in function 'setContentSize'", CCNode.setContentSize, nil, CCSize(1, 1))
 
@@ -130,6 +134,7 @@ case("tags, numbers and text", function()
     check_eq(n:getTag(), -2)
     n:setTag(5)
     check_eq(n:description(), "<CCNode | Tag = 5>")
+    check_eq(n:copy(), nil, "a node has no copy operation")
     n:setTag(1e12)
     check_eq(n:getTag(), 2147483647)
     n:setOrderOfArrival(-3)
@@ -151,9 +156,31 @@ case("argument errors", function()
     check_error(argerr("registerScriptHandler", 2, "number", "[not function]"), n.registerScriptHandler, n, 1)
     check_error(argerr("scheduleUpdateWithPriorityLua", 2, "string", "[not function]"),
         n.scheduleUpdateWithPriorityLua, n, "f", 0)
+    -- handler references are made only for calls that go ahead, and given up with the handler
+    local refs = debug.getregistry()["toluafix_refid_function_mapping"]
+    local function entries()
+        local count = 0
+        for _ in pairs(refs) do
+            count = count + 1
+        end
+        return count
+    end
+    local before = entries()
+    check_error("invalid 'self' in function 'registerScriptHandler'", CCNode.registerScriptHandler, nil,
+        function() end)
+    check_error(argerr("scheduleUpdateWithPriorityLua", 3, "nil", "number"), n.scheduleUpdateWithPriorityLua, n,
+        function() end, nil)
+    check_eq(entries(), before, "no reference for failed calls")
+    n:registerScriptHandler(function() end)
+    check_eq(entries(), before + 1)
+    n:unregisterScriptHandler()
+    check_eq(entries(), before, "the node gave its handler up")
     -- a base's static function through a derived class table wants the base's own table
     check_error(argerr("create", 1, "class CCNodeRGBA", "CCNode"), function() return CCNodeRGBA:create() end)
     check_error(argerr("create", 1, "class CCNodeRGBA", "CCNode"), CCNodeRGBA.create, CCNodeRGBA)
+    check(rawequal(CCNodeRGBA.getPositionX, CCNode.getPositionX), "class tables climb to their bases")
+    local owned = CCNodeRGBA() -- the class table called like a function: new_local
+    check_eq(owned:getOpacity(), 255)
 end)
 
 case("life-cycle handler", function()

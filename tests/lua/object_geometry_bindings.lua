@@ -64,6 +64,8 @@ case("points, sizes and rectangles", function()
 
     check_eq(CCPoint(1, 2):equals(CCPoint(1, 2)), true)
     check_eq(CCPoint(1, 2):equals(CCPoint(1, 2.001)), false)
+    check_eq(test.constPoint(1, 2):equals(test.constPoint(1, 2)), true, "equals takes const points")
+    check_error(varerr("const CCPoint", "CCPoint"), function() CCRect().origin = test.constPoint(1, 1) end)
     check_error(argerr("equals", 2, "nil", "value"), CCPoint.equals, p, nil)
     check_eq(CCSize(3, 4):equals(CCSizeMake(3, 4)), true)
     local s = CCSizeMake(5, 6)
@@ -133,6 +135,10 @@ case("array removal and release", function()
     a:removeLastObject(false)
     check_eq(s:retainCount(), 2, "removeLastObject(false) leaves the count")
     s:release() -- the reference the array gave up without releasing
+    a:addObject(s)
+    a:removeLastObject(nil) -- an explicit nil is false, not the default
+    check_eq(s:retainCount(), 2)
+    s:release()
     a:addObject(s)
     a:removeLastObject()
     check_eq(s:retainCount(), 1, "removeLastObject() releases")
@@ -260,6 +266,13 @@ case("strings", function()
     check_eq(CCString:create("a\0b"):length(), 1)
 end)
 
+case("log and message box", function()
+    CCLuaLog("a line from the object binding tests")
+    CCLuaLog(nil)
+    CCMessageBox("message", "title") -- no window: the message goes to the log, and the call returns
+    CCMessageBox(nil, nil)
+end)
+
 case("checked cast", function()
     local s = CCString:create("x")
     local a = CCArray:create()
@@ -289,6 +302,10 @@ case("class tables climb to their bases", function()
     check_eq(s:retainCount(), 99)
     CCObject.retainCount = original
     check_eq(s:retainCount(), 1)
+    -- fields stored on an object come before its class's members
+    s.getCString = function() return "own field" end
+    check_eq(s:getCString(), "own field")
+    check_eq(CCString:create("y"):getCString(), "y")
 end)
 
 case("bad arguments never crash", function()

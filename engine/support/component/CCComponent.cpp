@@ -16,19 +16,25 @@ CCComponent* CCComponent::create() {
     return nullptr;
 }
 
-bool CCComponent::init() { return true; }
+bool CCComponent::init() {
+    return true;
+}
 
 void CCComponent::onEnter() {}
 
 void CCComponent::onExit() {}
 
-void CCComponent::update(float delta) { CC_UNUSED_PARAM(delta); }
+void CCComponent::update(float delta) {
+    CC_UNUSED_PARAM(delta);
+}
 
 bool CCComponent::serialize(void* r) {
     CC_UNUSED_PARAM(r);
     return true;
 }
 
-void CCComponent::setName(const char* pName) { m_strName = pName ? pName : ""; }
+void CCComponent::setName(const char* pName) {
+    m_strName = pName ? pName : "";
+}
 
 } // namespace engine

@@ -10,7 +10,9 @@ namespace engine {
 
 CCComponentContainer::CCComponentContainer(CCNode* pNode) : m_pOwner(pNode) {}
 
-CCComponentContainer::~CCComponentContainer() { CC_SAFE_RELEASE(m_pComponents); }
+CCComponentContainer::~CCComponentContainer() {
+    CC_SAFE_RELEASE(m_pComponents);
+}
 
 CCComponent* CCComponentContainer::get(const char* pName) const {
     if (!pName || !m_pComponents) {
@@ -119,6 +121,8 @@ void CCComponentContainer::visit(float fDelta) {
     }
 }
 
-bool CCComponentContainer::isEmpty() const { return !m_pComponents || m_pComponents->count() == 0; }
+bool CCComponentContainer::isEmpty() const {
+    return !m_pComponents || m_pComponents->count() == 0;
+}
 
 } // namespace engine

@@ -24,12 +24,6 @@ public:
     void withNode(CCNode* node) {
         m_log->push_back(node ? "node " + std::to_string(node->getTag()) : "node null");
     }
-    void withData(CCNode* node, void* data) {
-        m_log->push_back("data " + std::to_string(node->getTag()) + " " + *static_cast<std::string*>(data));
-    }
-    void withObject(CCObject* object) {
-        m_log->push_back(std::string("object ") + static_cast<CCString*>(object)->getCString());
-    }
     std::function<void()> then;
     void plainThen() {
         plain();
@@ -150,29 +144,23 @@ TEST_F(InstantActionsTest, SequenceOfAMoveAndACallBackCallsInTheFrameTheMoveEnds
 }
 
 TEST_F(InstantActionsTest, NativeCallBacksReceiveTheirArguments) {
-    std::string data = "payload";
     run(CCCallFunc::create(listener, callfunc_selector(Listener::plain)));
     run(CCCallFuncN::create(listener, callfuncN_selector(Listener::withNode)));
-    run(CCCallFuncND::create(listener, callfuncND_selector(Listener::withData), &data));
-    run(CCCallFuncO::create(listener, callfuncO_selector(Listener::withObject), CCString::create("boxed")));
-    EXPECT_EQ(listener->retainCount(), 5u) << "each action retains its selector target";
-    EXPECT_EQ(frame(0.1f), (Log{"plain", "node 7", "data 7 payload", "object boxed"}));
+    EXPECT_EQ(listener->retainCount(), 3u) << "each action retains its selector target";
+    EXPECT_EQ(frame(0.1f), (Log{"plain", "node 7"}));
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
 
     // Copies and reverses call the same functions.
     CCCallFunc* originals[] = {
         CCCallFunc::create(listener, callfunc_selector(Listener::plain)),
-        CCCallFuncN::create(listener, callfuncN_selector(Listener::withNode)),
-        CCCallFuncND::create(listener, callfuncND_selector(Listener::withData), &data),
-        CCCallFuncO::create(listener, callfuncO_selector(Listener::withObject), CCString::create("again"))};
+        CCCallFuncN::create(listener, callfuncN_selector(Listener::withNode))};
     for (CCCallFunc* original : originals) {
         auto* copy = static_cast<CCFiniteTimeAction*>(original->copy());
         run(copy);
         copy->release();
         run(original->reverse());
     }
-    EXPECT_EQ(frame(0.1f), (Log{"plain", "plain", "node 7", "node 7", "data 7 payload", "data 7 payload",
-                                "object again", "object again"}));
+    EXPECT_EQ(frame(0.1f), (Log{"plain", "plain", "node 7", "node 7"}));
 
     // A call-back without a selector target calls nothing.
     run(CCCallFunc::create(nullptr, callfunc_selector(Listener::plain)));
@@ -241,40 +229,6 @@ TEST_F(InstantActionsTest, CallBackRemovingItsTargetFromTheSceneIsSafe) {
     EXPECT_EQ(frame(0.1f), Log{});
     EXPECT_EQ(child->retainCount(), 1u) << "neither the parent nor the manager holds it now";
     child->release();
-    parent->release();
-}
-
-TEST_F(InstantActionsTest, RemoveSelfTakesTheTargetOutDuringItsStep) {
-    auto* parent = new CCNode();
-    auto* child = new CCNode();
-    parent->addChild(child);
-    run(CCSequence::create(CCDelayTime::create(0.25f), CCRemoveSelf::create(), nullptr), child);
-    run(RecordingInterval::create("later", 5, &log), child);
-    manager->update(0.25f);
-    EXPECT_EQ(parent->getChildrenCount(), 1u);
-    manager->update(0.25f);
-    EXPECT_EQ(parent->getChildrenCount(), 0u) << "removed, its actions stopped with it";
-    EXPECT_EQ(manager->numberOfRunningActionsInTarget(child), 0u);
-    EXPECT_EQ(child->retainCount(), 1u);
-    child->release();
-
-    // Without cleanup the target keeps its other actions.
-    auto* kept = new CCNode();
-    parent->addChild(kept);
-    run(CCRemoveSelf::create(false), kept);
-    run(RecordingInterval::create("kept", 5, &log), kept);
-    manager->update(0.25f);
-    EXPECT_EQ(parent->getChildrenCount(), 0u);
-    EXPECT_EQ(manager->numberOfRunningActionsInTarget(kept), 1u);
-    manager->removeAllActionsFromTarget(kept);
-    kept->release();
-
-    auto* copy = static_cast<CCRemoveSelf*>(CCRemoveSelf::create(false)->copy());
-    parent->addChild(node);
-    run(copy);
-    copy->release();
-    manager->update(0.1f);
-    EXPECT_EQ(parent->getChildrenCount(), 0u);
     parent->release();
 }
 

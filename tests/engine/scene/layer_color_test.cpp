@@ -167,8 +167,9 @@ TEST_F(LayerColorTest, VerticalGradientRunsFromTheStartColourAtTheTop) {
     for (int y : {0, 120, 240, 360, kGLTestHeight - 1}) {
         const int expected = static_cast<int>(std::lround(255.0 * (y + 0.5) / kGLTestHeight));
         const RGBA got = at(kGLTestWidth / 2, y);
-        EXPECT_TRUE(colorNear(got, RGBA{static_cast<uint8_t>(expected), static_cast<uint8_t>(expected),
-                                        static_cast<uint8_t>(expected), 255},
+        EXPECT_TRUE(colorNear(got,
+                              RGBA{static_cast<uint8_t>(expected), static_cast<uint8_t>(expected),
+                                   static_cast<uint8_t>(expected), 255},
                               3))
             << "row " << y;
     }
@@ -196,17 +197,41 @@ TEST_F(LayerColorTest, GradientCornersFollowTheVector) {
         Corner corners[4];
     };
     const Case cases[] = {
-        {"default vector: start on top", ccc4(255, 0, 0, 255), ccc4(0, 0, 0, 0), CCPoint(0, -1), true,
+        {"default vector: start on top",
+         ccc4(255, 0, 0, 255),
+         ccc4(0, 0, 0, 0),
+         CCPoint(0, -1),
+         true,
          {{0, 0}, {0, 0}, {1, 1}, {1, 1}}},
-        {"diagonal, compressed: full colours in the corners", ccc4(255, 0, 0, 255), ccc4(0, 0, 0, 255),
-         CCPoint(1, 1), true, {{1, 1}, {0.5f, 1}, {0.5f, 1}, {0, 1}}},
-        {"horizontal, not compressed: the corners stop short", ccc4(255, 0, 0, 255), ccc4(0, 0, 0, 255),
-         CCPoint(1, 0), false, {{0.853553f, 1}, {0.146447f, 1}, {0.853553f, 1}, {0.146447f, 1}}},
-        {"horizontal, compressed", ccc4(255, 0, 0, 255), ccc4(0, 0, 0, 255), CCPoint(1, 0), true,
+        {"diagonal, compressed: full colours in the corners",
+         ccc4(255, 0, 0, 255),
+         ccc4(0, 0, 0, 255),
+         CCPoint(1, 1),
+         true,
+         {{1, 1}, {0.5f, 1}, {0.5f, 1}, {0, 1}}},
+        {"horizontal, not compressed: the corners stop short",
+         ccc4(255, 0, 0, 255),
+         ccc4(0, 0, 0, 255),
+         CCPoint(1, 0),
+         false,
+         {{0.853553f, 1}, {0.146447f, 1}, {0.853553f, 1}, {0.146447f, 1}}},
+        {"horizontal, compressed",
+         ccc4(255, 0, 0, 255),
+         ccc4(0, 0, 0, 255),
+         CCPoint(1, 0),
+         true,
          {{1, 1}, {0, 1}, {1, 1}, {0, 1}}},
-        {"steep, compressed", ccc4(255, 0, 0, 255), ccc4(0, 0, 0, 255), CCPoint(2, 1), true,
+        {"steep, compressed",
+         ccc4(255, 0, 0, 255),
+         ccc4(0, 0, 0, 255),
+         CCPoint(2, 1),
+         true,
          {{1, 1}, {1.0f / 3, 1}, {2.0f / 3, 1}, {0, 1}}},
-        {"zero vector: the plain layer colour", ccc4(255, 0, 0, 10), ccc4(0, 0, 0, 0), CCPoint(0, 0), true,
+        {"zero vector: the plain layer colour",
+         ccc4(255, 0, 0, 10),
+         ccc4(0, 0, 0, 0),
+         CCPoint(0, 0),
+         true,
          {{1, 1}, {1, 1}, {1, 1}, {1, 1}}},
     };
     for (const Case& c : cases) {

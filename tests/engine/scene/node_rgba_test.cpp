@@ -24,7 +24,9 @@ const Kind kKinds[] = {
     {"layer", [] { return static_cast<CCNode*>(CCLayerRGBA::create()); }},
 };
 
-CCRGBAProtocol* rgba(CCNode* n) { return dynamic_cast<CCRGBAProtocol*>(n); }
+CCRGBAProtocol* rgba(CCNode* n) {
+    return dynamic_cast<CCRGBAProtocol*>(n);
+}
 
 TEST_F(NodeRGBATest, CascadingOpacityTruncatesTheProductAndStopsAtPlainNodes) {
     for (const Kind& k : kKinds) {

@@ -126,7 +126,9 @@ TEST_F(NodeTest, SortIsStableForManyEqualKeys) {
     parent->sortAllChildren();
     std::vector<int> got;
     CCObject* child = nullptr;
-    CCARRAY_FOREACH(parent->getChildren(), child) { got.push_back(static_cast<CCNode*>(child)->getTag()); }
+    CCARRAY_FOREACH(parent->getChildren(), child) {
+        got.push_back(static_cast<CCNode*>(child)->getTag());
+    }
     std::vector<int> expected;
     for (int z = -1; z <= 1; ++z) {
         for (int i = 0; i < 40; ++i) {

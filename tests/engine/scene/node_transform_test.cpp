@@ -25,15 +25,16 @@ struct TransformCase {
     CCAffineTransform expected;
 };
 
-::testing::AssertionResult near(const CCAffineTransform& t, const CCAffineTransform& e, float tolerance = 1e-5f) {
+::testing::AssertionResult near(const CCAffineTransform& t, const CCAffineTransform& e,
+                                float tolerance = 1e-5f) {
     const float got[6] = {t.a, t.b, t.c, t.d, t.tx, t.ty};
     const float want[6] = {e.a, e.b, e.c, e.d, e.tx, e.ty};
     for (int i = 0; i < 6; ++i) {
         if (!(std::fabs(got[i] - want[i]) <= tolerance)) {
             return ::testing::AssertionFailure()
-                   << "(" << got[0] << ", " << got[1] << ", " << got[2] << ", " << got[3] << ", " << got[4] << ", "
-                   << got[5] << ") differs from (" << want[0] << ", " << want[1] << ", " << want[2] << ", "
-                   << want[3] << ", " << want[4] << ", " << want[5] << ") at field " << i;
+                   << "(" << got[0] << ", " << got[1] << ", " << got[2] << ", " << got[3] << ", " << got[4]
+                   << ", " << got[5] << ") differs from (" << want[0] << ", " << want[1] << ", " << want[2]
+                   << ", " << want[3] << ", " << want[4] << ", " << want[5] << ") at field " << i;
         }
     }
     return ::testing::AssertionSuccess();
@@ -58,7 +59,9 @@ const TransformCase kCases[] = {
          n->ignoreAnchorPointForPosition(true);
      },
      {1, 0, 0, 1, 10, 20}},
-    {"rotation 90 turns the x axis down the screen", [](CCNode* n) { n->setRotation(90); }, {0, -1, 1, 0, 0, 0}},
+    {"rotation 90 turns the x axis down the screen",
+     [](CCNode* n) { n->setRotation(90); },
+     {0, -1, 1, 0, 0, 0}},
     {"rotation X only turns the y axis", [](CCNode* n) { n->setRotationX(90); }, {1, 0, 1, 0, 0, 0}},
     {"rotation Y only turns the x axis", [](CCNode* n) { n->setRotationY(90); }, {0, -1, 0, 1, 0, 0}},
     {"scale", [](CCNode* n) { n->setScale(2, 3); }, {2, 0, 0, 3, 0, 0}},

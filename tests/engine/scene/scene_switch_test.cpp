@@ -105,9 +105,9 @@ TEST_F(SceneSwitchTest, NodeEventsReachTheScriptEngineInLifeCycleOrder) {
 
     director->replaceScene(scene("b"));
     EXPECT_EQ(scriptEvents(frame()),
-              (Log{"child exitTransitionStart", "parent exitTransitionStart", "a exitTransitionStart", "child exit",
-                   "parent exit", "a exit", "a cleanup", "parent cleanup", "child cleanup", "b enter",
-                   "b enterTransitionFinish"}));
+              (Log{"child exitTransitionStart", "parent exitTransitionStart", "a exitTransitionStart",
+                   "child exit", "parent exit", "a exit", "a cleanup", "parent cleanup", "child cleanup",
+                   "b enter", "b enterTransitionFinish"}));
 }
 
 TEST_F(SceneSwitchTest, NodesMadeWithoutAScriptEngineSendNoEvents) {
@@ -157,8 +157,8 @@ TEST_F(SceneSwitchTest, ScriptHandlersAreReleasedWhenReplacedUnscheduledOrDestro
     n->removeFromParent();
     n->release();
     // cleanup does not drop the update handler; the destructor does, after the node's own handler.
-    EXPECT_EQ(log, (Log{"script tag-1 exitTransitionStart", "script tag-1 exit", "script tag-1 cleanup", "releaseHandler 4",
-                        "releaseHandler 8"}));
+    EXPECT_EQ(log, (Log{"script tag-1 exitTransitionStart", "script tag-1 exit", "script tag-1 cleanup",
+                        "releaseHandler 4", "releaseHandler 8"}));
 }
 
 } // namespace

@@ -68,7 +68,8 @@ using LoggingNode = Logging<CCNode>;
 
 // The node event names the Lua engine hands to scripts.
 inline const char* nodeEventName(int code) {
-    static const char* const names[] = {"enter", "exit", "enterTransitionFinish", "exitTransitionStart", "cleanup"};
+    static const char* const names[] = {"enter", "exit", "enterTransitionFinish", "exitTransitionStart",
+                                        "cleanup"};
     return code >= 0 && code < 5 ? names[code] : "?";
 }
 
@@ -76,7 +77,8 @@ inline const char* nodeEventName(int code) {
 // the base does.
 class NodeEventEngine : public engine_test::RecordingScriptEngine {
 public:
-    NodeEventEngine(Log* log, ccScriptType kind = kScriptTypeLua) : RecordingScriptEngine(log, kind), m_log(log) {}
+    NodeEventEngine(Log* log, ccScriptType kind = kScriptTypeLua)
+        : RecordingScriptEngine(log, kind), m_log(log) {}
     int dispatchNodeEvent(CCNode* node, int action) override {
         std::string who = "?";
         if (auto* named = dynamic_cast<Named*>(node)) {

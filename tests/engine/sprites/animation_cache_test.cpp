@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "actions/CCActionAnimate.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
@@ -304,6 +305,55 @@ TEST_F(AnimationCacheTest, MalformedAnimationFilesTable) {
     cache->addAnimationsWithFile("no-such-file.plist");
     cache->addAnimationsWithFile(nullptr);
     cache->addAnimationsWithDictionary(nullptr, nullptr);
+}
+
+// A frame animation loaded from a file plays on a drawn sprite and puts the original frame back.
+class AnimationSceneTest : public SpriteSceneTest {};
+
+TEST_F(AnimationSceneTest, FileAnimationPlaysAndRestoresTheOriginalFrame) {
+    write("anims/frames.png", png(quadrants(32, 8)));  // a and b: red over blue; c and d: green over white
+    write("anims/frames.plist", frameSheet());
+    auto frame2 = [](const char* name) {
+        return dict(entry("spriteframe", str(name)) + entry("delayUnits", real("1")));
+    };
+    write("anims/glow.plist",
+          doc(dict(entry("properties", dict(entry("format", integer(2)) +
+                                            entry("spritesheets", array(str("frames.plist"))))) +
+                   entry("animations", dict(entry("glow", dict(entry("frames", array(frame2("c") + frame2("d"))) +
+                                                               entry("delayPerUnit", real("0.5")) +
+                                                               entry("restoreOriginalFrame", boolean(true)))))))));
+    CCAnimationCache::sharedAnimationCache()->addAnimationsWithFile("anims/glow.plist");
+    CCAnimation* glow = CCAnimationCache::sharedAnimationCache()->animationByName("glow");
+    ASSERT_NE(glow, nullptr);
+
+    CCSprite* sprite = CCSprite::createWithSpriteFrameName("a");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setScale(4);
+    sprite->setPosition(ccp(100, 100));  // 32 x 32 on screen: top half at y 100..116
+    scene->addChild(sprite);
+    frame();
+    EXPECT_EQ(at(100, 108), kRed);
+    EXPECT_EQ(at(100, 92), kBlue);
+
+    CCAnimate* animate = CCAnimate::create(glow);
+    ASSERT_NE(animate, nullptr);
+    animate->retain();  // driven by hand across frames that drain the pool
+    EXPECT_FLOAT_EQ(animate->getDuration(), 1.0f);
+    animate->startWithTarget(sprite);
+    animate->update(0.25f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("c")));
+    frame();
+    EXPECT_EQ(at(100, 108), kGreen);
+    EXPECT_EQ(at(100, 92), kWhite);
+
+    animate->update(1.0f);
+    EXPECT_TRUE(sprite->isFrameDisplayed(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("d")));
+    animate->stop();
+    EXPECT_TRUE(sprite->isFrameDisplayed(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("a")));
+    frame();
+    EXPECT_EQ(at(100, 108), kRed);
+    EXPECT_EQ(at(100, 92), kBlue);
+    animate->release();
 }
 
 }  // namespace

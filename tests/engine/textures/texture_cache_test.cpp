@@ -81,6 +81,11 @@ TEST_F(TextureCacheTest, NamesThatResolveToOnePathShareOneTexture) {
     EXPECT_EQ(cache()->textureForKey("a.png"), byName);
     EXPECT_EQ(cache()->textureForKey(path("a.png").c_str()), byName);
 
+    write("sub/dir.v2/b.png", pngOf(3, 3));
+    CCTexture2D* nested = cache()->addImage("sub/dir.v2/b.png");
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(cache()->textureForKey(path("sub/dir.v2/b.png").c_str()), nested);
+
     EXPECT_EQ(cache()->addImage(nullptr), nullptr);
     EXPECT_EQ(cache()->addImage(""), nullptr);
     EXPECT_EQ(cache()->textureForKey(nullptr), nullptr);

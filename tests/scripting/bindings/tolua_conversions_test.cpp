@@ -17,10 +17,17 @@ struct IntCase {
 
 TEST(ToluaConversions, IntTruncatesAndSaturates) {
     const IntCase cases[] = {
-        {2.9, 2},          {-2.9, -2},          {0.0, 0},
-        {2147483647.0, 2147483647}, {3e9, 2147483647}, {-3e9, -2147483648LL},
-        {1e300, 2147483647}, {-1e300, -2147483648LL}, {NAN, 0},
-        {INFINITY, 2147483647}, {-INFINITY, -2147483648LL},
+        {2.9, 2},
+        {-2.9, -2},
+        {0.0, 0},
+        {2147483647.0, 2147483647},
+        {3e9, 2147483647},
+        {-3e9, -2147483648LL},
+        {1e300, 2147483647},
+        {-1e300, -2147483648LL},
+        {NAN, 0},
+        {INFINITY, 2147483647},
+        {-INFINITY, -2147483648LL},
     };
     for (const IntCase& c : cases) {
         EXPECT_EQ(toluafix_numberTo<int>(c.in), c.expected) << c.in;
@@ -30,8 +37,15 @@ TEST(ToluaConversions, IntTruncatesAndSaturates) {
 
 TEST(ToluaConversions, UnsignedGivesZeroForNegatives) {
     const IntCase cases[] = {
-        {-1.0, 0}, {-0.5, 0}, {0.9, 0}, {2.9, 2}, {4294967295.0, 4294967295LL},
-        {5e9, 4294967295LL}, {-1e300, 0}, {NAN, 0}, {INFINITY, 4294967295LL},
+        {-1.0, 0},
+        {-0.5, 0},
+        {0.9, 0},
+        {2.9, 2},
+        {4294967295.0, 4294967295LL},
+        {5e9, 4294967295LL},
+        {-1e300, 0},
+        {NAN, 0},
+        {INFINITY, 4294967295LL},
     };
     for (const IntCase& c : cases) {
         EXPECT_EQ(toluafix_numberTo<unsigned int>(c.in), static_cast<unsigned int>(c.expected)) << c.in;

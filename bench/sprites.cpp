@@ -1,0 +1,337 @@
+// Frames of moving, rotated, alpha-blended sprites rendered headless (EGL + OpenGL ES 2.0 on llvmpipe) at
+// 960 x 640: N sprites in one batch node, and the same N as plain children of a layer, 32 x 32 and 1 x 1
+// pixels (the latter isolates triangle set-up from fill). Beside them the floor: a raw loop that writes the
+// same quads into one vertex buffer and draws them with one glDrawElements per 16384 quads.
+//
+// Each run: 30 warm-up frames, then 300 measured frames with a fixed dt; glFinish before every swap. One line
+// per run: scenario=... N=... avg_frame_ms=... update_ms=... submit_ms=... (update: moving the sprites;
+// submit: everything from the visit to the swap, GL work included; visit_ms: its CPU part before glFinish).
+// Run it once with LP_NUM_THREADS=2 and once with llvmpipe's default thread count.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CCConfiguration.h"
+#include "CCDirector.h"
+#include "ccTypes.h"
+#include "cocoa/CCAutoreleasePool.h"
+#include "kazmath/GL/matrix.h"
+#include "layers_scenes/CCLayer.h"
+#include "layers_scenes/CCScene.h"
+#include "platform/CCImage.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCSDLView.h"
+#include "shaders/CCGLProgram.h"
+#include "shaders/CCShaderCache.h"
+#include "shaders/ccGLStateCache.h"
+#include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteBatchNode.h"
+#include "textures/CCTexture2D.h"
+#include "textures/CCTextureAtlas.h"
+#include "textures/CCTextureCache.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kViewWidth = 960;
+constexpr int kViewHeight = 640;
+constexpr int kWarmupFrames = 30;
+constexpr int kMeasuredFrames = 300;
+constexpr float kDt = 1.0f / 60.0f;
+constexpr unsigned int kQuadsPerDraw = 16384;
+
+enum Mode { kRawFloor = 0, kBatchNode = 1, kLayerChildren = 2 };
+
+// The headless view of the platform layer and a director drawing through it, opened once.
+CCSDLView* view() {
+    static std::unique_ptr<CCSDLView> holder;
+    if (!holder) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        CCSDLViewConfig config;
+        config.width = kViewWidth;
+        config.height = kViewHeight;
+        config.headless = true;
+        config.title = "sprite bench";
+        std::string error;
+        holder.reset(CCSDLView::create(config, &error));
+        if (!holder) {
+            std::fprintf(stderr, "cannot open the headless GL view: %s\n", error.c_str());
+            std::abort();
+        }
+        CCEGLView* glView = CCEGLView::sharedOpenGLView();
+        glView->updateFrameSizeFromView();
+        glView->setDesignResolutionSize(kViewWidth, kViewHeight, kResolutionExactFit);
+        CCDirector* director = CCDirector::sharedDirector();
+        director->setOpenGLView(glView);
+        director->setProjection(kCCDirectorProjection2D);
+        director->setGLDefaultValues();
+    }
+    holder->makeCurrent();
+    return holder.get();
+}
+
+// A 32 x 32 soft disc, premultiplied, so that every sprite blends.
+class DiscImage : public CCImage {
+public:
+    DiscImage() {
+        m_nWidth = 32;
+        m_nHeight = 32;
+        m_nBitsPerComponent = 8;
+        m_bHasAlpha = true;
+        m_bPreMulti = true;
+        m_pData = new unsigned char[32 * 32 * 4];
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const float d = std::sqrt((x - 15.5f) * (x - 15.5f) + (y - 15.5f) * (y - 15.5f)) / 16.0f;
+                const float a = d >= 1.0f ? 0.0f : 1.0f - d * d;
+                unsigned char* p = m_pData + (y * 32 + x) * 4;
+                p[0] = static_cast<unsigned char>(255 * a * (x / 31.0f));
+                p[1] = static_cast<unsigned char>(255 * a * (y / 31.0f));
+                p[2] = static_cast<unsigned char>(255 * a * 0.5f);
+                p[3] = static_cast<unsigned char>(255 * a);
+            }
+        }
+    }
+};
+
+CCTexture2D* discTexture() {
+    CCTextureCache* cache = CCTextureCache::sharedTextureCache();
+    if (CCTexture2D* texture = cache->textureForKey("bench_disc")) {
+        return texture;
+    }
+    DiscImage* image = new DiscImage();
+    CCTexture2D* texture = cache->addUIImage(image, "bench_disc");
+    image->release();
+    return texture;
+}
+
+// Position, velocity, rotation and spin of one sprite, moved with a fixed dt and bounced off the edges.
+struct Mover {
+    float x, y, vx, vy, rotation, spin;
+
+    void step() {
+        x += vx * kDt;
+        y += vy * kDt;
+        if (x < 0 || x > kViewWidth) {
+            vx = -vx;
+        }
+        if (y < 0 || y > kViewHeight) {
+            vy = -vy;
+        }
+        rotation += spin * kDt;
+    }
+};
+
+std::vector<Mover> makeMovers(int n) {
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> across(0.0f, kViewWidth);
+    std::uniform_real_distribution<float> up(0.0f, kViewHeight);
+    std::uniform_real_distribution<float> speed(-120.0f, 120.0f);
+    std::uniform_real_distribution<float> angle(0.0f, 360.0f);
+    std::vector<Mover> movers(static_cast<size_t>(n));
+    for (Mover& m : movers) {
+        m = Mover{across(random), up(random), speed(random), speed(random), angle(random), speed(random)};
+    }
+    return movers;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+struct Totals {
+    double update = 0;
+    double visit = 0;
+    double submit = 0;
+};
+
+void report(benchmark::State& state, const char* kind, int pixels, int n, const Totals& t) {
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    const double update = t.update / kMeasuredFrames;
+    const double submit = t.submit / kMeasuredFrames;
+    std::printf("scenario=%s_%dpx N=%d avg_frame_ms=%.3f update_ms=%.3f submit_ms=%.3f visit_ms=%.3f "
+                "lp_threads=%s\n",
+                kind, pixels, n, update + submit, update, submit, t.visit / kMeasuredFrames,
+                threads && *threads ? threads : "default");
+    std::fflush(stdout);
+    state.counters["avg_frame_ms"] = update + submit;
+    state.counters["update_ms"] = update;
+    state.counters["submit_ms"] = submit;
+    state.SetIterationTime((t.update + t.submit) / 1000.0);
+}
+
+// The engine: N sprites in a batch node or as plain children of a layer, under a scene.
+Totals runEngine(Mode mode, int n, int pixels) {
+    CCSDLView* sdlView = view();
+    CCTexture2D* texture = discTexture();
+    const CCRect rect = pixels == 1 ? CCRect(16, 16, 1, 1) : CCRect(0, 0, 32, 32);
+
+    CCScene* scene = CCScene::create();
+    scene->retain();
+    CCNode* parent = mode == kBatchNode ? static_cast<CCNode*>(CCSpriteBatchNode::createWithTexture(texture, n))
+                                        : static_cast<CCNode*>(CCLayer::create());
+    scene->addChild(parent);
+    std::vector<Mover> movers = makeMovers(n);
+    std::vector<CCSprite*> sprites;
+    sprites.reserve(movers.size());
+    for (const Mover& m : movers) {
+        CCSprite* sprite = CCSprite::createWithTexture(texture, rect);
+        sprite->setPosition(ccp(m.x, m.y));
+        sprite->setRotation(m.rotation);
+        parent->addChild(sprite);
+        sprites.push_back(sprite);
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+
+    Totals totals;
+    for (int frame = 0; frame < kWarmupFrames + kMeasuredFrames; ++frame) {
+        const Clock::time_point t0 = Clock::now();
+        for (size_t i = 0; i < movers.size(); ++i) {
+            movers[i].step();
+            sprites[i]->setPosition(ccp(movers[i].x, movers[i].y));
+            sprites[i]->setRotation(movers[i].rotation);
+        }
+        const Clock::time_point t1 = Clock::now();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        kmGLPushMatrix();
+        scene->visit();
+        kmGLPopMatrix();
+        const Clock::time_point t2 = Clock::now();
+        glFinish();
+        sdlView->swapBuffers();
+        const Clock::time_point t3 = Clock::now();
+        if (frame >= kWarmupFrames) {
+            totals.update += ms(t0, t1);
+            totals.visit += ms(t1, t2);
+            totals.submit += ms(t1, t3);
+        }
+    }
+    scene->release();
+    CCPoolManager::sharedPoolManager()->pop();
+    return totals;
+}
+
+// The floor: the same moving, rotated quads written by a plain loop into one vertex buffer, drawn with one
+// glDrawElements per 16384 quads through the same program, texture and blend function.
+Totals runRawFloor(int n, int pixels) {
+    CCSDLView* sdlView = view();
+    CCTexture2D* texture = discTexture();
+    CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
+    const float size = static_cast<float>(pixels);
+    const float u0 = pixels == 1 ? 16 / 32.0f : 0.0f;
+    const float u1 = pixels == 1 ? 17 / 32.0f : 1.0f;
+
+    std::vector<GLushort> indices(static_cast<size_t>(kQuadsPerDraw) * 6);
+    for (unsigned int i = 0; i < kQuadsPerDraw; ++i) {
+        const GLushort base = static_cast<GLushort>(i * 4);
+        const GLushort pattern[6] = {base, static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
+                                     static_cast<GLushort>(base + 3), static_cast<GLushort>(base + 2),
+                                     static_cast<GLushort>(base + 1)};
+        std::memcpy(&indices[static_cast<size_t>(i) * 6], pattern, sizeof pattern);
+    }
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
+
+    std::vector<Mover> movers = makeMovers(n);
+    std::vector<ccV3F_C4B_T2F_Quad> quads(movers.size());
+    const ccColor4B white = {255, 255, 255, 255};
+    const float half = size / 2;
+    const float kDegToRad = 3.14159265358979f / 180.0f;
+
+    Totals totals;
+    for (int frame = 0; frame < kWarmupFrames + kMeasuredFrames; ++frame) {
+        const Clock::time_point t0 = Clock::now();
+        for (Mover& m : movers) {
+            m.step();
+        }
+        const Clock::time_point t1 = Clock::now();
+        for (size_t i = 0; i < movers.size(); ++i) {
+            const Mover& m = movers[i];
+            // Clockwise on screen, about the quad's centre.
+            const float c = std::cos(-m.rotation * kDegToRad);
+            const float s = std::sin(-m.rotation * kDegToRad);
+            auto corner = [&](float dx, float dy) { return vertex3(m.x + c * dx - s * dy, m.y + s * dx + c * dy, 0); };
+            ccV3F_C4B_T2F_Quad& q = quads[i];
+            q.bl = {corner(-half, -half), white, tex2(u0, u1)};
+            q.br = {corner(half, -half), white, tex2(u1, u1)};
+            q.tl = {corner(-half, half), white, tex2(u0, u0)};
+            q.tr = {corner(half, half), white, tex2(u1, u0)};
+        }
+        const Clock::time_point tq = Clock::now();
+        static double qsum = 0; if (frame >= kWarmupFrames) qsum += ms(t1, tq); if (frame == kWarmupFrames + kMeasuredFrames - 1) { std::printf("quadloop %.3f\n", qsum / kMeasuredFrames); qsum = 0; }
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        program->use();
+        program->setUniformsForBuiltins();
+        ccGLBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        ccGLBindTexture2D(texture->getName());
+        ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        if (frame == 0) glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(ccV3F_C4B_T2F_Quad)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads.size() * sizeof(ccV3F_C4B_T2F_Quad)), quads.data());
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+        for (size_t first = 0; first < quads.size(); first += kQuadsPerDraw) {
+            const size_t count = std::min<size_t>(kQuadsPerDraw, quads.size() - first);
+            const size_t base = first * sizeof(ccV3F_C4B_T2F_Quad);
+            const GLsizei stride = sizeof(ccV3F_C4B_T2F);
+            glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const GLvoid*>(base + offsetof(ccV3F_C4B_T2F, vertices)));
+            glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  reinterpret_cast<const GLvoid*>(base + offsetof(ccV3F_C4B_T2F, colors)));
+            glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<const GLvoid*>(base + offsetof(ccV3F_C4B_T2F, texCoords)));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        const Clock::time_point t2 = Clock::now();
+        glFinish();
+        sdlView->swapBuffers();
+        const Clock::time_point t3 = Clock::now();
+        if (frame >= kWarmupFrames) {
+            totals.update += ms(t0, t1);
+            totals.visit += ms(t1, t2);
+            totals.submit += ms(t1, t3);
+        }
+    }
+    glDeleteBuffers(2, buffers);
+    return totals;
+}
+
+// Args: mode, sprite size in pixels, N; the mode varies fastest, so each raw floor runs right before the two
+// engine scenarios of the same size and count.
+void BM_SpriteFrames(benchmark::State& state) {
+    const Mode mode = static_cast<Mode>(state.range(0));
+    const int pixels = static_cast<int>(state.range(1));
+    const int n = static_cast<int>(state.range(2));
+    static const char* const kinds[] = {"raw_floor", "batch_node", "layer_children"};
+    for (auto _ : state) {
+        const Totals totals = mode == kRawFloor ? runRawFloor(n, pixels) : runEngine(mode, n, pixels);
+        report(state, kinds[mode], pixels, n, totals);
+    }
+}
+BENCHMARK(BM_SpriteFrames)
+    ->ArgNames({"mode", "px", "N"})
+    ->ArgsProduct({{kRawFloor, kBatchNode, kLayerChildren}, {32, 1}, {1000, 10000, 50000}})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Runs the sample game (the client's default resource folder) headless for 300 frames: it must exit 0,
+# log no script error, show its first scene and save a screenshot of it that is not blank.
+set -uo pipefail
+client="$1"
+out="$2"
+fail() { echo "FAIL: $*"; exit 1; }
+
+writable="$(mktemp -d /tmp/wm_sample_XXXXXX)"
+trap 'rm -rf "$writable"' EXIT
+rm -f "$out"
+log="$(env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null "$client" --headless --frames 300 --size 320x480 \
+       --writable "$writable" --screenshot "$out" 2>&1)"
+rc=$?
+echo "$log" | tail -n 40
+[ "$rc" -eq 0 ] || fail "exited with $rc"
+echo "$log" | grep -q "LUA ERROR" && fail "a script error was reported"
+echo "$log" | grep -q "Wildmarch: scene parade" || fail "the first scene did not start"
+echo "$log" | grep -q "Wildmarch: scene camp" && fail "the second scene came before frame 300"
+echo "$log" | grep -q "Wildmarch: signed in" || fail "the account event did not reach the scripts"
+echo "$log" | grep -q "300 frames drawn" || fail "not 300 frames"
+[ -s "$writable/analytics.jsonl" ] || fail "no analytics events"
+[ -d "$writable/SaveData" ] && [ -d "$writable/Wildmarch" ] || fail "writable folders missing"
+
+python3 - "$out" <<'PY' || fail "screenshot content"
+import struct, sys, zlib
+from collections import Counter
+data = open(sys.argv[1], "rb").read()
+assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+pos, idat, ihdr = 8, b"", None
+while pos < len(data):
+    length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + length]
+    if kind == b"IHDR":
+        ihdr = struct.unpack(">IIBBBBB", body)
+    elif kind == b"IDAT":
+        idat += body
+    pos += 12 + length
+width, height, depth, colour = ihdr[:4]
+assert (width, height, depth, colour) == (320, 480, 8, 6), ihdr
+raw = zlib.decompress(idat)
+stride = width * 4
+prev = bytearray(stride)
+pixels = Counter()
+for y in range(height):
+    ftype, row = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = row[i - 4] if i >= 4 else 0
+        b, c = prev[i], (prev[i - 4] if i >= 4 else 0)
+        pred = [0, a, b, (a + b) // 2, min((a, b, c), key=lambda v: abs(a + b - c - v))][ftype]
+        row[i] = (row[i] + pred) & 0xFF
+    for j in range(0, stride, 4):
+        pixels[bytes(row[j:j + 3])] += 1
+    prev = row
+total = width * height
+# The parade's field colour covers much of the frame; the sky, the sun and the marchers add more colours.
+field = sum(n for (r, g, b), n in pixels.items() if abs(r - 34) <= 2 and abs(g - 70) <= 2 and abs(b - 46) <= 2)
+assert field > total // 5, ("field colour", field, pixels.most_common(5))
+assert len(pixels) >= 6, ("too few colours", pixels.most_common(8))
+assert pixels[bytes((0, 0, 0))] < total // 10, ("black", pixels[bytes((0, 0, 0))])
+print("screenshot ok:", width, "x", height, len(pixels), "colours")
+PY
+echo "sample game ok"
