@@ -69,9 +69,10 @@ void writeFont(const std::string& folder) {
                     p[3] = image->getData()[(j * w + i) * 4 + 3];
                 }
             char line[160];
-            std::snprintf(line, sizeof line,
-                          "char id=%d x=%u y=%u width=%u height=%u xoffset=0 yoffset=0 xadvance=%u page=0 chnl=15\n",
-                          static_cast<unsigned char>(ch), x, y, w, h, w);
+            std::snprintf(
+                line, sizeof line,
+                "char id=%d x=%u y=%u width=%u height=%u xoffset=0 yoffset=0 xadvance=%u page=0 chnl=15\n",
+                static_cast<unsigned char>(ch), x, y, w, h, w);
             chars += line;
             x += w + 1;
             rowHeight = std::max(rowHeight, h);
@@ -87,7 +88,8 @@ void writeFont(const std::string& folder) {
     image::encodePNG(page.data(), side, side, 4, &png);
     writeFile(folder + "bench.png", std::string(png.begin(), png.end()));
     writeFile(folder + "bench.fnt", fnt);
-    writeFile(folder + "digits.png", std::string(reinterpret_cast<const char*>(cc_fps_images_png), ccFpsImagesLength));
+    writeFile(folder + "digits.png",
+              std::string(reinterpret_cast<const char*>(cc_fps_images_png), ccFpsImagesLength));
 }
 
 // The headless view and a resource folder with the fonts, made once for the whole program.
@@ -119,8 +121,9 @@ void setUp() {
     }
     folder = std::string(pattern) + "/";
     std::atexit([] {
-        nftw(folder.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 8,
-             FTW_DEPTH | FTW_PHYS);
+        nftw(
+            folder.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); },
+            8, FTW_DEPTH | FTW_PHYS);
     });
     CCFileUtils::purgeFileUtils();
     CCFileUtilsLinux::setResourceDirectory(folder);
@@ -133,7 +136,8 @@ std::string text(char variant) {
     const std::string words[] = {"Wildmarch", "label", "bench", "glyph", "Tower", "AVATAR", "quest", "42"};
     size_t i = variant == 'a' ? 0 : 3;
     while (out.size() < 100) {
-        if (!out.empty()) out += ' ';
+        if (!out.empty())
+            out += ' ';
         out += words[i++ % 8];
     }
     out.resize(100);
@@ -142,8 +146,8 @@ std::string text(char variant) {
 
 void BM_LabelBMFont_SetString(benchmark::State& state) {
     setUp();
-    CCLabelBMFont* label = CCLabelBMFont::create("", "bench.fnt", static_cast<float>(state.range(0)),
-                                                 kCCTextAlignmentCenter);
+    CCLabelBMFont* label =
+        CCLabelBMFont::create("", "bench.fnt", static_cast<float>(state.range(0)), kCCTextAlignmentCenter);
     if (!label) {
         state.SkipWithError("no bitmap font");
         return;
@@ -202,7 +206,8 @@ void BM_Baseline_RenderTextBitmap(benchmark::State& state) {
     size_t n = 0;
     for (auto _ : state) {
         CCImage* image = new CCImage();
-        const bool ok = image->initWithString(texts[n++ & 1].c_str(), 300, 0, CCImage::kAlignTopLeft, kFont, kFontSize);
+        const bool ok =
+            image->initWithString(texts[n++ & 1].c_str(), 300, 0, CCImage::kAlignTopLeft, kFont, kFontSize);
         benchmark::DoNotOptimize(ok);
         image->release();
     }

@@ -226,8 +226,9 @@ Totals runEngine(Mode mode, int n, int pixels) {
 }
 
 // The floor: the same moving, rotated quads written by a plain loop into one vertex buffer, drawn with one
-// glDrawElements per 16384 quads through the same program, texture and blend function.
-Totals runRawFloor(int n, int pixels) {
+// glDrawElements per 16384 quads through the same program, texture and blend function. The warm-up and measured
+// frame counts can be changed for the process warm-up.
+Totals runRawFloor(int n, int pixels, int warmup = kWarmupFrames, int measured = kMeasuredFrames) {
     CCSDLView* sdlView = view();
     CCTexture2D* texture = discTexture();
     CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
@@ -256,7 +257,7 @@ Totals runRawFloor(int n, int pixels) {
     const float kDegToRad = 3.14159265358979f / 180.0f;
 
     Totals totals;
-    for (int frame = 0; frame < kWarmupFrames + kMeasuredFrames; ++frame) {
+    for (int frame = 0; frame < warmup + measured; ++frame) {
         const Clock::time_point t0 = Clock::now();
         for (Mover& m : movers) {
             m.step();
@@ -274,8 +275,6 @@ Totals runRawFloor(int n, int pixels) {
             q.tl = {corner(-half, half), white, tex2(u0, u0)};
             q.tr = {corner(half, half), white, tex2(u1, u0)};
         }
-        const Clock::time_point tq = Clock::now();
-        static double qsum = 0; if (frame >= kWarmupFrames) qsum += ms(t1, tq); if (frame == kWarmupFrames + kMeasuredFrames - 1) { std::printf("quadloop %.3f\n", qsum / kMeasuredFrames); qsum = 0; }
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         program->use();
         program->setUniformsForBuiltins();
@@ -283,9 +282,8 @@ Totals runRawFloor(int n, int pixels) {
         ccGLBindTexture2D(texture->getName());
         ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
         glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        if (frame == 0) glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(ccV3F_C4B_T2F_Quad)), nullptr,
-                     GL_DYNAMIC_DRAW);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads.size() * sizeof(ccV3F_C4B_T2F_Quad)), quads.data());
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(ccV3F_C4B_T2F_Quad)), quads.data(),
+                     GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
         for (size_t first = 0; first < quads.size(); first += kQuadsPerDraw) {
             const size_t count = std::min<size_t>(kQuadsPerDraw, quads.size() - first);
@@ -305,7 +303,7 @@ Totals runRawFloor(int n, int pixels) {
         glFinish();
         sdlView->swapBuffers();
         const Clock::time_point t3 = Clock::now();
-        if (frame >= kWarmupFrames) {
+        if (frame >= warmup) {
             totals.update += ms(t0, t1);
             totals.visit += ms(t1, t2);
             totals.submit += ms(t1, t3);
@@ -322,6 +320,13 @@ void BM_SpriteFrames(benchmark::State& state) {
     const int pixels = static_cast<int>(state.range(1));
     const int n = static_cast<int>(state.range(2));
     static const char* const kinds[] = {"raw_floor", "batch_node", "layer_children"};
+    // llvmpipe draws slowly through the whole first run of a process (well past any per-run warm-up): one
+    // untimed pass first, so that the first scenario measured is not penalised.
+    static bool warmedUp = false;
+    if (!warmedUp) {
+        runRawFloor(50000, 32, 60, 0);
+        warmedUp = true;
+    }
     for (auto _ : state) {
         const Totals totals = mode == kRawFloor ? runRawFloor(n, pixels) : runEngine(mode, n, pixels);
         report(state, kinds[mode], pixels, n, totals);

@@ -60,7 +60,8 @@ void CCDirector::createStatsLabel() {
 
     CCTexture2D* texture = nullptr;
     CCImage* image = new CCImage();
-    if (image->initWithImageData(const_cast<unsigned char*>(cc_fps_images_png), static_cast<int>(ccFpsImagesLength))) {
+    if (image->initWithImageData(const_cast<unsigned char*>(cc_fps_images_png),
+                                 static_cast<int>(ccFpsImagesLength))) {
         texture = CCTextureCache::sharedTextureCache()->addUIImage(image, kFPSImagesKey);
     }
     image->release();

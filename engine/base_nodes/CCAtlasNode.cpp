@@ -13,7 +13,9 @@ namespace engine {
 
 CCAtlasNode::CCAtlasNode() = default;
 
-CCAtlasNode::~CCAtlasNode() { CC_SAFE_RELEASE(m_pTextureAtlas); }
+CCAtlasNode::~CCAtlasNode() {
+    CC_SAFE_RELEASE(m_pTextureAtlas);
+}
 
 CCAtlasNode* CCAtlasNode::create(const char* tile, unsigned int tileWidth, unsigned int tileHeight,
                                  unsigned int itemsToRender) {
@@ -60,7 +62,8 @@ bool CCAtlasNode::initWithTexture(CCTexture2D* texture, unsigned int tileWidth, 
     }
     m_uQuadsToDraw = itemsToRender;
 
-    CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture_uColor);
+    CCGLProgram* program =
+        CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTexture_uColor);
     setShaderProgram(program);
     m_nUniformColor = program ? program->getUniformLocationForName("u_color") : -1;
     return true;
@@ -72,7 +75,8 @@ void CCAtlasNode::calculateMaxItems() {
         m_uItemsPerRow = m_uItemsPerColumn = 0;
         return;
     }
-    const CCSize size = m_bIgnoreContentScaleFactor ? texture->getContentSizeInPixels() : texture->getContentSize();
+    const CCSize size =
+        m_bIgnoreContentScaleFactor ? texture->getContentSizeInPixels() : texture->getContentSize();
     m_uItemsPerColumn = static_cast<unsigned int>(size.height / static_cast<float>(m_uItemHeight));
     m_uItemsPerRow = static_cast<unsigned int>(size.width / static_cast<float>(m_uItemWidth));
 }
@@ -96,7 +100,9 @@ void CCAtlasNode::setTextureAtlas(CCTextureAtlas* textureAtlas) {
     m_pTextureAtlas = textureAtlas;
 }
 
-CCTexture2D* CCAtlasNode::getTexture() { return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr; }
+CCTexture2D* CCAtlasNode::getTexture() {
+    return m_pTextureAtlas ? m_pTextureAtlas->getTexture() : nullptr;
+}
 
 void CCAtlasNode::setTexture(CCTexture2D* texture) {
     if (!m_pTextureAtlas) {

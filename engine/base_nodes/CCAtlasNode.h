@@ -20,7 +20,8 @@ public:
     // Autoreleased, or null when the file does not load or the tiles do not fit the texture.
     static CCAtlasNode* create(const char* tile, unsigned int tileWidth, unsigned int tileHeight,
                                unsigned int itemsToRender);
-    bool initWithTileFile(const char* tile, unsigned int tileWidth, unsigned int tileHeight, unsigned int itemsToRender);
+    bool initWithTileFile(const char* tile, unsigned int tileWidth, unsigned int tileHeight,
+                          unsigned int itemsToRender);
     // False without a texture, for a tile size of 0, or when not one whole tile fits the texture across or
     // down (the cell arithmetic divides by the tiles per row).
     bool initWithTexture(CCTexture2D* texture, unsigned int tileWidth, unsigned int tileHeight,

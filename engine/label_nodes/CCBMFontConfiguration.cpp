@@ -72,7 +72,8 @@ void readUnsigned(const std::string& line, const char* key, unsigned int* out) {
     long long v = 0;
     if (valueText(line, key, &text) && scanInteger(text.c_str(), &v, nullptr)) {
         // Negative ids wrap the way an unsigned scan does; larger ones saturate.
-        *out = v < 0 ? static_cast<unsigned int>(clampTo<int>(v, INT_MIN, -1)) : clampTo<unsigned int>(v, 0, UINT_MAX);
+        *out = v < 0 ? static_cast<unsigned int>(clampTo<int>(v, INT_MIN, -1))
+                     : clampTo<unsigned int>(v, 0, UINT_MAX);
     }
 }
 
@@ -89,7 +90,9 @@ void readFloat(const std::string& line, const char* key, float* out) {
     }
 }
 
-bool startsWith(const std::string& line, const char* prefix) { return line.compare(0, std::strlen(prefix), prefix) == 0; }
+bool startsWith(const std::string& line, const char* prefix) {
+    return line.compare(0, std::strlen(prefix), prefix) == 0;
+}
 
 } // namespace
 
@@ -119,7 +122,9 @@ void FNTConfigRemoveCache() {
 
 CCBMFontConfiguration::CCBMFontConfiguration() = default;
 
-CCBMFontConfiguration::~CCBMFontConfiguration() { purge(); }
+CCBMFontConfiguration::~CCBMFontConfiguration() {
+    purge();
+}
 
 void CCBMFontConfiguration::purge() {
     m_glyphs.clear();
@@ -231,7 +236,9 @@ void CCBMFontConfiguration::parseInfoArguments(const std::string& line) {
     }
 }
 
-void CCBMFontConfiguration::parseCommonArguments(const std::string& line) { readInt(line, "lineHeight=", &m_nCommonHeight); }
+void CCBMFontConfiguration::parseCommonArguments(const std::string& line) {
+    readInt(line, "lineHeight=", &m_nCommonHeight);
+}
 
 void CCBMFontConfiguration::parseCharacterDefinition(const std::string& line, ccBMFontGlyph* glyph) {
     readUnsigned(line, "id=", &glyph->id);

@@ -45,7 +45,8 @@ CCLabelAtlas* CCLabelAtlas::create(const char* string, const char* fntFile) {
 
 bool CCLabelAtlas::initWithString(const char* string, const char* charMapFile, unsigned int itemWidth,
                                   unsigned int itemHeight, unsigned int startCharMap) {
-    CCTexture2D* texture = charMapFile ? CCTextureCache::sharedTextureCache()->addImage(charMapFile) : nullptr;
+    CCTexture2D* texture =
+        charMapFile ? CCTextureCache::sharedTextureCache()->addImage(charMapFile) : nullptr;
     return initWithString(string, texture, itemWidth, itemHeight, startCharMap);
 }
 
@@ -125,7 +126,8 @@ void CCLabelAtlas::updateAtlasValues() {
     if (!m_pTextureAtlas || !texture || m_uItemsPerRow == 0) {
         return;
     }
-    const unsigned int n = std::min(static_cast<unsigned int>(m_sString.size()), m_pTextureAtlas->getCapacity());
+    const unsigned int n =
+        std::min(static_cast<unsigned int>(m_sString.size()), m_pTextureAtlas->getCapacity());
     ccV3F_C4B_T2F_Quad* quads = m_pTextureAtlas->getQuads();
     if (n == 0 || !quads) {
         return;
@@ -145,10 +147,12 @@ void CCLabelAtlas::updateAtlasValues() {
     }
     const float itemWidth = static_cast<float>(m_uItemWidth);
     const float itemHeight = static_cast<float>(m_uItemHeight);
-    const ccColor4B color = {m_tDisplayedColor.r, m_tDisplayedColor.g, m_tDisplayedColor.b, m_cDisplayedOpacity};
+    const ccColor4B color = {m_tDisplayedColor.r, m_tDisplayedColor.g, m_tDisplayedColor.b,
+                             m_cDisplayedOpacity};
 
     for (unsigned int i = 0; i < n; ++i) {
-        const unsigned char a = static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_uMapStartChar);
+        const unsigned char a =
+            static_cast<unsigned char>(static_cast<unsigned char>(m_sString[i]) - m_uMapStartChar);
         const unsigned int row = a / m_uItemsPerRow;
         const unsigned int col = a % m_uItemsPerRow;
 

@@ -26,8 +26,8 @@ public:
 
     bool initWithString(const char* string, const char* charMapFile, unsigned int itemWidth,
                         unsigned int itemHeight, unsigned int startCharMap);
-    bool initWithString(const char* string, CCTexture2D* texture, unsigned int itemWidth, unsigned int itemHeight,
-                        unsigned int startCharMap);
+    bool initWithString(const char* string, CCTexture2D* texture, unsigned int itemWidth,
+                        unsigned int itemHeight, unsigned int startCharMap);
     bool initWithFntFile(const char* string, const char* fntFile);
 
     void updateAtlasValues() override;

@@ -42,11 +42,15 @@ std::vector<CCSprite*> spritesByTag(CCArray* children, size_t count) {
 
 } // namespace
 
-void CCLabelBMFont::purgeCachedData() { FNTConfigRemoveCache(); }
+void CCLabelBMFont::purgeCachedData() {
+    FNTConfigRemoveCache();
+}
 
 CCLabelBMFont::CCLabelBMFont() = default;
 
-CCLabelBMFont::~CCLabelBMFont() { CC_SAFE_RELEASE(m_pConfiguration); }
+CCLabelBMFont::~CCLabelBMFont() {
+    CC_SAFE_RELEASE(m_pConfiguration);
+}
 
 CCLabelBMFont* CCLabelBMFont::create() {
     CCLabelBMFont* label = new CCLabelBMFont();
@@ -62,12 +66,13 @@ CCLabelBMFont* CCLabelBMFont::create(const char* str, const char* fntFile) {
     return create(str, fntFile, kCCLabelAutomaticWidth, kCCTextAlignmentLeft, CCPointZero);
 }
 
-CCLabelBMFont* CCLabelBMFont::create(const char* str, const char* fntFile, float width, CCTextAlignment alignment) {
+CCLabelBMFont* CCLabelBMFont::create(const char* str, const char* fntFile, float width,
+                                     CCTextAlignment alignment) {
     return create(str, fntFile, width, alignment, CCPointZero);
 }
 
-CCLabelBMFont* CCLabelBMFont::create(const char* str, const char* fntFile, float width, CCTextAlignment alignment,
-                                     CCPoint imageOffset) {
+CCLabelBMFont* CCLabelBMFont::create(const char* str, const char* fntFile, float width,
+                                     CCTextAlignment alignment, CCPoint imageOffset) {
     CCLabelBMFont* label = new CCLabelBMFont();
     if (label->initWithString(str, fntFile, width, alignment, imageOffset)) {
         label->autorelease();
@@ -81,8 +86,8 @@ bool CCLabelBMFont::init() {
     return initWithString(nullptr, nullptr, kCCLabelAutomaticWidth, kCCTextAlignmentLeft, CCPointZero);
 }
 
-bool CCLabelBMFont::initWithString(const char* str, const char* fntFile, float width, CCTextAlignment alignment,
-                                   CCPoint imageOffset) {
+bool CCLabelBMFont::initWithString(const char* str, const char* fntFile, float width,
+                                   CCTextAlignment alignment, CCPoint imageOffset) {
     CCTexture2D* texture = nullptr;
     if (fntFile) {
         CCBMFontConfiguration* config = FNTConfigLoadFile(fntFile);
@@ -126,7 +131,9 @@ bool CCLabelBMFont::initWithString(const char* str, const char* fntFile, float w
 
 // ---- text
 
-void CCLabelBMFont::setString(const char* newString) { setString(newString, true); }
+void CCLabelBMFont::setString(const char* newString) {
+    setString(newString, true);
+}
 
 void CCLabelBMFont::setString(const char* newString, bool needUpdateLabel) {
     if (!newString) {
@@ -140,7 +147,9 @@ void CCLabelBMFont::setString(const char* newString, bool needUpdateLabel) {
     setString(units.data(), needUpdateLabel);
 }
 
-void CCLabelBMFont::setCString(const char* label) { setString(label); }
+void CCLabelBMFont::setCString(const char* label) {
+    setString(label);
+}
 
 void CCLabelBMFont::setString(const unsigned short* newString, bool needUpdateLabel) {
     std::vector<unsigned short> copy = ccUTF16ToVector(newString);
@@ -351,7 +360,7 @@ void CCLabelBMFont::breakLines() {
                 word.clear();
                 wordStarted = lineStarted = false;
                 startOfWord = startOfLine = -1.0f;
-                continue;  // the same character starts the new line
+                continue; // the same character starts the new line
             }
         }
         word.push_back(c);

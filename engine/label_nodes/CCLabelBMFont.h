@@ -32,7 +32,8 @@ public:
     // Autoreleased, or null (a font file that cannot be read, or whose page image does not load).
     static CCLabelBMFont* create();
     static CCLabelBMFont* create(const char* str, const char* fntFile);
-    static CCLabelBMFont* create(const char* str, const char* fntFile, float width, CCTextAlignment alignment);
+    static CCLabelBMFont* create(const char* str, const char* fntFile, float width,
+                                 CCTextAlignment alignment);
     static CCLabelBMFont* create(const char* str, const char* fntFile, float width, CCTextAlignment alignment,
                                  CCPoint imageOffset);
 
@@ -85,13 +86,17 @@ public:
     void updateDisplayedOpacity(GLubyte parentOpacity) override;
     // Always false, whatever was set (the stored flags still steer setOpacity and setColor).
     bool isCascadeOpacityEnabled() override { return false; }
-    void setCascadeOpacityEnabled(bool cascadeOpacityEnabled) override { m_bCascadeOpacityEnabled = cascadeOpacityEnabled; }
+    void setCascadeOpacityEnabled(bool cascadeOpacityEnabled) override {
+        m_bCascadeOpacityEnabled = cascadeOpacityEnabled;
+    }
     const ccColor3B& getColor() override { return m_tRealColor; }
     const ccColor3B& getDisplayedColor() override { return m_tDisplayedColor; }
     void setColor(const ccColor3B& color) override;
     void updateDisplayedColor(const ccColor3B& parentColor) override;
     bool isCascadeColorEnabled() override { return false; }
-    void setCascadeColorEnabled(bool cascadeColorEnabled) override { m_bCascadeColorEnabled = cascadeColorEnabled; }
+    void setCascadeColorEnabled(bool cascadeColorEnabled) override {
+        m_bCascadeColorEnabled = cascadeColorEnabled;
+    }
 
 private:
     // The breaking pass over the laid-out glyphs; ends with setString(result, false).

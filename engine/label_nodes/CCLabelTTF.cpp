@@ -11,7 +11,9 @@ namespace engine {
 
 CCLabelTTF::CCLabelTTF() = default;
 
-CCLabelTTF::~CCLabelTTF() { CC_SAFE_DELETE(m_pFontName); }
+CCLabelTTF::~CCLabelTTF() {
+    CC_SAFE_DELETE(m_pFontName);
+}
 
 CCLabelTTF* CCLabelTTF::create() {
     CCLabelTTF* label = new CCLabelTTF();
@@ -24,16 +26,18 @@ CCLabelTTF* CCLabelTTF::create() {
 }
 
 CCLabelTTF* CCLabelTTF::create(const char* string, const char* fontName, float fontSize) {
-    return create(string, fontName, fontSize, CCSizeZero, kCCTextAlignmentCenter, kCCVerticalTextAlignmentTop);
+    return create(string, fontName, fontSize, CCSizeZero, kCCTextAlignmentCenter,
+                  kCCVerticalTextAlignmentTop);
 }
 
-CCLabelTTF* CCLabelTTF::create(const char* string, const char* fontName, float fontSize, const CCSize& dimensions,
-                               CCTextAlignment hAlignment) {
+CCLabelTTF* CCLabelTTF::create(const char* string, const char* fontName, float fontSize,
+                               const CCSize& dimensions, CCTextAlignment hAlignment) {
     return create(string, fontName, fontSize, dimensions, hAlignment, kCCVerticalTextAlignmentTop);
 }
 
-CCLabelTTF* CCLabelTTF::create(const char* string, const char* fontName, float fontSize, const CCSize& dimensions,
-                               CCTextAlignment hAlignment, CCVerticalTextAlignment vAlignment) {
+CCLabelTTF* CCLabelTTF::create(const char* string, const char* fontName, float fontSize,
+                               const CCSize& dimensions, CCTextAlignment hAlignment,
+                               CCVerticalTextAlignment vAlignment) {
     CCLabelTTF* label = new CCLabelTTF();
     if (label->initWithString(string, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
         label->autorelease();
@@ -43,19 +47,23 @@ CCLabelTTF* CCLabelTTF::create(const char* string, const char* fontName, float f
     return nullptr;
 }
 
-bool CCLabelTTF::init() { return initWithString("", "Helvetica", 12); }
-
-bool CCLabelTTF::initWithString(const char* string, const char* fontName, float fontSize) {
-    return initWithString(string, fontName, fontSize, CCSizeZero, kCCTextAlignmentLeft, kCCVerticalTextAlignmentTop);
+bool CCLabelTTF::init() {
+    return initWithString("", "Helvetica", 12);
 }
 
-bool CCLabelTTF::initWithString(const char* string, const char* fontName, float fontSize, const CCSize& dimensions,
-                                CCTextAlignment hAlignment) {
+bool CCLabelTTF::initWithString(const char* string, const char* fontName, float fontSize) {
+    return initWithString(string, fontName, fontSize, CCSizeZero, kCCTextAlignmentLeft,
+                          kCCVerticalTextAlignmentTop);
+}
+
+bool CCLabelTTF::initWithString(const char* string, const char* fontName, float fontSize,
+                                const CCSize& dimensions, CCTextAlignment hAlignment) {
     return initWithString(string, fontName, fontSize, dimensions, hAlignment, kCCVerticalTextAlignmentTop);
 }
 
-bool CCLabelTTF::initWithString(const char* string, const char* fontName, float fontSize, const CCSize& dimensions,
-                                CCTextAlignment hAlignment, CCVerticalTextAlignment vAlignment) {
+bool CCLabelTTF::initWithString(const char* string, const char* fontName, float fontSize,
+                                const CCSize& dimensions, CCTextAlignment hAlignment,
+                                CCVerticalTextAlignment vAlignment) {
     if (!CCSprite::init()) {
         return false;
     }
@@ -147,7 +155,8 @@ ccFontDefinition CCLabelTTF::buildFontDefinition(bool adjustForResolution) {
 
     // Truncated; a size beyond what an int holds (or not a number) is clamped rather than converted.
     const float pixels = m_fFontSize * scale;
-    definition.m_fontSize = !(pixels > 0.0f) ? 0 : (pixels >= 2147483520.0f ? INT_MAX : static_cast<int>(pixels));
+    definition.m_fontSize =
+        !(pixels > 0.0f) ? 0 : (pixels >= 2147483520.0f ? INT_MAX : static_cast<int>(pixels));
     definition.m_fontName = m_pFontName ? *m_pFontName : std::string();
     definition.m_alignment = m_hAlignment;
     definition.m_vertAlignment = m_vAlignment;
@@ -164,7 +173,8 @@ ccFontDefinition CCLabelTTF::buildFontDefinition(bool adjustForResolution) {
         definition.m_shadow.m_shadowEnabled = true;
         definition.m_shadow.m_shadowBlur = m_shadowBlur;
         definition.m_shadow.m_shadowOpacity = m_shadowOpacity;
-        definition.m_shadow.m_shadowOffset = CCSize(m_shadowOffset.width * scale, m_shadowOffset.height * scale);
+        definition.m_shadow.m_shadowOffset =
+            CCSize(m_shadowOffset.width * scale, m_shadowOffset.height * scale);
     } else {
         definition.m_shadow.m_shadowEnabled = false;
     }

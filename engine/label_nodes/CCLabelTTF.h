@@ -21,10 +21,11 @@ public:
     static CCLabelTTF* create();
     // Centred, top, no box.
     static CCLabelTTF* create(const char* string, const char* fontName, float fontSize);
-    static CCLabelTTF* create(const char* string, const char* fontName, float fontSize, const CCSize& dimensions,
-                              CCTextAlignment hAlignment);
-    static CCLabelTTF* create(const char* string, const char* fontName, float fontSize, const CCSize& dimensions,
-                              CCTextAlignment hAlignment, CCVerticalTextAlignment vAlignment);
+    static CCLabelTTF* create(const char* string, const char* fontName, float fontSize,
+                              const CCSize& dimensions, CCTextAlignment hAlignment);
+    static CCLabelTTF* create(const char* string, const char* fontName, float fontSize,
+                              const CCSize& dimensions, CCTextAlignment hAlignment,
+                              CCVerticalTextAlignment vAlignment);
 
     bool init() override;
     // Left aligned, top, no box.

@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 
-bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool isContinuationByte(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 
 int utf8CharacterCount(const std::string& text) {
     int count = 0;
@@ -92,9 +94,13 @@ bool CCTextFieldTTF::detachWithIME() {
     return detached;
 }
 
-bool CCTextFieldTTF::canAttachWithIME() { return m_pDelegate ? !m_pDelegate->onTextFieldAttach(this) : true; }
+bool CCTextFieldTTF::canAttachWithIME() {
+    return m_pDelegate ? !m_pDelegate->onTextFieldAttach(this) : true;
+}
 
-bool CCTextFieldTTF::canDetachWithIME() { return m_pDelegate ? !m_pDelegate->onTextFieldDetach(this) : true; }
+bool CCTextFieldTTF::canDetachWithIME() {
+    return m_pDelegate ? !m_pDelegate->onTextFieldDetach(this) : true;
+}
 
 void CCTextFieldTTF::insertText(const char* text, int len) {
     if (!text || len < 0) {

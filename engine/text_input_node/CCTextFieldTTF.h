@@ -53,8 +53,10 @@ public:
 
     // Autoreleased, or null.
     static CCTextFieldTTF* textFieldWithPlaceHolder(const char* placeholder, const CCSize& dimensions,
-                                                    CCTextAlignment alignment, const char* fontName, float fontSize);
-    static CCTextFieldTTF* textFieldWithPlaceHolder(const char* placeholder, const char* fontName, float fontSize);
+                                                    CCTextAlignment alignment, const char* fontName,
+                                                    float fontSize);
+    static CCTextFieldTTF* textFieldWithPlaceHolder(const char* placeholder, const char* fontName,
+                                                    float fontSize);
 
     // A given placeholder also becomes the input text (it passes through setString).
     bool initPlaceHolderField(const char* placeholder, const CCSize& dimensions, CCTextAlignment alignment,

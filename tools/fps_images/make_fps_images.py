@@ -3,7 +3,8 @@
 
 256 x 32 RGBA, white glyphs on a transparent ground, one 12-pixel cell each for ".", "/", "0" .. "9"
 starting at x = 0 (the rest of the width stays empty). The glyphs come from a 5 x 7 pixel font drawn
-2 x 3 times larger and centred in their cells.
+twice as large, centred across their cells and near the bottom: the director stacks its labels 17 cell
+rows apart, so only the lowest 17 rows may be inked.
 
 Usage: make_fps_images.py OUT.cpp
 """
@@ -13,7 +14,8 @@ import zlib
 
 WIDTH, HEIGHT = 256, 32
 CELL_W, CELL_H = 12, 32
-SCALE_X, SCALE_Y = 2, 3
+SCALE_X, SCALE_Y = 2, 2
+BOTTOM_MARGIN = 2
 
 GLYPHS = {
     ".": [".....", ".....", ".....", ".....", ".....", ".##..", ".##.."],
@@ -36,7 +38,7 @@ def draw():
     pixels = bytearray(WIDTH * HEIGHT * 4)
     glyph_w, glyph_h = 5 * SCALE_X, 7 * SCALE_Y
     left = (CELL_W - glyph_w) // 2
-    top = (CELL_H - glyph_h) // 2
+    top = CELL_H - BOTTOM_MARGIN - glyph_h
     for cell, ch in enumerate(ORDER):
         for row, bits in enumerate(GLYPHS[ch]):
             for col, bit in enumerate(bits):

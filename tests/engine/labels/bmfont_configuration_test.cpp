@@ -72,8 +72,10 @@ std::vector<std::string> lines(const std::string& text) {
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) out.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            out.push_back(text.substr(start, end - start));
         start = end + 1;
     }
     return out;
@@ -82,11 +84,13 @@ std::vector<std::string> lines(const std::string& text) {
 std::string runPython(const std::string& script, const std::string& fnt, const std::string& folder) {
     const std::string command = "python3 '" + script + "' '" + fnt + "' '" + folder + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return "";
+    if (!pipe)
+        return "";
     std::string out;
     char buffer[4096];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0) out.append(buffer, n);
+    while ((n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0)
+        out.append(buffer, n);
     return out;
 }
 
@@ -246,8 +250,8 @@ TEST_F(BMFontConfigurationTest, MalformedFilesParseWithoutCrashing) {
     struct Case {
         const char* name;
         std::string text;
-        int glyphs;             // expected glyph count, -1 = unchecked
-        const char* atlas;      // expected atlas name, null = unchecked
+        int glyphs;        // expected glyph count, -1 = unchecked
+        const char* atlas; // expected atlas name, null = unchecked
     };
     const std::vector<Case> cases = {
         {"empty", "", 0, ""},
@@ -257,8 +261,9 @@ TEST_F(BMFontConfigurationTest, MalformedFilesParseWithoutCrashing) {
         {"truncated char line", "char id=65 x=1 y=", 1, nullptr},
         {"keys without values", "char id= x= y= width= height= xoffset= yoffset= xadvance=", 1, nullptr},
         {"not numbers", "char id=A x=b y=c width=d height=e xoffset=f yoffset=g xadvance=h", 1, nullptr},
-        {"out of range", "char id=99999999999999 x=1e39 y=-1e39 width=nan height=inf xoffset=99999 yoffset=-99999 "
-                         "xadvance=4294967296",
+        {"out of range",
+         "char id=99999999999999 x=1e39 y=-1e39 width=nan height=inf xoffset=99999 yoffset=-99999 "
+         "xadvance=4294967296",
          1, nullptr},
         {"negative id", "char id=-1 width=3", 1, nullptr},
         {"huge line", "char id=70 " + huge + " xadvance=3", 1, nullptr},
@@ -288,17 +293,16 @@ TEST_F(BMFontConfigurationTest, MalformedFilesParseWithoutCrashing) {
         }
         for (const auto& entry : config->getGlyphs()) {
             const CCRect& r = entry.second.rect;
-            EXPECT_TRUE(std::isfinite(r.origin.x) && std::isfinite(r.origin.y) && std::isfinite(r.size.width) &&
-                        std::isfinite(r.size.height));
+            EXPECT_TRUE(std::isfinite(r.origin.x) && std::isfinite(r.origin.y) &&
+                        std::isfinite(r.size.width) && std::isfinite(r.size.height));
         }
     }
 }
 
 TEST_F(BMFontConfigurationTest, OutOfRangeValuesSaturateAndMissingKeysReadZero) {
-    write("edge.fnt",
-          "char id=66 x=1e39 width=nan xoffset=99999 yoffset=-99999 xadvance=12\n"
-          "char id=67\n"
-          "kerning first=-1 second=65 amount=5\n");
+    write("edge.fnt", "char id=66 x=1e39 width=nan xoffset=99999 yoffset=-99999 xadvance=12\n"
+                      "char id=67\n"
+                      "kerning first=-1 second=65 amount=5\n");
     CCBMFontConfiguration* config = CCBMFontConfiguration::create("edge.fnt");
     ASSERT_NE(nullptr, config);
     const ccBMFontGlyph* b = config->glyphForId(66);

@@ -39,7 +39,8 @@ Cell cellOf(CCLabelAtlas* label, unsigned int i) {
     return Cell{q.tl.texCoords.u, q.tl.texCoords.v, q.br.texCoords.u, q.br.texCoords.v};
 }
 
-void expectCell(CCLabelAtlas* label, unsigned int i, unsigned int col, unsigned int row, float cellW, float cellH) {
+void expectCell(CCLabelAtlas* label, unsigned int i, unsigned int col, unsigned int row, float cellW,
+                float cellH) {
     CCTexture2D* t = label->getTexture();
     const float w = static_cast<float>(t->getPixelsWide());
     const float h = static_cast<float>(t->getPixelsHigh());
@@ -128,7 +129,8 @@ TEST_F(LabelAtlasTest, EachByteTakesTheCellOfItsCode) {
     EXPECT_STREQ("2024", label->getString());
     EXPECT_EQ(10u, label->getItemsPerRow());
     const unsigned int cols[] = {2, 0, 2, 4};
-    for (unsigned int i = 0; i < 4; ++i) expectCell(label, i, cols[i], 0, 12, 32);
+    for (unsigned int i = 0; i < 4; ++i)
+        expectCell(label, i, cols[i], 0, 12, 32);
     EXPECT_EQ(4u, label->getQuadsToDraw());
     EXPECT_EQ(4u, label->getTextureAtlas()->getTotalQuads());
     EXPECT_TRUE(label->getContentSize().equals(CCSize(48, 32)));
@@ -145,7 +147,7 @@ TEST_F(LabelAtlasTest, EachByteTakesTheCellOfItsCode) {
     label->setString(":");
     expectCell(label, 0, 0, 1, 12, 32);
     label->setString(" ");
-    expectCell(label, 0, 0, 24, 12, 32);  // (32 - 48) mod 256 = 240: row 24
+    expectCell(label, 0, 0, 24, 12, 32); // (32 - 48) mod 256 = 240: row 24
 
     // A two-byte character takes two cells.
     label->setString("\xc3\xa9");
@@ -155,7 +157,8 @@ TEST_F(LabelAtlasTest, EachByteTakesTheCellOfItsCode) {
     // Longer texts grow the atlas; the empty text draws nothing.
     label->setString("0123456789");
     EXPECT_GE(label->getTextureAtlas()->getCapacity(), 10u);
-    for (unsigned int i = 0; i < 10; ++i) expectCell(label, i, i, 0, 12, 32);
+    for (unsigned int i = 0; i < 10; ++i)
+        expectCell(label, i, i, 0, 12, 32);
     label->setString("");
     EXPECT_EQ(0u, label->getQuadsToDraw());
     EXPECT_TRUE(label->getContentSize().equals(CCSize(0, 32)));
@@ -166,11 +169,10 @@ TEST_F(LabelAtlasTest, EachByteTakesTheCellOfItsCode) {
 TEST_F(LabelAtlasTest, ConfigurationFileGivesCellsInPixels) {
     filestest::makeDirs(res->res("maps"));
     map("maps/big.png", 300, 64);
-    configuration("maps/big.plist", pl::entry("version", pl::integer(1)) +
-                                        pl::entry("textureFilename", pl::str("big.png")) +
-                                        pl::entry("itemWidth", pl::integer(30)) +
-                                        pl::entry("itemHeight", pl::integer(32)) +
-                                        pl::entry("firstChar", pl::integer(48)));
+    configuration("maps/big.plist",
+                  pl::entry("version", pl::integer(1)) + pl::entry("textureFilename", pl::str("big.png")) +
+                      pl::entry("itemWidth", pl::integer(30)) + pl::entry("itemHeight", pl::integer(32)) +
+                      pl::entry("firstChar", pl::integer(48)));
     CCLabelAtlas* label = CCLabelAtlas::create("19", "maps/big.plist");
     ASSERT_NE(nullptr, label);
     EXPECT_EQ(30u, label->getItemWidth());
@@ -191,9 +193,9 @@ TEST_F(LabelAtlasTest, ConfigurationFileGivesCellsInPixels) {
 TEST_F(LabelAtlasTest, BadConfigurationFilesFailCleanly) {
     map("map.png", 120, 64);
     map("../outside.png", 120, 64);
-    const std::string good = pl::entry("textureFilename", pl::str("map.png")) +
-                             pl::entry("itemWidth", pl::integer(12)) + pl::entry("itemHeight", pl::integer(32)) +
-                             pl::entry("firstChar", pl::integer(48));
+    const std::string good =
+        pl::entry("textureFilename", pl::str("map.png")) + pl::entry("itemWidth", pl::integer(12)) +
+        pl::entry("itemHeight", pl::integer(32)) + pl::entry("firstChar", pl::integer(48));
     struct Case {
         const char* name;
         std::string text;
@@ -203,9 +205,9 @@ TEST_F(LabelAtlasTest, BadConfigurationFilesFailCleanly) {
         {"not a property list", "textureFilename=map.png"},
         {"truncated", pl::doc(pl::dict(good)).substr(0, 60)},
         {"array root", pl::doc(pl::array(pl::str("map.png")))},
-        {"no texture", pl::doc(pl::dict(pl::entry("itemWidth", pl::integer(12)) +
-                                        pl::entry("itemHeight", pl::integer(32)) +
-                                        pl::entry("firstChar", pl::integer(48))))},
+        {"no texture",
+         pl::doc(pl::dict(pl::entry("itemWidth", pl::integer(12)) + pl::entry("itemHeight", pl::integer(32)) +
+                          pl::entry("firstChar", pl::integer(48))))},
         {"no width", pl::doc(pl::dict(pl::entry("textureFilename", pl::str("map.png")) +
                                       pl::entry("itemHeight", pl::integer(32)) +
                                       pl::entry("firstChar", pl::integer(48))))},
@@ -215,38 +217,38 @@ TEST_F(LabelAtlasTest, BadConfigurationFilesFailCleanly) {
         {"no first char", pl::doc(pl::dict(pl::entry("textureFilename", pl::str("map.png")) +
                                            pl::entry("itemWidth", pl::integer(12)) +
                                            pl::entry("itemHeight", pl::integer(32))))},
-        {"zero width", pl::doc(pl::dict(pl::entry("textureFilename", pl::str("map.png")) +
-                                        pl::entry("itemWidth", pl::integer(0)) +
-                                        pl::entry("itemHeight", pl::integer(32)) +
-                                        pl::entry("firstChar", pl::integer(48))))},
-        {"negative height", pl::doc(pl::dict(pl::entry("textureFilename", pl::str("map.png")) +
-                                             pl::entry("itemWidth", pl::integer(12)) +
-                                             pl::entry("itemHeight", pl::integer(-32)) +
-                                             pl::entry("firstChar", pl::integer(48))))},
-        {"cell wider than the map", pl::doc(pl::dict(pl::entry("textureFilename", pl::str("map.png")) +
-                                                     pl::entry("itemWidth", pl::integer(121)) +
-                                                     pl::entry("itemHeight", pl::integer(32)) +
-                                                     pl::entry("firstChar", pl::integer(48))))},
-        {"width not a number", pl::doc(pl::dict(pl::entry("textureFilename", pl::str("map.png")) +
-                                                pl::entry("itemWidth", pl::str("wide")) +
-                                                pl::entry("itemHeight", pl::integer(32)) +
-                                                pl::entry("firstChar", pl::integer(48))))},
-        {"texture of the wrong kind", pl::doc(pl::dict(pl::entry("textureFilename", pl::integer(3)) +
-                                                       pl::entry("itemWidth", pl::integer(12)) +
-                                                       pl::entry("itemHeight", pl::integer(32)) +
-                                                       pl::entry("firstChar", pl::integer(48))))},
-        {"missing image", pl::doc(pl::dict(pl::entry("textureFilename", pl::str("nothing.png")) +
-                                           pl::entry("itemWidth", pl::integer(12)) +
-                                           pl::entry("itemHeight", pl::integer(32)) +
-                                           pl::entry("firstChar", pl::integer(48))))},
-        {"image outside the folder", pl::doc(pl::dict(pl::entry("textureFilename", pl::str("../outside.png")) +
-                                                      pl::entry("itemWidth", pl::integer(12)) +
-                                                      pl::entry("itemHeight", pl::integer(32)) +
-                                                      pl::entry("firstChar", pl::integer(48))))},
-        {"absolute image", pl::doc(pl::dict(pl::entry("textureFilename", pl::str(res->res("map.png"))) +
-                                            pl::entry("itemWidth", pl::integer(12)) +
-                                            pl::entry("itemHeight", pl::integer(32)) +
-                                            pl::entry("firstChar", pl::integer(48))))},
+        {"zero width",
+         pl::doc(pl::dict(pl::entry("textureFilename", pl::str("map.png")) +
+                          pl::entry("itemWidth", pl::integer(0)) + pl::entry("itemHeight", pl::integer(32)) +
+                          pl::entry("firstChar", pl::integer(48))))},
+        {"negative height",
+         pl::doc(pl::dict(
+             pl::entry("textureFilename", pl::str("map.png")) + pl::entry("itemWidth", pl::integer(12)) +
+             pl::entry("itemHeight", pl::integer(-32)) + pl::entry("firstChar", pl::integer(48))))},
+        {"cell wider than the map",
+         pl::doc(pl::dict(
+             pl::entry("textureFilename", pl::str("map.png")) + pl::entry("itemWidth", pl::integer(121)) +
+             pl::entry("itemHeight", pl::integer(32)) + pl::entry("firstChar", pl::integer(48))))},
+        {"width not a number",
+         pl::doc(pl::dict(pl::entry("textureFilename", pl::str("map.png")) +
+                          pl::entry("itemWidth", pl::str("wide")) + pl::entry("itemHeight", pl::integer(32)) +
+                          pl::entry("firstChar", pl::integer(48))))},
+        {"texture of the wrong kind",
+         pl::doc(pl::dict(pl::entry("textureFilename", pl::integer(3)) +
+                          pl::entry("itemWidth", pl::integer(12)) + pl::entry("itemHeight", pl::integer(32)) +
+                          pl::entry("firstChar", pl::integer(48))))},
+        {"missing image",
+         pl::doc(pl::dict(pl::entry("textureFilename", pl::str("nothing.png")) +
+                          pl::entry("itemWidth", pl::integer(12)) + pl::entry("itemHeight", pl::integer(32)) +
+                          pl::entry("firstChar", pl::integer(48))))},
+        {"image outside the folder",
+         pl::doc(pl::dict(pl::entry("textureFilename", pl::str("../outside.png")) +
+                          pl::entry("itemWidth", pl::integer(12)) + pl::entry("itemHeight", pl::integer(32)) +
+                          pl::entry("firstChar", pl::integer(48))))},
+        {"absolute image",
+         pl::doc(pl::dict(pl::entry("textureFilename", pl::str(res->res("map.png"))) +
+                          pl::entry("itemWidth", pl::integer(12)) + pl::entry("itemHeight", pl::integer(32)) +
+                          pl::entry("firstChar", pl::integer(48))))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

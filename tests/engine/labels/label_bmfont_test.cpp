@@ -37,7 +37,8 @@ protected:
     }
     static std::string laidOut(CCLabelBMFont* label) {
         std::string out;
-        for (unsigned short u : label->getLaidOutString()) out.push_back(u < 0x80 ? static_cast<char>(u) : '?');
+        for (unsigned short u : label->getLaidOutString())
+            out.push_back(u < 0x80 ? static_cast<char>(u) : '?');
         return out;
     }
     static void expectAt(CCLabelBMFont* label, int index, float x, float y) {
@@ -76,7 +77,7 @@ TEST_F(LabelBMFontTest, LineFeedsStackLinesFromTheTop) {
     CCLabelBMFont* label = CCLabelBMFont::create("A\nB", "simple.fnt");
     ASSERT_NE(nullptr, label);
     expectAt(label, 0, 5, 30);
-    EXPECT_EQ(nullptr, glyph(label, 1));  // the line feed has no sprite
+    EXPECT_EQ(nullptr, glyph(label, 1)); // the line feed has no sprite
     expectAt(label, 2, 5, 10);
     EXPECT_TRUE(label->getContentSize().equals(CCSize(10, 40)));
 
@@ -84,7 +85,7 @@ TEST_F(LabelBMFontTest, LineFeedsStackLinesFromTheTop) {
     label->setString("A\n");
     EXPECT_TRUE(label->getContentSize().equals(CCSize(10, 20)));
     expectAt(label, 0, 5, 10);
-    EXPECT_FALSE(glyph(label, 2)->isVisible());  // left over from the longer text, hidden
+    EXPECT_FALSE(glyph(label, 2)->isVisible()); // left over from the longer text, hidden
 }
 
 TEST_F(LabelBMFontTest, KerningMovesTheGlyphAndThePen) {
@@ -95,9 +96,9 @@ TEST_F(LabelBMFontTest, KerningMovesTheGlyphAndThePen) {
     CCLabelBMFont* label = CCLabelBMFont::create("ABC", "kerned.fnt");
     ASSERT_NE(nullptr, label);
     expectAt(label, 0, 5, 10);
-    expectAt(label, 1, 12, 10);  // -2 + (9 + 5)
-    expectAt(label, 2, 24, 10);  // 3 + (16 + 5)
-    EXPECT_TRUE(label->getContentSize().equals(CCSize(29, 20)));  // pen 16 + 12 = 28, + 1
+    expectAt(label, 1, 12, 10);                                  // -2 + (9 + 5)
+    expectAt(label, 2, 24, 10);                                  // 3 + (16 + 5)
+    EXPECT_TRUE(label->getContentSize().equals(CCSize(29, 20))); // pen 16 + 12 = 28, + 1
     EXPECT_EQ(-2, label->kerningAmountForFirst('A', 'B'));
     EXPECT_EQ(0, label->kerningAmountForFirst('B', 'A'));
 }
@@ -105,8 +106,8 @@ TEST_F(LabelBMFontTest, KerningMovesTheGlyphAndThePen) {
 TEST_F(LabelBMFontTest, ContentScaleAndImageOffsetApplyToRectsAndPositions) {
     font("simple", labeltest::simpleFont());
     CCDirector::sharedDirector()->setContentScaleFactor(2.0f);
-    CCLabelBMFont* label = CCLabelBMFont::create("AB", "simple.fnt", kCCLabelAutomaticWidth, kCCTextAlignmentLeft,
-                                                 CCPoint(1, 2));
+    CCLabelBMFont* label = CCLabelBMFont::create("AB", "simple.fnt", kCCLabelAutomaticWidth,
+                                                 kCCTextAlignmentLeft, CCPoint(1, 2));
     ASSERT_NE(nullptr, label);
     EXPECT_TRUE(glyph(label, 1)->getTextureRect().equals(CCRect(7, 2, 5, 6)));
     expectAt(label, 0, 2.5f, 5.0f);
@@ -123,7 +124,7 @@ TEST_F(LabelBMFontTest, WrapsWholeWordsAtTheWidth) {
     EXPECT_STREQ("one two three", label->getString());
     expectAt(label, 0, 5, 30);
     expectAt(label, 8, 5, 10);
-    EXPECT_TRUE(label->getContentSize().equals(CCSize(60, 40)));  // longest line "one two": pen 59, + 1
+    EXPECT_TRUE(label->getContentSize().equals(CCSize(60, 40))); // longest line "one two": pen 59, + 1
 
     // Narrower: each word on its own line; a word longer than the width stays whole.
     label->setWidth(30);
@@ -139,7 +140,7 @@ TEST_F(LabelBMFontTest, BreakingWithoutSpacesCutsInsideWords) {
     EXPECT_EQ("abcdefghij", laidOut(label));
     label->setLineBreakWithoutSpace(true);
     EXPECT_EQ("abcde\nfghij", laidOut(label));
-    expectAt(label, 6, 5, 10);  // "f" begins the second line
+    expectAt(label, 6, 5, 10); // "f" begins the second line
 
     // Glyphs wider than the whole width: one per line, and the pass ends.
     label->setWidth(5);
@@ -149,7 +150,8 @@ TEST_F(LabelBMFontTest, BreakingWithoutSpacesCutsInsideWords) {
 TEST_F(LabelBMFontTest, BreakingKeepsEveryCharacter) {
     font("simple", labeltest::simpleFont());
     // A character the font lacks, blank lines, and sprites left over from a longer text.
-    CCLabelBMFont* label = CCLabelBMFont::create("abcdefghijklmnop", "simple.fnt", 1000, kCCTextAlignmentLeft);
+    CCLabelBMFont* label =
+        CCLabelBMFont::create("abcdefghijklmnop", "simple.fnt", 1000, kCCTextAlignmentLeft);
     ASSERT_NE(nullptr, label);
     label->setString("a~ bc");
     EXPECT_EQ("a~ bc", laidOut(label));
@@ -163,14 +165,15 @@ TEST_F(LabelBMFontTest, BreakingKeepsEveryCharacter) {
 
 TEST_F(LabelBMFontTest, AlignmentShiftsEachLine) {
     font("simple", labeltest::simpleFont());
-    CCLabelBMFont* label = CCLabelBMFont::create("ab\nabcd", "simple.fnt", kCCLabelAutomaticWidth, kCCTextAlignmentRight);
+    CCLabelBMFont* label =
+        CCLabelBMFont::create("ab\nabcd", "simple.fnt", kCCLabelAutomaticWidth, kCCTextAlignmentRight);
     ASSERT_NE(nullptr, label);
     // Content width 37 ("abcd": pen 36 + 1). Each line's last glyph ends at x + 5 = 37.
     expectAt(label, 1, 32, 30);
     expectAt(label, 0, 23, 30);
     expectAt(label, 6, 32, 10);
     label->setAlignment(kCCTextAlignmentCenter);
-    expectAt(label, 0, 5 + 9, 30);  // 18.5 - 9.5
+    expectAt(label, 0, 5 + 9, 30); // 18.5 - 9.5
     expectAt(label, 3, 5, 10);
     label->setAlignment(kCCTextAlignmentLeft);
     expectAt(label, 0, 5, 30);
@@ -192,7 +195,7 @@ TEST_F(LabelBMFontTest, ColourReachesTheGlyphs) {
     EXPECT_TRUE(ccc3BEqual(ccc3(100, 0, 128), label->getDisplayedColor()));
     EXPECT_TRUE(ccc3BEqual(ccc3(100, 0, 128), glyph(label, 1)->getDisplayedColor()));
     label->setOpacity(200);
-    EXPECT_EQ(100, label->getDisplayedOpacity());  // 200 x 128 / 255
+    EXPECT_EQ(100, label->getDisplayedOpacity()); // 200 x 128 / 255
     EXPECT_EQ(100, glyph(label, 0)->getDisplayedOpacity());
 
     // New glyphs take the label's colour; the cascade flags read false but still steer the setters.
@@ -214,7 +217,7 @@ TEST_F(LabelBMFontTest, FontFilesThatFailLeaveNoLabel) {
     FontSpec spec = labeltest::simpleFont();
     font("simple", spec);
     EXPECT_EQ(nullptr, CCLabelBMFont::create("A", "missing.fnt"));
-    res->write("nopage.fnt", labeltest::fntText(spec));  // names simple.png? no: font.png, which is absent
+    res->write("nopage.fnt", labeltest::fntText(spec)); // names simple.png? no: font.png, which is absent
     EXPECT_EQ(nullptr, CCLabelBMFont::create("A", "nopage.fnt"));
 
     CCLabelBMFont* label = CCLabelBMFont::create("AB", "simple.fnt");
@@ -225,7 +228,8 @@ TEST_F(LabelBMFontTest, FontFilesThatFailLeaveNoLabel) {
 
     // A font with other metrics: only the glyph layout is redone.
     FontSpec wide = labeltest::simpleFont();
-    for (Glyph& g : wide.glyphs) g.xadvance = 11;
+    for (Glyph& g : wide.glyphs)
+        g.xadvance = 11;
     font("wide", wide);
     label->setFntFile("wide.fnt");
     EXPECT_STREQ("wide.fnt", label->getFntFile());
@@ -251,17 +255,24 @@ TEST_F(LabelBMFontTest, OddMetricsLayOutWithoutCrashing) {
         return Case{name, f};
     };
     cases.push_back(with("negative sizes", [](FontSpec& f) {
-        for (Glyph& g : f.glyphs) { g.width = -g.width; g.height = -5; }
+        for (Glyph& g : f.glyphs) {
+            g.width = -g.width;
+            g.height = -5;
+        }
     }));
     cases.push_back(with("huge advances and kerning", [](FontSpec& f) {
-        for (Glyph& g : f.glyphs) g.xadvance = 32767;
+        for (Glyph& g : f.glyphs)
+            g.xadvance = 32767;
         f.kernings.push_back(Kerning{'a', 'b', 2147483647});
         f.kernings.push_back(Kerning{'b', 'c', -2147483647});
     }));
     cases.push_back(with("huge line height", [](FontSpec& f) { f.lineHeight = 2147483647; }));
     cases.push_back(with("negative line height", [](FontSpec& f) { f.lineHeight = -40; }));
     cases.push_back(with("rects outside the page", [](FontSpec& f) {
-        for (Glyph& g : f.glyphs) { g.x += 100000; g.y = -100000; }
+        for (Glyph& g : f.glyphs) {
+            g.x += 100000;
+            g.y = -100000;
+        }
     }));
     cases.push_back(with("no glyphs", [](FontSpec& f) { f.glyphs.clear(); }));
     for (Case& c : cases) {

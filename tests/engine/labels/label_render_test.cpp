@@ -27,7 +27,8 @@ protected:
         int n = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x)
-                if (predicate(at(x, y))) ++n;
+                if (predicate(at(x, y)))
+                    ++n;
         return n;
     }
     void saveFrameIfAsked() {
@@ -39,14 +40,19 @@ protected:
                     flipped.insert(flipped.end(), {c.r, c.g, c.b, c.a});
                 }
             std::vector<unsigned char> png;
-            engine::image::encodePNG(flipped.data(), engine::test::kGLTestWidth, engine::test::kGLTestHeight, 4, &png);
+            engine::image::encodePNG(flipped.data(), engine::test::kGLTestWidth, engine::test::kGLTestHeight,
+                                     4, &png);
             filestest::writeFile(path, png);
         }
     }
 };
 
-bool isWhite(RGBA c) { return c.r > 200 && c.g > 200 && c.b > 200; }
-bool isLit(RGBA c) { return c.r > 60 || c.g > 60 || c.b > 60; }
+bool isWhite(RGBA c) {
+    return c.r > 200 && c.g > 200 && c.b > 200;
+}
+bool isLit(RGBA c) {
+    return c.r > 60 || c.g > 60 || c.b > 60;
+}
 
 TEST_F(LabelRenderTest, TheThreeKindsOfLabelDrawTheirText) {
     // Bitmap font: solid 10 x 12 glyph boxes.
@@ -62,8 +68,9 @@ TEST_F(LabelRenderTest, TheThreeKindsOfLabelDrawTheirText) {
 
     // Character map: ten 12 x 32 cells, cell k coloured (25k, 255 - 25k, 128).
     Picture map(120, 32, RGBA{0, 0, 0, 0});
-    for (unsigned int k = 0; k < 10; ++k) map.fill(k * 12, 0, 12, 32, RGBA{static_cast<uint8_t>(25 * k),
-                                                                            static_cast<uint8_t>(255 - 25 * k), 128, 255});
+    for (unsigned int k = 0; k < 10; ++k)
+        map.fill(k * 12, 0, 12, 32,
+                 RGBA{static_cast<uint8_t>(25 * k), static_cast<uint8_t>(255 - 25 * k), 128, 255});
     write("digits.png", spritetest::png(map));
     CCLabelAtlas* atlas = CCLabelAtlas::create("0931", "digits.png", 12, 32, '0');
     ASSERT_NE(nullptr, atlas);
@@ -84,16 +91,17 @@ TEST_F(LabelRenderTest, TheThreeKindsOfLabelDrawTheirText) {
     // Glyph boxes: A at x 20..30, B at 29..39 (overlapping by one), the space, A at 43..53; rows 404..416.
     EXPECT_TRUE(isWhite(at(25, 410)));
     EXPECT_TRUE(isWhite(at(35, 410)));
-    EXPECT_FALSE(isLit(at(41, 410)));  // the space
+    EXPECT_FALSE(isLit(at(41, 410))); // the space
     EXPECT_TRUE(isWhite(at(48, 410)));
-    EXPECT_FALSE(isLit(at(25, 402)));  // below the boxes (y offset 4 from the line top)
+    EXPECT_FALSE(isLit(at(25, 402))); // below the boxes (y offset 4 from the line top)
     EXPECT_FALSE(isLit(at(25, 418)));
     EXPECT_FALSE(isLit(at(56, 410)));
 
     // Cells 0, 9, 3, 1 side by side.
     const int cells[] = {0, 9, 3, 1};
     for (int i = 0; i < 4; ++i) {
-        const RGBA expected{static_cast<uint8_t>(25 * cells[i]), static_cast<uint8_t>(255 - 25 * cells[i]), 128, 255};
+        const RGBA expected{static_cast<uint8_t>(25 * cells[i]), static_cast<uint8_t>(255 - 25 * cells[i]),
+                            128, 255};
         EXPECT_TRUE(engine::test::colorNear(at(20 + 12 * i + 6, 316), expected, 2)) << "cell " << i;
     }
     EXPECT_FALSE(isLit(at(20 + 48 + 3, 316)));
@@ -121,8 +129,8 @@ TEST_F(LabelRenderTest, TheThreeKindsOfLabelDrawTheirText) {
 // map, a system-font label, and the statistics themselves. LABELS_SCREENSHOT=file saves the frame.
 TEST_F(LabelRenderTest, ReadableSceneOfAllThreeKinds) {
     Picture page(256, 256, RGBA{255, 255, 255, 0});
-    labeltest::FontSpec spec =
-        labeltest::renderedFont("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,!", 22, &page);
+    labeltest::FontSpec spec = labeltest::renderedFont(
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,!", 22, &page);
     ASSERT_GT(spec.glyphs.size(), 60u);
     spec.page = "rendered.png";
     write("rendered.png", spritetest::png(page));
@@ -150,15 +158,15 @@ TEST_F(LabelRenderTest, ReadableSceneOfAllThreeKinds) {
     // Two lines of bitmap text, centred in its box; the digits; the system text.
     const CCRect box = bm->boundingBox();
     EXPECT_GT(box.size.height, 1.5f * spec.lineHeight);
-    EXPECT_GT(count(static_cast<int>(box.getMinX()), static_cast<int>(box.getMinY()), static_cast<int>(box.getMaxX()),
-                    static_cast<int>(box.getMaxY()), isWhite),
+    EXPECT_GT(count(static_cast<int>(box.getMinX()), static_cast<int>(box.getMinY()),
+                    static_cast<int>(box.getMaxX()), static_cast<int>(box.getMaxY()), isWhite),
               200);
     EXPECT_GT(count(20, 270, 20 + 7 * 12, 302, isWhite), 200);
     const CCRect text = ttf->boundingBox();
     EXPECT_GT(count(static_cast<int>(text.getMinX()), static_cast<int>(text.getMinY()),
                     static_cast<int>(text.getMaxX()), static_cast<int>(text.getMaxY()), isWhite),
               200);
-    EXPECT_GT(count(0, 0, 80, 48, isWhite), 50);  // frames per second
+    EXPECT_GT(count(0, 0, 80, 48, isWhite), 50); // frames per second
 }
 
 } // namespace

@@ -41,15 +41,17 @@ inline std::string fntText(const FontSpec& f) {
     auto line = [&](const std::string& l) { out += l + f.lineEnd; };
     line("info face=\"Test\" size=32 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
          "padding=1,2,3,4 spacing=1,1");
-    line("common lineHeight=" + std::to_string(f.lineHeight) + " base=16 scaleW=128 scaleH=128 pages=1 packed=0");
+    line("common lineHeight=" + std::to_string(f.lineHeight) +
+         " base=16 scaleW=128 scaleH=128 pages=1 packed=0");
     line("page id=0 file=\"" + f.page + "\"");
     line("chars count=" + std::to_string(f.glyphs.size()));
     for (const Glyph& g : f.glyphs) {
         char text[256];
-        std::snprintf(text, sizeof text,
-                      "char id=%u   x=%d    y=%d    width=%d    height=%d    xoffset=%d   yoffset=%d   xadvance=%d   "
-                      "page=0  chnl=15",
-                      g.id, g.x, g.y, g.width, g.height, g.xoffset, g.yoffset, g.xadvance);
+        std::snprintf(
+            text, sizeof text,
+            "char id=%u   x=%d    y=%d    width=%d    height=%d    xoffset=%d   yoffset=%d   xadvance=%d   "
+            "page=0  chnl=15",
+            g.id, g.x, g.y, g.width, g.height, g.xoffset, g.yoffset, g.xadvance);
         line(text);
     }
     if (!f.kernings.empty()) {
@@ -68,8 +70,9 @@ inline std::string pagePNG(const FontSpec& f, unsigned int size = 128) {
     for (const Glyph& g : f.glyphs) {
         if (g.x >= 0 && g.y >= 0 && g.width > 0 && g.height > 0 && g.x + g.width <= static_cast<int>(size) &&
             g.y + g.height <= static_cast<int>(size)) {
-            p.fill(static_cast<unsigned int>(g.x), static_cast<unsigned int>(g.y), static_cast<unsigned int>(g.width),
-                   static_cast<unsigned int>(g.height), RGBA{255, 255, 255, 255});
+            p.fill(static_cast<unsigned int>(g.x), static_cast<unsigned int>(g.y),
+                   static_cast<unsigned int>(g.width), static_cast<unsigned int>(g.height),
+                   RGBA{255, 255, 255, 255});
         }
     }
     return spritetest::png(p);
@@ -85,9 +88,12 @@ inline FontSpec simpleFont() {
         f.glyphs.push_back(Glyph{id, col * 12, row * 14, 10, 12, 0, 4, 9});
         ++cell;
     };
-    for (unsigned int c = 'A'; c <= 'Z'; ++c) add(c);
-    for (unsigned int c = 'a'; c <= 'z'; ++c) add(c);
-    for (unsigned int c = '0'; c <= '9'; ++c) add(c);
+    for (unsigned int c = 'A'; c <= 'Z'; ++c)
+        add(c);
+    for (unsigned int c = 'a'; c <= 'z'; ++c)
+        add(c);
+    for (unsigned int c = '0'; c <= '9'; ++c)
+        add(c);
     // The space: no pixels, advance 5.
     f.glyphs.push_back(Glyph{' ', 120, 0, 0, 0, 0, 0, 5});
     return f;
@@ -119,12 +125,16 @@ inline FontSpec renderedFont(const std::string& chars, float size, Picture* page
                         const unsigned char a = data[(j * w + i) * 4 + 3];
                         page->at(x + i, y + j) = RGBA{255, 255, 255, a};
                     }
-                f.glyphs.push_back(Glyph{static_cast<unsigned char>(ch), static_cast<int>(x), static_cast<int>(y),
-                                         static_cast<int>(w), static_cast<int>(h), 0, 0, static_cast<int>(w)});
+                f.glyphs.push_back(Glyph{static_cast<unsigned char>(ch), static_cast<int>(x),
+                                         static_cast<int>(y), static_cast<int>(w), static_cast<int>(h), 0, 0,
+                                         static_cast<int>(w)});
                 f.lineHeight = std::max(f.lineHeight, static_cast<int>(h));
                 x += w + 1;
                 rowHeight = std::max(rowHeight, h);
             }
+        } else if (ch == ' ') {
+            // Nothing to draw: an advance only.
+            f.glyphs.push_back(Glyph{' ', 0, 0, 0, 0, 0, 0, static_cast<int>(size / 3)});
         }
         image->release();
     }

@@ -34,8 +34,8 @@ protected:
         director->setDisplayStats(true);
     }
     void TearDown() override {
-        CCEGLView::sharedOpenGLView()->setDesignResolutionSize(engine::test::kGLTestWidth, engine::test::kGLTestHeight,
-                                                               kResolutionExactFit);
+        CCEGLView::sharedOpenGLView()->setDesignResolutionSize(
+            engine::test::kGLTestWidth, engine::test::kGLTestHeight, kResolutionExactFit);
         SpriteSceneTest::TearDown();
     }
     void frameAfter(long usec) {
@@ -57,7 +57,8 @@ TEST_F(StatisticsTest, LabelsStartAtZeroAndUpdateOnceHalfASecondHasPassed) {
     for (int i = 0; i < 3; ++i) {
         scene->addChild(CCLayerColor::create(ccc4(0, 0, 255, 255), 10, 10));
     }
-    for (int i = 0; i < 29; ++i) frameAfter(17000);
+    for (int i = 0; i < 29; ++i)
+        frameAfter(17000);
     expectTexts("00.0", "0.000", "000");
     // The 30th frame takes the time past 0.51 s: 30 / 0.51.
     frameAfter(17000);
@@ -117,12 +118,15 @@ TEST_F(StatisticsTest, DigitsAreDrawnInTheBottomLeftCorner) {
     int lit = 0;
     for (int y = 0; y < 48 * 3; ++y)
         for (int x = 0; x < 90; ++x)
-            if (at(x, y).r > 200 && at(x, y).g > 200) ++lit;
+            if (at(x, y).r > 200 && at(x, y).g > 200)
+                ++lit;
     EXPECT_GT(lit, 100);
     // Nothing above the three rows of digits, nothing right of "0.000" (5 cells of 18 pixels).
     for (int y = 100; y < 200; y += 7)
-        for (int x = 0; x < 320; x += 5) ASSERT_EQ(spritetest::kClear, at(x, y)) << x << "," << y;
-    for (int y = 0; y < 80; y += 3) ASSERT_EQ(spritetest::kClear, at(100, y)) << y;
+        for (int x = 0; x < 320; x += 5)
+            ASSERT_EQ(spritetest::kClear, at(x, y)) << x << "," << y;
+    for (int y = 0; y < 80; y += 3)
+        ASSERT_EQ(spritetest::kClear, at(100, y)) << y;
 
     // Off: the labels stay but are not drawn, and the draw count keeps counting.
     director->setDisplayStats(false);
@@ -131,7 +135,8 @@ TEST_F(StatisticsTest, DigitsAreDrawnInTheBottomLeftCorner) {
     frame();
     EXPECT_EQ(before + 1, ccDrawCallCount);
     EXPECT_NE(nullptr, director->getFPSLabel());
-    for (int x = 0; x < 60; ++x) ASSERT_NE(RGBA({255, 255, 255, 255}), at(x, 20));
+    for (int x = 0; x < 60; ++x)
+        ASSERT_NE(RGBA({255, 255, 255, 255}), at(x, 20));
 }
 
 // Without a GL context there are no labels; the counter is still read and reset.

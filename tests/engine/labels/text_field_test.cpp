@@ -23,7 +23,7 @@ public:
     std::vector<std::string> calls;
     bool refuseAttach = false;
     bool refuseDetach = false;
-    std::string vetoInsert;  // text whose insertion is refused
+    std::string vetoInsert; // text whose insertion is refused
     bool vetoLineFeed = false;
     bool vetoDelete = false;
     bool drawsItself = false;
@@ -121,7 +121,7 @@ TEST_F(TextFieldTest, BackspaceRemovesWholeCharactersAndBringsThePlaceholderBack
     EXPECT_STREQ("", field->getString());
     EXPECT_EQ(0, field->getCharCount());
     EXPECT_EQ("<name>", shown());
-    ime->sendDeleteBackward();  // nothing left
+    ime->sendDeleteBackward(); // nothing left
     EXPECT_EQ("<name>", shown());
 
     // A stray continuation byte alone is one byte to remove.
@@ -206,15 +206,16 @@ TEST_F(TextFieldTest, PlaceholderDrawsInItsOwnColour) {
         int n = 0;
         for (int y = 10; y < 40; ++y)
             for (int x = 10; x < 120; ++x)
-                if (predicate(at(x, y))) ++n;
+                if (predicate(at(x, y)))
+                    ++n;
         return n;
     };
-    EXPECT_GT(countWhere([](RGBA c) { return c.r > 128 && c.g < 40; }), 10);  // red placeholder
-    EXPECT_TRUE(ccc3BEqual(ccWHITE, field->getColor()));  // the node colour is restored
+    EXPECT_GT(countWhere([](RGBA c) { return c.r > 128 && c.g < 40; }), 10); // red placeholder
+    EXPECT_TRUE(ccc3BEqual(ccWHITE, field->getColor()));                     // the node colour is restored
 
     field->setString("typed");
     frame();
-    EXPECT_GT(countWhere([](RGBA c) { return c.r > 128 && c.g > 128; }), 10);  // white text
+    EXPECT_GT(countWhere([](RGBA c) { return c.r > 128 && c.g > 128; }), 10); // white text
     EXPECT_EQ(0, countWhere([](RGBA c) { return c.r > 128 && c.g < 40; }));
 
     RecordingFieldDelegate delegate;
@@ -225,13 +226,14 @@ TEST_F(TextFieldTest, PlaceholderDrawsInItsOwnColour) {
 }
 
 TEST_F(TextFieldTest, DestroyedFieldLeavesTheDispatcher) {
-    CCTextFieldTTF* other = CCTextFieldTTF::textFieldWithPlaceHolder("p", CCSize(100, 30), kCCTextAlignmentLeft, kFont, 12);
+    CCTextFieldTTF* other =
+        CCTextFieldTTF::textFieldWithPlaceHolder("p", CCSize(100, 30), kCCTextAlignmentLeft, kFont, 12);
     ASSERT_NE(nullptr, other);
     other->retain();
     EXPECT_TRUE(ime->isRegistered(other));
     ASSERT_TRUE(other->attachWithIME());
     EXPECT_TRUE(other->getContentSize().equals(CCSize(100, 30)));
-    other->release();  // the pool's reference goes with the next frame
+    other->release(); // the pool's reference goes with the next frame
     frame();
     EXPECT_EQ(nullptr, ime->getAttachedDelegate());
     type("nowhere");

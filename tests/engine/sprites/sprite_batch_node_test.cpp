@@ -377,4 +377,30 @@ TEST_F(BatchNodeTest, FailedGrowthRefusesTheSpriteAndKeepsTheOthers) {
     grandchild->release();
 }
 
+TEST_F(BatchNodeTest, TileLayerOperationsPlaceQuadsAndSpritesByIndex) {
+    CCSpriteBatchNode* batch = CCSpriteBatchNode::createWithTexture(texture, 2);
+    scene->addChild(batch);
+    CCSprite* tile = quadrant(2);
+    tile->retain();
+    tile->setPosition(ccp(40, 40));
+    batch->insertSpriteQuad(tile, 0);
+    batch->insertSpriteQuad(tile, 5);  // beyond the capacity: the atlas grows to reach it
+    EXPECT_GE(batch->getTextureAtlas()->getCapacity(), 6u);
+    EXPECT_EQ(tile->getParent(), nullptr);
+    EXPECT_EQ(batch->getDescendants()->count(), 0u);
+    // Written transformed: the quad's corners are in batch space.
+    EXPECT_FLOAT_EQ(batch->getTextureAtlas()->getQuads()[0].bl.vertices.x, 36.0f);
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(at(40, 40), kBlue);
+
+    CCSprite* first = quadrant(0);
+    CCSprite* third = quadrant(1);
+    batch->addChildWithoutQuad(third, 3, 7);
+    batch->addChildWithoutQuad(first, 1, 8);
+    EXPECT_EQ(order(batch), (std::vector<CCSprite*>{first, third})) << "placed by atlas index";
+    EXPECT_EQ(third->getAtlasIndex(), 3u);
+    EXPECT_EQ(batch->getChildByTag(7), third);
+    tile->release();
+}
+
 }  // namespace
