@@ -81,7 +81,7 @@ Bytes pngReadRGBA(const Bytes& file, unsigned* w, unsigned* h) {
 }
 
 // Low-level writer for the layouts the simplified one does not make.
-struct PngSpec {
+struct PngLayout {
     int colorType;
     int bitDepth;
     int interlace;
@@ -94,7 +94,7 @@ void pngToVector(png_structp png, png_bytep data, png_size_t n) {
     out->insert(out->end(), data, data + n);
 }
 
-Bytes pngWriteRows(const PngSpec& spec, unsigned w, unsigned h, const std::vector<Bytes>& rows) {
+Bytes pngWriteRows(const PngLayout& layout, unsigned w, unsigned h, const std::vector<Bytes>& rows) {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -104,10 +104,10 @@ Bytes pngWriteRows(const PngSpec& spec, unsigned w, unsigned h, const std::vecto
         return Bytes();
     }
     png_set_write_fn(png, &out, pngToVector, nullptr);
-    png_set_IHDR(png, info, w, h, spec.bitDepth, spec.colorType, spec.interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, w, h, layout.bitDepth, layout.colorType, layout.interlace, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty()) png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
-    if (!spec.trans.empty()) png_set_tRNS(png, info, spec.trans.data(), static_cast<int>(spec.trans.size()), nullptr);
+    if (!layout.palette.empty()) png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+    if (!layout.trans.empty()) png_set_tRNS(png, info, layout.trans.data(), static_cast<int>(layout.trans.size()), nullptr);
     png_write_info(png, info);
     std::vector<png_bytep> ptrs;
     for (const Bytes& r : rows) ptrs.push_back(const_cast<png_bytep>(r.data()));
@@ -278,14 +278,14 @@ TEST_F(ImageTest, OpaquePngLayoutsDecodeAsTheLibraryReadsThem) {
 }
 
 TEST_F(ImageTest, PalettePngWithTransparencyAndInterlacing) {
-    PngSpec spec{PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_ADAM7, {{255, 0, 0}, {0, 255, 0}, {10, 20, 200}}, {0, 128}};
+    PngLayout layout{PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_ADAM7, {{255, 0, 0}, {0, 255, 0}, {10, 20, 200}}, {0, 128}};
     std::vector<Bytes> rows;
     for (unsigned y = 0; y < 9; ++y) {
         Bytes row;
         for (unsigned x = 0; x < 13; ++x) row.push_back(static_cast<unsigned char>((x + y) % 3));
         rows.push_back(row);
     }
-    const Bytes file = pngWriteRows(spec, 13, 9, rows);
+    const Bytes file = pngWriteRows(layout, 13, 9, rows);
     unsigned w, h;
     const Bytes reference = pngReadRGBA(file, &w, &h);
     ASSERT_TRUE(decode(img, file));
@@ -297,7 +297,7 @@ TEST_F(ImageTest, PalettePngWithTransparencyAndInterlacing) {
 }
 
 TEST_F(ImageTest, SixteenBitPngKeepsTheHighByte) {
-    PngSpec spec{PNG_COLOR_TYPE_GRAY, 16, PNG_INTERLACE_NONE, {}, {}};
+    PngLayout layout{PNG_COLOR_TYPE_GRAY, 16, PNG_INTERLACE_NONE, {}, {}};
     std::vector<Bytes> rows;
     for (unsigned y = 0; y < 2; ++y) {
         Bytes row;
@@ -308,7 +308,7 @@ TEST_F(ImageTest, SixteenBitPngKeepsTheHighByte) {
         }
         rows.push_back(row);
     }
-    ASSERT_TRUE(decode(img, pngWriteRows(spec, 4, 2, rows)));
+    ASSERT_TRUE(decode(img, pngWriteRows(layout, 4, 2, rows)));
     for (unsigned i = 0; i < 8; ++i) {
         const unsigned expected = (((i % 4) * 60 + i / 4) * 257 + 100) >> 8;
         EXPECT_EQ(img->getData()[i * 4], expected) << i;

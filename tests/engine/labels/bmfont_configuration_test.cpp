@@ -14,7 +14,7 @@
 #include "label_nodes/CCBMFontConfiguration.h"
 
 using namespace engine;
-using labeltest::FontSpec;
+using labeltest::FontLayout;
 using labeltest::Glyph;
 using labeltest::Kerning;
 
@@ -143,8 +143,8 @@ protected:
 };
 
 // A font of many glyphs with irregular metrics and kerning pairs, including duplicates and negative values.
-FontSpec irregularFont(const std::string& lineEnd) {
-    FontSpec f = labeltest::simpleFont();
+FontLayout irregularFont(const std::string& lineEnd) {
+    FontLayout f = labeltest::simpleFont();
     f.lineHeight = 37;
     f.page = "pages/big.png";
     f.lineEnd = lineEnd;
@@ -174,8 +174,8 @@ FontSpec irregularFont(const std::string& lineEnd) {
 TEST_F(BMFontConfigurationTest, TablesMatchAnIndependentReadingOfTheSameFile) {
     for (const char* lineEnd : {"\n", "\r\n"}) {
         SCOPED_TRACE(lineEnd[0] == '\r' ? "CRLF" : "LF");
-        const FontSpec spec = irregularFont(lineEnd);
-        const std::string path = write("ui/irregular.fnt", labeltest::fntText(spec));
+        const FontLayout layout = irregularFont(lineEnd);
+        const std::string path = write("ui/irregular.fnt", labeltest::fntText(layout));
 
         CCBMFontConfiguration* config = CCBMFontConfiguration::create("ui/irregular.fnt");
         ASSERT_NE(nullptr, config);

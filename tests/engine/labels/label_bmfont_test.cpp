@@ -14,7 +14,7 @@
 #include "support/ccUTF8.h"
 
 using namespace engine;
-using labeltest::FontSpec;
+using labeltest::FontLayout;
 using labeltest::Glyph;
 using labeltest::Kerning;
 
@@ -27,10 +27,10 @@ protected:
         ResourceGLTest::TearDown();
     }
     // Writes name.fnt and its page.
-    void font(const std::string& name, FontSpec spec) {
-        spec.page = name + ".png";
-        res->write(name + ".png", labeltest::pagePNG(spec));
-        res->write(name + ".fnt", labeltest::fntText(spec));
+    void font(const std::string& name, FontLayout layout) {
+        layout.page = name + ".png";
+        res->write(name + ".png", labeltest::pagePNG(layout));
+        res->write(name + ".fnt", labeltest::fntText(layout));
     }
     static CCSprite* glyph(CCLabelBMFont* label, int index) {
         return dynamic_cast<CCSprite*>(label->getChildByTag(index));
@@ -89,10 +89,10 @@ TEST_F(LabelBMFontTest, LineFeedsStackLinesFromTheTop) {
 }
 
 TEST_F(LabelBMFontTest, KerningMovesTheGlyphAndThePen) {
-    FontSpec spec = labeltest::simpleFont();
-    spec.kernings.push_back(Kerning{'A', 'B', -2});
-    spec.kernings.push_back(Kerning{'B', 'C', 3});
-    font("kerned", spec);
+    FontLayout layout = labeltest::simpleFont();
+    layout.kernings.push_back(Kerning{'A', 'B', -2});
+    layout.kernings.push_back(Kerning{'B', 'C', 3});
+    font("kerned", layout);
     CCLabelBMFont* label = CCLabelBMFont::create("ABC", "kerned.fnt");
     ASSERT_NE(nullptr, label);
     expectAt(label, 0, 5, 10);
@@ -214,10 +214,10 @@ TEST_F(LabelBMFontTest, ColourReachesTheGlyphs) {
 }
 
 TEST_F(LabelBMFontTest, FontFilesThatFailLeaveNoLabel) {
-    FontSpec spec = labeltest::simpleFont();
-    font("simple", spec);
+    FontLayout layout = labeltest::simpleFont();
+    font("simple", layout);
     EXPECT_EQ(nullptr, CCLabelBMFont::create("A", "missing.fnt"));
-    res->write("nopage.fnt", labeltest::fntText(spec)); // names simple.png? no: font.png, which is absent
+    res->write("nopage.fnt", labeltest::fntText(layout)); // names simple.png? no: font.png, which is absent
     EXPECT_EQ(nullptr, CCLabelBMFont::create("A", "nopage.fnt"));
 
     CCLabelBMFont* label = CCLabelBMFont::create("AB", "simple.fnt");
@@ -227,7 +227,7 @@ TEST_F(LabelBMFontTest, FontFilesThatFailLeaveNoLabel) {
     expectAt(label, 1, 14, 10);
 
     // A font with other metrics: only the glyph layout is redone.
-    FontSpec wide = labeltest::simpleFont();
+    FontLayout wide = labeltest::simpleFont();
     for (Glyph& g : wide.glyphs)
         g.xadvance = 11;
     font("wide", wide);
@@ -246,40 +246,40 @@ TEST_F(LabelBMFontTest, FontFilesThatFailLeaveNoLabel) {
 TEST_F(LabelBMFontTest, OddMetricsLayOutWithoutCrashing) {
     struct Case {
         const char* name;
-        FontSpec spec;
+        FontLayout layout;
     };
     std::vector<Case> cases;
-    auto with = [](const char* name, std::function<void(FontSpec&)> change) {
-        FontSpec f = labeltest::simpleFont();
+    auto with = [](const char* name, std::function<void(FontLayout&)> change) {
+        FontLayout f = labeltest::simpleFont();
         change(f);
         return Case{name, f};
     };
-    cases.push_back(with("negative sizes", [](FontSpec& f) {
+    cases.push_back(with("negative sizes", [](FontLayout& f) {
         for (Glyph& g : f.glyphs) {
             g.width = -g.width;
             g.height = -5;
         }
     }));
-    cases.push_back(with("huge advances and kerning", [](FontSpec& f) {
+    cases.push_back(with("huge advances and kerning", [](FontLayout& f) {
         for (Glyph& g : f.glyphs)
             g.xadvance = 32767;
         f.kernings.push_back(Kerning{'a', 'b', 2147483647});
         f.kernings.push_back(Kerning{'b', 'c', -2147483647});
     }));
-    cases.push_back(with("huge line height", [](FontSpec& f) { f.lineHeight = 2147483647; }));
-    cases.push_back(with("negative line height", [](FontSpec& f) { f.lineHeight = -40; }));
-    cases.push_back(with("rects outside the page", [](FontSpec& f) {
+    cases.push_back(with("huge line height", [](FontLayout& f) { f.lineHeight = 2147483647; }));
+    cases.push_back(with("negative line height", [](FontLayout& f) { f.lineHeight = -40; }));
+    cases.push_back(with("rects outside the page", [](FontLayout& f) {
         for (Glyph& g : f.glyphs) {
             g.x += 100000;
             g.y = -100000;
         }
     }));
-    cases.push_back(with("no glyphs", [](FontSpec& f) { f.glyphs.clear(); }));
+    cases.push_back(with("no glyphs", [](FontLayout& f) { f.glyphs.clear(); }));
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
-        c.spec.page = "odd.png";
+        c.layout.page = "odd.png";
         res->write("odd.png", labeltest::pagePNG(labeltest::simpleFont()));
-        res->write("odd.fnt", labeltest::fntText(c.spec));
+        res->write("odd.fnt", labeltest::fntText(c.layout));
         CCLabelBMFont::purgeCachedData();
         CCLabelBMFont* label = CCLabelBMFont::create("abc def\nghi", "odd.fnt", 40, kCCTextAlignmentCenter);
         ASSERT_NE(nullptr, label);

@@ -56,10 +56,10 @@ bool isLit(RGBA c) {
 
 TEST_F(LabelRenderTest, TheThreeKindsOfLabelDrawTheirText) {
     // Bitmap font: solid 10 x 12 glyph boxes.
-    labeltest::FontSpec spec = labeltest::simpleFont();
-    spec.page = "simple.png";
-    write("simple.png", labeltest::pagePNG(spec));
-    write("simple.fnt", labeltest::fntText(spec));
+    labeltest::FontLayout layout = labeltest::simpleFont();
+    layout.page = "simple.png";
+    write("simple.png", labeltest::pagePNG(layout));
+    write("simple.fnt", labeltest::fntText(layout));
     CCLabelBMFont* bm = CCLabelBMFont::create("AB A", "simple.fnt");
     ASSERT_NE(nullptr, bm);
     bm->setAnchorPoint(CCPointZero);
@@ -129,12 +129,12 @@ TEST_F(LabelRenderTest, TheThreeKindsOfLabelDrawTheirText) {
 // map, a system-font label, and the statistics themselves. LABELS_SCREENSHOT=file saves the frame.
 TEST_F(LabelRenderTest, ReadableSceneOfAllThreeKinds) {
     Picture page(256, 256, RGBA{255, 255, 255, 0});
-    labeltest::FontSpec spec = labeltest::renderedFont(
+    labeltest::FontLayout layout = labeltest::renderedFont(
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .,!", 22, &page);
-    ASSERT_GT(spec.glyphs.size(), 60u);
-    spec.page = "rendered.png";
+    ASSERT_GT(layout.glyphs.size(), 60u);
+    layout.page = "rendered.png";
     write("rendered.png", spritetest::png(page));
-    write("rendered.fnt", labeltest::fntText(spec));
+    write("rendered.fnt", labeltest::fntText(layout));
     write("digits.png", std::string(reinterpret_cast<const char*>(cc_fps_images_png), ccFpsImagesLength));
 
     CCLabelBMFont* bm = CCLabelBMFont::create("Bitmap font, wrapped at 200 points", "rendered.fnt", 200,
@@ -157,7 +157,7 @@ TEST_F(LabelRenderTest, ReadableSceneOfAllThreeKinds) {
 
     // Two lines of bitmap text, centred in its box; the digits; the system text.
     const CCRect box = bm->boundingBox();
-    EXPECT_GT(box.size.height, 1.5f * spec.lineHeight);
+    EXPECT_GT(box.size.height, 1.5f * layout.lineHeight);
     EXPECT_GT(count(static_cast<int>(box.getMinX()), static_cast<int>(box.getMinY()),
                     static_cast<int>(box.getMaxX()), static_cast<int>(box.getMaxY()), isWhite),
               200);

@@ -27,7 +27,7 @@ struct Kerning {
     int first, second, amount;
 };
 
-struct FontSpec {
+struct FontLayout {
     int lineHeight = 20;
     std::string page = "font.png";
     std::vector<Glyph> glyphs;
@@ -36,7 +36,7 @@ struct FontSpec {
 };
 
 // The text layout of a bitmap-font description.
-inline std::string fntText(const FontSpec& f) {
+inline std::string fntText(const FontLayout& f) {
     std::string out;
     auto line = [&](const std::string& l) { out += l + f.lineEnd; };
     line("info face=\"Test\" size=32 bold=0 italic=0 charset=\"\" unicode=1 stretchH=100 smooth=1 aa=1 "
@@ -65,7 +65,7 @@ inline std::string fntText(const FontSpec& f) {
 }
 
 // A 128 x 128 page: each glyph's rectangle filled opaque white (the rest transparent).
-inline std::string pagePNG(const FontSpec& f, unsigned int size = 128) {
+inline std::string pagePNG(const FontLayout& f, unsigned int size = 128) {
     Picture p(size, size, RGBA{0, 0, 0, 0});
     for (const Glyph& g : f.glyphs) {
         if (g.x >= 0 && g.y >= 0 && g.width > 0 && g.height > 0 && g.x + g.width <= static_cast<int>(size) &&
@@ -79,8 +79,8 @@ inline std::string pagePNG(const FontSpec& f, unsigned int size = 128) {
 }
 
 // Glyphs for "A" .. "Z", "a" .. "z", "0" .. "9" and the space, 10 x 12 pixel boxes on a grid, advance 9.
-inline FontSpec simpleFont() {
-    FontSpec f;
+inline FontLayout simpleFont() {
+    FontLayout f;
     int cell = 0;
     auto add = [&](unsigned int id) {
         const int col = cell % 10;
@@ -101,8 +101,8 @@ inline FontSpec simpleFont() {
 
 // A readable bitmap font: each character rendered with the system font into its own cell of a page
 // (white on transparent, straight alpha), the advance being the rendered width.
-inline FontSpec renderedFont(const std::string& chars, float size, Picture* page) {
-    FontSpec f;
+inline FontLayout renderedFont(const std::string& chars, float size, Picture* page) {
+    FontLayout f;
     f.lineHeight = 0;
     unsigned int x = 0;
     unsigned int y = 0;
