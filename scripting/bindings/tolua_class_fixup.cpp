@@ -201,9 +201,8 @@ int classNewIndex(lua_State* L) {
     return 0;
 }
 
-// The type check registered for a type name ("const " ignored); null when there is none or the type
-// is not an engine class.
-const toluafix_TypeCheck* findTypeCheck(lua_State* L, const char* name) {
+// The entry registered for a type name ("const " ignored); null when there is none.
+const toluafix_TypeCheck* findTypeEntry(lua_State* L, const char* name) {
     if (!name)
         return nullptr;
     if (std::strncmp(name, "const ", 6) == 0)
@@ -212,6 +211,13 @@ const toluafix_TypeCheck* findTypeCheck(lua_State* L, const char* name) {
     lua_getfield(L, -1, name);
     const auto* check = static_cast<const toluafix_TypeCheck*>(lua_touserdata(L, -1));
     lua_pop(L, 2);
+    return check;
+}
+
+// The type check registered for a type name; null when there is none or the type is not an engine
+// class.
+const toluafix_TypeCheck* findTypeCheck(lua_State* L, const char* name) {
+    const toluafix_TypeCheck* check = findTypeEntry(L, name);
     return check && check->isa ? check : nullptr;
 }
 
@@ -229,18 +235,38 @@ engine::CCObject* engineObjectOf(lua_State* L, int index) {
 }
 
 // tolua.cast(value, typeName). Upvalue: the runtime's own cast, used for every target that is not
-// an engine class.
+// an engine class or a type that native code lends.
 int checkedCast(lua_State* L) {
     if (lua_type(L, 2) == LUA_TSTRING) {
         const char* target = lua_tostring(L, 2);
-        if (const toluafix_TypeCheck* check = findTypeCheck(L, target)) {
+        const toluafix_TypeCheck* entry = findTypeEntry(L, target);
+        if (entry && entry->isa) {
             engine::CCObject* object = engineObjectOf(L, 1);
-            if (!object || !check->isa(object)) {
+            if (!object || !entry->isa(object)) {
                 lua_pushnil(L);
                 return 1;
             }
             toluafix_pushCCObject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object, target);
             return 1;
+        }
+        if (entry && entry->isLent) {
+            // A light user datum is typed only while it is on loan; a user datum only when it
+            // already is of the type.
+            if (lua_islightuserdata(L, 1)) {
+                void* address = lua_touserdata(L, 1);
+                if (!entry->isLent(address) || !tolua_hastype(L, target)) {
+                    lua_pushnil(L);
+                    return 1;
+                }
+                tolua_pushusertype(L, address, target);
+                toluafix_markLentValue(L, -1);
+                return 1;
+            }
+            tolua_Error err;
+            if (lua_type(L, 1) != LUA_TUSERDATA || !tolua_isusertype(L, 1, target, 0, &err)) {
+                lua_pushnil(L);
+                return 1;
+            }
         }
     }
     return delegate(L, lua_gettop(L));

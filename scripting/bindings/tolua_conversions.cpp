@@ -83,3 +83,72 @@ engine::CCString* toluafix_CCString_createWithData(const unsigned char* data, un
     const unsigned long available = std::strlen(reinterpret_cast<const char*>(data));
     return engine::CCString::createWithData(data, length < available ? length : available);
 }
+
+namespace {
+
+const char* const kLentValuesKey = "toluafix_lent_values";
+const char* const kKeptValuesKey = "toluafix_kept_values";
+
+// Pushes a registry table with weak keys, creating it on first use.
+void pushWeakKeyTable(lua_State* L, const char* key) {
+    lua_getfield(L, LUA_REGISTRYINDEX, key);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, key);
+}
+
+} // namespace
+
+bool toluafix_isLentValue(lua_State* L, int narg) {
+    if (lua_type(L, narg) != LUA_TUSERDATA)
+        return false;
+    narg = narg < 0 ? lua_gettop(L) + narg + 1 : narg;
+    lua_getfield(L, LUA_REGISTRYINDEX, kLentValuesKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushvalue(L, narg);
+    lua_rawget(L, -2);
+    const bool lent = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 2);
+    return lent;
+}
+
+void toluafix_markLentValue(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return;
+    index = index < 0 ? lua_gettop(L) + index + 1 : index;
+    pushWeakKeyTable(L, kLentValuesKey);
+    lua_pushvalue(L, index);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+int toluafix_textLength(lua_State* L, int narg, const char* bytes, int count) {
+    size_t length = 0;
+    const char* text = lua_type(L, narg) == LUA_TSTRING ? lua_tolstring(L, narg, &length) : nullptr;
+    if (!bytes || text != bytes || count <= 0)
+        return count;
+    return static_cast<size_t>(count) > length ? static_cast<int>(length) : count;
+}
+
+void toluafix_keepWith(lua_State* L, int objectIndex, int valueIndex) {
+    objectIndex = objectIndex < 0 ? lua_gettop(L) + objectIndex + 1 : objectIndex;
+    valueIndex = valueIndex < 0 ? lua_gettop(L) + valueIndex + 1 : valueIndex;
+    if (lua_type(L, objectIndex) != LUA_TUSERDATA)
+        return;
+    pushWeakKeyTable(L, kKeptValuesKey);
+    lua_pushvalue(L, objectIndex);
+    lua_pushvalue(L, valueIndex);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}

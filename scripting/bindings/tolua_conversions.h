@@ -29,6 +29,8 @@ typedef int LUA_FUNCTION;
 #define tolua_intkey
 #define tolua_index_below_count
 #define tolua_index_up_to_count
+#define tolua_text_bytes
+#define tolua_kept
 
 // The values an enumeration argument may take; numbers outside are clamped into the range, since an
 // enumeration holding a value that none of its enumerators covers is undefined.
@@ -127,8 +129,23 @@ template <class T> inline void toluafix_push_new_plain(lua_State* L, T* value, c
         tolua_remove_value_from_root(L, static_cast<engine::CCObject*>(value));
 }
 
+// Objects that native code lends to scripts as light user data for the length of one call (the
+// reader of a receive event). A type that can be lent specialises this with the test that an address
+// is on loan right now: the checked cast then types a light user datum only while it is on loan, and
+// the value it made reads as null once the loan has ended.
+template <class T> struct toluafix_Lent {
+    static constexpr bool kCanBeLent = false;
+    static bool isLent(const void*) { return false; }
+};
+
+// True when the user datum at narg was made by the checked cast from a lent address.
+bool toluafix_isLentValue(lua_State* L, int narg);
+// Records the user datum at index as made from a lent address.
+void toluafix_markLentValue(lua_State* L, int index);
+
 // tolua_tousertype for a value checked under T. A node type additionally requires a node: the point
-// list is registered under CCNode and passes node checks, and must reach node code as null.
+// list is registered under CCNode and passes node checks, and must reach node code as null. A value
+// made from a lent address whose loan has ended is null too.
 template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void* def) {
     void* p = tolua_tousertype(L, narg, def);
     using U = std::remove_cv_t<T>;
@@ -138,17 +155,34 @@ template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void
             if (p && p != def && !dynamic_cast<engine::CCNode*>(static_cast<engine::CCObject*>(p)))
                 return nullptr;
         }
+        if constexpr (toluafix_Lent<U>::kCanBeLent) {
+            if (p && p != def && !toluafix_Lent<U>::isLent(p) && toluafix_isLentValue(L, narg))
+                return nullptr;
+        }
     }
     return p;
 }
 
+// A text argument that carries bytes, with the count the script gave for it (argument narg holds the
+// text): the count cut to the text's real length, so that nothing reads past its end. Counts of 0
+// or less, and absent texts, pass unchanged.
+int toluafix_textLength(lua_State* L, int narg, const char* bytes, int count);
+
+// Keeps the value at valueIndex alive as long as the user datum at objectIndex (a reader borrowing
+// a script string's bytes); a later call for the same user datum replaces the value.
+void toluafix_keepWith(lua_State* L, int objectIndex, int valueIndex);
+
 // What collectors and `delete` do: an engine object gives up one reference (it is destroyed only
-// when nothing else holds it); any other value is deleted.
+// when nothing else holds it); an object on loan from native code stays as it is (its owner frees
+// it); any other value is deleted.
 template <class T> inline void toluafix_deleteValue(T* value) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_base_of_v<engine::CCObject, U>) {
         if (value)
             const_cast<U*>(value)->release();
+    } else if constexpr (toluafix_Lent<U>::kCanBeLent) {
+        if (!toluafix_Lent<U>::isLent(value))
+            delete value;
     } else {
         delete value;
     }
@@ -179,11 +213,21 @@ class CCString;
 // CCString::createWithData with the length cut to the text the script passed.
 engine::CCString* toluafix_CCString_createWithData(const unsigned char* data, unsigned long length);
 
-// One registered type and, for engine classes, the run-time test that a checked cast makes.
+// One registered type and, for engine classes, the run-time test that a checked cast makes; for types
+// that native code lends, the test that an address is on loan.
 struct toluafix_TypeCheck {
     const char* name;
     bool (*isa)(engine::CCObject* object);
+    bool (*isLent)(const void* address);
 };
+
+template <class T> constexpr bool (*toluafix_lentCheckFor())(const void*) {
+    if constexpr (std::is_class_v<T>) {
+        if constexpr (toluafix_Lent<T>::kCanBeLent)
+            return &toluafix_Lent<T>::isLent;
+    }
+    return nullptr;
+}
 
 template <class T> constexpr bool (*toluafix_typeCheckFor())(engine::CCObject*) {
     if constexpr (std::is_class_v<T>) {

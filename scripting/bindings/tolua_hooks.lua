@@ -12,7 +12,9 @@
 --  * argument modifiers (empty macros in C++): tolua_nonnil refuses nil for an object argument,
 --    tolua_index_below_count / tolua_index_up_to_count check a container index against count(),
 --    tolua_intkey makes an integer-key dictionary form pass a numeric text on to the text-key form
---    when the dictionary holds text keys;
+--    when the dictionary holds text keys, tolua_text_bytes cuts the count argument that follows a text
+--    of bytes to the text's length, tolua_kept keeps such a text alive with the object that borrows it
+--    (the new value, or self);
 --  * the output is written only when generation succeeded (the stock generator leaves a partial file
 --    behind on errors), type names that no class or list below declares are refused, and the
 --    registered counts are printed.
@@ -157,9 +159,33 @@ function pre_call_hook(f)
             output('  ' .. a.name .. ' = toluafix_refFunction(tolua_S,' .. narg .. ',0);')
         end
     end)
+    local i = 1
+    while f.args[i] do
+        local a = f.args[i]
+        if has_modifier(a, 'tolua_text_bytes') then
+            local count = f.args[i + 1]
+            if not count then
+                error('#tolua_text_bytes needs a count argument after ' .. a.name .. ' in ' .. f.lname)
+            end
+            each_script_argument(f, function(b, narg)
+                if b == a then
+                    output('  ' .. count.name .. ' = toluafix_textLength(tolua_S,' .. narg .. ',' .. a.name .. ',' ..
+                        count.name .. ');')
+                end
+            end)
+        end
+        i = i + 1
+    end
 end
 
 function post_call_hook(f)
+    -- After the push: a constructor's new value is on top, a method's self at 1.
+    local owner = f.name == 'new' and 'lua_gettop(tolua_S)' or '1'
+    each_script_argument(f, function(a, narg)
+        if has_modifier(a, 'tolua_kept') then
+            output('  toluafix_keepWith(tolua_S,' .. owner .. ',' .. narg .. ');')
+        end
+    end)
     current_function = nil
 end
 
@@ -219,9 +245,9 @@ local function type_check_table()
         'static const toluafix_TypeCheck tolua_' .. flags.n .. '_type_checks[] = {',
     }
     for _, name in ipairs(names) do
-        table.insert(lines, ' {"' .. name .. '", toluafix_typeCheckFor<' .. name .. ' >()},')
+        table.insert(lines, ' {"' .. name .. '", toluafix_typeCheckFor<' .. name .. ' >(), toluafix_lentCheckFor<' .. name .. ' >()},')
     end
-    table.insert(lines, ' {NULL, NULL}')
+    table.insert(lines, ' {NULL, NULL, NULL}')
     table.insert(lines, '};')
     table.insert(lines, '')
     table.insert(lines, 'const toluafix_TypeCheck* tolua_' .. flags.n .. '_type_checks_table(void)')
