@@ -14,19 +14,27 @@
 //   test.constPoint(x, y), test.constSize(w, h)
 //                            records under "const CCPoint" / "const CCSize" (as engine results that
 //                            are references push them), alive until the script ends
+//   test.sleep(seconds)      waits on the wall clock (sounds play in real time)
+//   test.sourceState(id)     "initial", "playing", "paused" or "stopped" for an OpenAL source id,
+//                            nil for a number that names no source
 // A failed check or an uncaught error fails the test with the script's message.
 
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
 #include "CCScheduler.h"
+#include "audio/SimpleAudioEngine.h"
+#include "audio/platform/SimpleAudioEngine.h"
 #include "bindings/tolua_conversions.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "layers_scenes/CCScene.h"
@@ -114,6 +122,37 @@ int helperCollect(lua_State* L) {
     return 0;
 }
 
+int helperSleep(lua_State* L) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(luaL_checknumber(L, 1)));
+    return 0;
+}
+
+int helperSourceState(lua_State* L) {
+    const lua_Number n = luaL_checknumber(L, 1);
+    const ALuint source = n >= 0 && n <= 4294967295.0 ? static_cast<ALuint>(n) : 0;
+    if (!source || !alIsSource(source)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    switch (state) {
+    case AL_PLAYING:
+        lua_pushliteral(L, "playing");
+        break;
+    case AL_PAUSED:
+        lua_pushliteral(L, "paused");
+        break;
+    case AL_STOPPED:
+        lua_pushliteral(L, "stopped");
+        break;
+    default:
+        lua_pushliteral(L, "initial");
+        break;
+    }
+    return 1;
+}
+
 class LuaScript : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -136,6 +175,8 @@ protected:
             {"retype", helperRetype},
             {"constPoint", helperConstPoint},
             {"constSize", helperConstSize},
+            {"sleep", helperSleep},
+            {"sourceState", helperSourceState},
             {nullptr, nullptr},
         };
         lua_newtable(L);
@@ -150,6 +191,8 @@ protected:
             director->mainLoop();
         }
         CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(nullptr);
+        if (audio::SimpleAudioEngine::existingEngine())
+            SimpleAudioEngine::end(); // closes the sound device a script opened
         CCPoolManager::purgePoolManager();
         CCClock::setTimeSource(nullptr);
         s_constPoints.clear();
