@@ -1,7 +1,6 @@
 #include "app/ShellScriptApi.h"
 
 #include "CCDirector.h"
-#include "audio/SimpleAudioEngine.h"
 #include "bindings/tolua_conversions.h"
 #include "layers_scenes/CCLayerColor.h"
 #include "layers_scenes/CCScene.h"
@@ -68,36 +67,16 @@ int winSize(lua_State* L) {
     return 2;
 }
 
-int playMusic(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isstring(L, 1, 0, &err) || !tolua_isboolean(L, 2, 1, &err) || !tolua_isnoobj(L, 3, &err)) {
-        toluafix_functionError(L, "playMusic", &err);
-    }
-    const char* file = tolua_tostring(L, 1, nullptr);
-    const bool loop = tolua_toboolean(L, 2, 0) != 0;
-    if (file)
-        SimpleAudioEngine::sharedEngine()->playBackgroundMusic(file, loop);
-    return 0;
-}
-
-int playEffect(lua_State* L) {
-    tolua_Error err;
-    if (!tolua_isstring(L, 1, 0, &err) || !tolua_isnoobj(L, 2, &err)) {
-        toluafix_functionError(L, "playEffect", &err);
-    }
-    const char* file = tolua_tostring(L, 1, nullptr);
-    lua_pushnumber(L, file ? SimpleAudioEngine::sharedEngine()->playEffect(file) : 0);
-    return 1;
-}
-
 } // namespace
 
 void registerShellScriptApi(lua_State* L) {
     if (!L)
         return;
     static const luaL_Reg kFunctions[] = {
-        {"runScene", runScene},   {"colorLayer", colorLayer}, {"winSize", winSize},
-        {"playMusic", playMusic}, {"playEffect", playEffect}, {nullptr, nullptr},
+        {"runScene", runScene},
+        {"colorLayer", colorLayer},
+        {"winSize", winSize},
+        {nullptr, nullptr},
     };
     luaL_register(L, "WildmarchShell", kFunctions);
     lua_pop(L, 1);

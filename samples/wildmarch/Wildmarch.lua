@@ -33,7 +33,7 @@ local function showNext()
         frames = frames + 1
         if frames == FRAMES_PER_SCENE then
             TalkingDataMissonCompleted(scene.name)
-            WildmarchShell.playEffect("sounds/drum.wav")
+            SimpleAudioEngine:sharedEngine():playEffect("sounds/drum.wav")
             showNext()
         end
     end, 0)
@@ -42,5 +42,5 @@ local function showNext()
     CCLuaLog("Wildmarch: scene " .. scene.name)
 end
 
-WildmarchShell.playMusic("sounds/march.wav", true)
+SimpleAudioEngine:sharedEngine():playBackgroundMusic("sounds/march.wav", true)
 showNext()

@@ -59,7 +59,7 @@ protected:
         writeScrambledResource("Keypad.lua", "function __G__TRACKBACK__(m) errors = tostring(m) end");
         writeScrambledResource("Wildmarch.lua", R"(
             WildmarchShell.runScene(WildmarchShell.colorLayer(200, 40, 40, 255))
-            WildmarchShell.playMusic("music.wav", true)
+            SimpleAudioEngine:sharedEngine():playBackgroundMusic("music.wav", true)
         )");
     }
 
