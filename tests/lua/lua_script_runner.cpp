@@ -14,6 +14,8 @@
 //   test.constPoint(x, y), test.constSize(w, h)
 //                            records under "const CCPoint" / "const CCSize" (as engine results that
 //                            are references push them), alive until the script ends
+//   test.matrix(fill)        a kmMat4 with every element set to fill (default 0), alive until the
+//                            script ends (scripts cannot make one themselves)
 // A failed check or an uncaught error fails the test with the script's message.
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@
 #include "CCScheduler.h"
 #include "bindings/tolua_conversions.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "kazmath/mat4.h"
 #include "layers_scenes/CCScene.h"
 #include "platform/CCClock.h"
 
@@ -53,6 +56,7 @@ cc_timeval s_now{1000, 0};
 // Records handed out as const references; they outlive the script state of a test.
 std::deque<CCPoint> s_constPoints;
 std::deque<CCSize> s_constSizes;
+std::deque<kmMat4> s_matrices;
 
 int helperTick(lua_State* L) {
     const float dt = static_cast<float>(luaL_checknumber(L, 1));
@@ -109,6 +113,15 @@ int helperConstSize(lua_State* L) {
     return 1;
 }
 
+int helperMatrix(lua_State* L) {
+    const float fill = static_cast<float>(luaL_optnumber(L, 1, 0));
+    s_matrices.emplace_back();
+    for (float& element : s_matrices.back().mat)
+        element = fill;
+    tolua_pushusertype(L, &s_matrices.back(), "kmMat4");
+    return 1;
+}
+
 int helperCollect(lua_State* L) {
     lua_gc(L, LUA_GCCOLLECT, 0);
     return 0;
@@ -136,6 +149,7 @@ protected:
             {"retype", helperRetype},
             {"constPoint", helperConstPoint},
             {"constSize", helperConstSize},
+            {"matrix", helperMatrix},
             {nullptr, nullptr},
         };
         lua_newtable(L);
@@ -154,6 +168,7 @@ protected:
         CCClock::setTimeSource(nullptr);
         s_constPoints.clear();
         s_constSizes.clear();
+        s_matrices.clear();
     }
 
     // Runs a file in protected mode with a traceback; "" or the error.
