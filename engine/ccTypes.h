@@ -6,6 +6,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "cocoa/CCGeometry.h"
+
 namespace engine {
 
 // RGB colour, one byte a channel.
@@ -172,6 +174,13 @@ struct ccT2F_Quad {
     ccTex2F br;
     ccTex2F tl;
     ccTex2F tr;
+};
+
+// Texture coordinates, duration and size of one frame of an animation.
+struct ccAnimationFrameData {
+    ccT2F_Quad texCoords;
+    float delay;
+    CCSize size;
 };
 
 // Source and destination blend factors.

@@ -17,6 +17,8 @@
 //   test.sleep(seconds)      waits on the wall clock (sounds play in real time)
 //   test.sourceState(id)     "initial", "playing", "paused" or "stopped" for an OpenAL source id,
 //                            nil for a number that names no source
+//   test.matrix(fill)        a kmMat4 with every element set to fill (default 0), alive until the
+//                            script ends (scripts cannot make one themselves)
 // A failed check or an uncaught error fails the test with the script's message.
 
 #include <AL/al.h>
@@ -37,6 +39,7 @@
 #include "audio/platform/SimpleAudioEngine.h"
 #include "bindings/tolua_conversions.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "kazmath/mat4.h"
 #include "layers_scenes/CCScene.h"
 #include "platform/CCClock.h"
 
@@ -61,6 +64,7 @@ cc_timeval s_now{1000, 0};
 // Records handed out as const references; they outlive the script state of a test.
 std::deque<CCPoint> s_constPoints;
 std::deque<CCSize> s_constSizes;
+std::deque<kmMat4> s_matrices;
 
 int helperTick(lua_State* L) {
     const float dt = static_cast<float>(luaL_checknumber(L, 1));
@@ -114,6 +118,15 @@ int helperConstSize(lua_State* L) {
     s_constSizes.emplace_back(static_cast<float>(luaL_checknumber(L, 1)),
                               static_cast<float>(luaL_checknumber(L, 2)));
     tolua_pushusertype(L, &s_constSizes.back(), "const CCSize");
+    return 1;
+}
+
+int helperMatrix(lua_State* L) {
+    const float fill = static_cast<float>(luaL_optnumber(L, 1, 0));
+    s_matrices.emplace_back();
+    for (float& element : s_matrices.back().mat)
+        element = fill;
+    tolua_pushusertype(L, &s_matrices.back(), "kmMat4");
     return 1;
 }
 
@@ -177,6 +190,7 @@ protected:
             {"constSize", helperConstSize},
             {"sleep", helperSleep},
             {"sourceState", helperSourceState},
+            {"matrix", helperMatrix},
             {nullptr, nullptr},
         };
         lua_newtable(L);
@@ -197,6 +211,7 @@ protected:
         CCClock::setTimeSource(nullptr);
         s_constPoints.clear();
         s_constSizes.clear();
+        s_matrices.clear();
     }
 
     // Runs a file in protected mode with a traceback; "" or the error.

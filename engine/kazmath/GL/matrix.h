@@ -18,6 +18,8 @@ void kmGLPushMatrix(void);
 void kmGLPopMatrix(void);
 void kmGLMatrixMode(kmGLEnum mode);
 void kmGLLoadIdentity(void);
+// A null matrix is ignored (nothing is set up or changed); likewise for kmGLMultMatrix and a null pOut of
+// kmGLGetMatrix.
 void kmGLLoadMatrix(const kmMat4* pIn);
 // top = top × pIn.
 void kmGLMultMatrix(const kmMat4* pIn);
@@ -32,5 +34,7 @@ void kmGLGetMatrix(kmGLEnum mode, kmMat4* pOut);
 // Number of matrices on the current stack, or -1 before the stacks are set up. Lets callers that must never
 // stop the program (script bindings) check before a pop or a use of an emptied stack.
 int kmGLCurrentStackDepth(void);
+// The same for the stack of the given mode; -1 also for an unknown mode.
+int kmGLStackDepth(kmGLEnum mode);
 
 #endif

@@ -291,6 +291,41 @@ TEST_F(MatrixStackTest, ModeSwitchKeepsEachStack) {
     EXPECT_TRUE(isIdentity(topOf(KM_GL_MODELVIEW)));
 }
 
+TEST_F(MatrixStackTest, NullMatricesAreIgnored) {
+    // Before set-up nothing is set up by them.
+    kmGLLoadMatrix(nullptr);
+    kmGLMultMatrix(nullptr);
+    kmGLGetMatrix(KM_GL_MODELVIEW, nullptr);
+    EXPECT_EQ(kmGLCurrentStackDepth(), -1);
+
+    kmGLTranslatef(1, 2, 3);
+    kmGLLoadMatrix(nullptr);
+    kmGLMultMatrix(nullptr);
+    kmGLGetMatrix(KM_GL_MODELVIEW, nullptr);
+    const kmMat4 top = topOf(KM_GL_MODELVIEW);
+    const kmMat4 expected = translation(1, 2, 3);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(top.mat[i], expected.mat[i]) << i;
+    }
+    EXPECT_EQ(kmGLCurrentStackDepth(), 1);
+}
+
+TEST_F(MatrixStackTest, StackDepthOfEachMode) {
+    EXPECT_EQ(kmGLStackDepth(KM_GL_PROJECTION), -1);
+    kmGLMatrixMode(KM_GL_PROJECTION);
+    kmGLPushMatrix();
+    kmGLPushMatrix();
+    EXPECT_EQ(kmGLStackDepth(KM_GL_PROJECTION), 3);
+    EXPECT_EQ(kmGLStackDepth(KM_GL_MODELVIEW), 1);
+    EXPECT_EQ(kmGLStackDepth(KM_GL_TEXTURE), 1);
+    EXPECT_EQ(kmGLStackDepth(0x1703), -1);
+    kmGLMatrixMode(KM_GL_TEXTURE);
+    kmGLPopMatrix();
+    EXPECT_EQ(kmGLStackDepth(KM_GL_TEXTURE), 0);
+    kmGLFreeAll();
+    EXPECT_EQ(kmGLStackDepth(KM_GL_MODELVIEW), -1);
+}
+
 // ---- assertions ----
 
 class MatrixStackDeathTest : public MatrixStackTest {

@@ -85,11 +85,17 @@ void kmGLLoadIdentity(void) {
 }
 
 void kmGLLoadMatrix(const kmMat4* pIn) {
+    if (pIn == nullptr) {
+        return;
+    }
     lazyInitialize();
     kmMat4Assign(topOf(current_stack), pIn);
 }
 
 void kmGLMultMatrix(const kmMat4* pIn) {
+    if (pIn == nullptr) {
+        return;
+    }
     lazyInitialize();
     kmMat4* top = topOf(current_stack);
     kmMat4Multiply(top, top, pIn);
@@ -122,6 +128,9 @@ void kmGLScalef(float x, float y, float z) {
 }
 
 void kmGLGetMatrix(kmGLEnum mode, kmMat4* pOut) {
+    if (pOut == nullptr) {
+        return;
+    }
     lazyInitialize();
     km_mat4_stack* stack = stackForMode(mode);
     if (stack == nullptr) {
@@ -132,4 +141,9 @@ void kmGLGetMatrix(kmGLEnum mode, kmMat4* pOut) {
 
 int kmGLCurrentStackDepth(void) {
     return initialized ? current_stack->item_count : -1;
+}
+
+int kmGLStackDepth(kmGLEnum mode) {
+    km_mat4_stack* stack = stackForMode(mode);
+    return initialized && stack != nullptr ? stack->item_count : -1;
 }
