@@ -223,7 +223,8 @@ int helperOpenGL(lua_State* L) {
     const int height = s_view->getHeight();
     CCConfiguration::sharedConfiguration()->gatherGPUInfo();
     CCEGLView* glView = CCEGLView::sharedOpenGLView();
-    glView->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height), kResolutionExactFit);
+    glView->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
+                                    kResolutionExactFit);
     CCDirector* director = CCDirector::sharedDirector();
     director->setOpenGLView(glView);
     director->setProjection(kCCDirectorProjection2D);
