@@ -59,7 +59,13 @@ CCTexture2D* whiteTexture() {
 
 CCSprite::CCSprite() : m_sQuad() {}
 
-CCSprite::~CCSprite() { CC_SAFE_RELEASE(m_pobTexture); }
+CCSprite::~CCSprite() {
+    if (m_pobBatchNode) {
+        m_pobBatchNode->m_boundSprites.erase(this);
+    }
+    CC_SAFE_RELEASE(m_pobTextureAtlas);
+    CC_SAFE_RELEASE(m_pobTexture);
+}
 
 // ---- factories
 
@@ -310,7 +316,23 @@ void CCSprite::setFlipY(bool bFlipY) {
     }
 }
 
+void CCSprite::setTextureAtlas(CCTextureAtlas* pobTextureAtlas) {
+    if (pobTextureAtlas != m_pobTextureAtlas) {
+        CC_SAFE_RETAIN(pobTextureAtlas);
+        CC_SAFE_RELEASE(m_pobTextureAtlas);
+        m_pobTextureAtlas = pobTextureAtlas;
+    }
+}
+
 void CCSprite::setBatchNode(CCSpriteBatchNode* pobSpriteBatchNode) {
+    if (pobSpriteBatchNode != m_pobBatchNode) {
+        if (m_pobBatchNode) {
+            m_pobBatchNode->m_boundSprites.erase(this);
+        }
+        if (pobSpriteBatchNode) {
+            pobSpriteBatchNode->m_boundSprites.insert(this);
+        }
+    }
     m_pobBatchNode = pobSpriteBatchNode;
     if (m_pobBatchNode) {
         m_transformToBatch = CCAffineTransformIdentity;

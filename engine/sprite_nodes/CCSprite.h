@@ -56,7 +56,8 @@ public:
     ccBlendFunc getBlendFunc() override { return m_sBlendFunc; }
 
     virtual CCSpriteBatchNode* getBatchNode() { return m_pobBatchNode; }
-    // Null returns the sprite to node space (self-rendered, no atlas index).
+    // Null returns the sprite to node space (self-rendered, no atlas index). Not retained: the batch node
+    // returns every sprite that points at it to node space when it goes.
     virtual void setBatchNode(CCSpriteBatchNode* pobSpriteBatchNode);
 
     // Rect in points; the untrimmed size becomes the content size.
@@ -131,8 +132,8 @@ public:
     unsigned int getAtlasIndex() { return m_uAtlasIndex; }
     void setAtlasIndex(unsigned int uAtlasIndex) { m_uAtlasIndex = uAtlasIndex; }
     CCTextureAtlas* getTextureAtlas() { return m_pobTextureAtlas; }
-    // Not retained.
-    void setTextureAtlas(CCTextureAtlas* pobTextureAtlas) { m_pobTextureAtlas = pobTextureAtlas; }
+    // Retained: scripts may hand a sprite an atlas that nothing else keeps.
+    void setTextureAtlas(CCTextureAtlas* pobTextureAtlas);
     const CCPoint& getOffsetPosition() { return m_obOffsetPosition; }
     ccV3F_C4B_T2F_Quad getQuad() { return m_sQuad; }
     // Whether the last updateTransform found the sprite or a sprite ancestor invisible.

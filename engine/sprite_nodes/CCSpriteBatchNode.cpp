@@ -1,6 +1,7 @@
 #include "sprite_nodes/CCSpriteBatchNode.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "CCDirector.h"
 #include "cocoa/CCArray.h"
@@ -29,6 +30,10 @@ CCSpriteBatchNode::~CCSpriteBatchNode() {
     if (m_pobDescendants) {
         CCObject* object = nullptr;
         CCARRAY_FOREACH(m_pobDescendants, object) { static_cast<CCSprite*>(object)->setBatchNode(nullptr); }
+    }
+    const std::vector<CCSprite*> bound(m_boundSprites.begin(), m_boundSprites.end());
+    for (CCSprite* sprite : bound) {
+        sprite->setBatchNode(nullptr);
     }
     CC_SAFE_RELEASE(m_pobTextureAtlas);
     CC_SAFE_RELEASE(m_pobDescendants);

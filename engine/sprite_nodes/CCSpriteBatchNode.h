@@ -1,6 +1,8 @@
 #ifndef ENGINE_SPRITE_NODES_CCSPRITEBATCHNODE_H
 #define ENGINE_SPRITE_NODES_CCSPRITEBATCHNODE_H
 
+#include <unordered_set>
+
 #include "CCProtocols.h"
 #include "base_nodes/CCNode.h"
 
@@ -96,6 +98,12 @@ protected:
     CCTextureAtlas* m_pobTextureAtlas = nullptr;
     ccBlendFunc m_blendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     CCArray* m_pobDescendants = nullptr;
+
+private:
+    friend class CCSprite;
+    // Every sprite whose batch node this is, kept by CCSprite::setBatchNode and the sprite's destructor: also
+    // sprites that are no descendants (tile quads, or a script's setBatchNode) must not outlive the pointer.
+    std::unordered_set<CCSprite*> m_boundSprites;
 };
 
 } // namespace engine

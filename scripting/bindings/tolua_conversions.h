@@ -18,6 +18,7 @@
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCObject.h"
 #include "shaders/ccGLStateCache.h"
+#include "textures/CCFontDefinition.h"
 #include "tolua_fix.h"
 #include "tolua_value_root.h"
 
@@ -41,6 +42,14 @@ template <class E> struct toluafix_EnumRange {
 template <> struct toluafix_EnumRange<engine::ccGLServerState> {
     static constexpr int min = engine::CC_GL_ALL;
     static constexpr int max = engine::CC_GL_ALL;
+};
+template <> struct toluafix_EnumRange<engine::CCTextAlignment> {
+    static constexpr int min = engine::kCCTextAlignmentLeft;
+    static constexpr int max = engine::kCCTextAlignmentRight;
+};
+template <> struct toluafix_EnumRange<engine::CCVerticalTextAlignment> {
+    static constexpr int min = engine::kCCVerticalTextAlignmentTop;
+    static constexpr int max = engine::kCCVerticalTextAlignmentBottom;
 };
 
 // A script number as T. Floats round to nearest (infinities beyond the range); integers truncate

@@ -57,11 +57,16 @@ local pending_class_types = {
     ['CCScheduler'] = true,
     ['CCTouch'] = true,
     ['CCComponent'] = true,
+    ['CCTexture2D'] = true,
+    ['CCTextureAtlas'] = true,
+    ['CCAtlasNode'] = true,
 }
 
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.
 local enum_types = {
     'ccGLServerState',
+    'CCTextAlignment',
+    'CCVerticalTextAlignment',
 }
 
 local function has_modifier(decl, word)
@@ -257,12 +262,37 @@ local function type_check_table()
     return table.concat(lines, '\n')
 end
 
+-- A struct returned by value is a script-owned copy even while its class, whose registration
+-- installs the collector, is still to come; without one the runtime would free the copy with
+-- free(). Such collectors are installed with the types (the class's registration installs the
+-- same function again).
+local function register_unclassed_collectors(text)
+    local open = string.match(text, 'TOLUA_API int tolua_' .. flags.n .. '_open.-\n}\n') or ''
+    local lines = {}
+    for name in string.gmatch(text, '\nstatic int tolua_collect_([%w_]+) %(') do
+        if string.find(text, 'tolua_usertype%(tolua_S,"' .. name .. '"%);') and
+            not string.find(open, 'tolua_cclass%(tolua_S,"[^"]*","' .. name .. '",') then
+            table.insert(lines, ' luaL_getmetatable(tolua_S,"' .. name .. '"); lua_pushstring(tolua_S,".collector");' ..
+                ' lua_pushcfunction(tolua_S,tolua_collect_' .. name .. '); lua_rawset(tolua_S,-3); lua_pop(tolua_S,1);')
+        end
+    end
+    if #lines == 0 then
+        return text
+    end
+    table.sort(lines)
+    return (string.gsub(text, '(static void tolua_reg_types %(lua_State%* tolua_S%)\n{\n.-)(\n}\n)',
+        function(body, tail)
+            return body .. '\n' .. table.concat(lines, '\n') .. tail
+        end, 1))
+end
+
 local function postprocess(text)
     -- The pushes get typed pointers, so overloading can tell engine objects from plain values.
     text = string.gsub(text, '(toluafix_push[%w_]*%(tolua_S,)%(void%*%)', '%1')
     -- Number fetches: enumerations first (the stock code casts through int), then every other type.
     text = string.gsub(text, '%(([%w_ :]-)%)%s*%(int%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = string.gsub(text, '%(([%w_ :]-)%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
+    text = register_unclassed_collectors(text)
     -- This code is only ever built as C++.
     text = string.gsub(text, '#ifdef __cplusplus\n(%s*tolua_cclass%([^\n]*\n)%s*#else\n[^\n]*\n%s*#endif\n', '%1')
     text = text .. type_check_table()

@@ -8,6 +8,16 @@
 //                            scheduler, autorelease pool drain)
 //   test.runningScene()      a scene made running (as a CCNode value)
 //   test.drainPool()         releases what the current autorelease pool holds
+//   test.resources()         a fresh resource folder (a writable folder beside it) behind the file
+//                            utilities for the rest of the script; its path, ending in "/"
+//   test.writePNG(name, w, h, rgba)
+//                            a PNG of w x h pixels (4 bytes a pixel, top row first) written into the
+//                            resource folder (made when there is none yet); its full path
+//   test.openGL()            the director draws into a headless GL view (opened once per process)
+//                            with a 2D projection of one unit per pixel, origin bottom left; returns
+//                            the view's width and height in pixels
+//   test.drawFrame(dt)       test.frame(dt), keeping the image the frame presented
+//   test.pixel(x, y)         r, g, b, a of that image; (0, 0) is the bottom-left pixel
 //   test.collect()           a full garbage collection
 //   test.retype(value, type) the same object pushed plainly under another type name (a mislabelled
 //                            value, as a registered base that the object does not really have makes)
@@ -26,12 +36,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CCConfiguration.h"
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
 #include "CCScheduler.h"
@@ -42,6 +55,11 @@
 #include "kazmath/mat4.h"
 #include "layers_scenes/CCScene.h"
 #include "platform/CCClock.h"
+#include "platform/CCFileUtils.h"
+#include "platform/linux/CCEGLView.h"
+#include "platform/linux/CCFileUtilsLinux.h"
+#include "platform/linux/CCImageDecoders.h"
+#include "platform/linux/CCSDLView.h"
 
 namespace {
 
@@ -166,6 +184,135 @@ int helperSourceState(lua_State* L) {
     return 1;
 }
 
+// The resource folder of the running script ("" until test.resources()).
+std::string s_resourceRoot;
+
+// The resource folder, made on first use; "" when it cannot be made.
+std::string resourceFolder() {
+    if (s_resourceRoot.empty()) {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "wm-lua-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return "";
+        s_resourceRoot = pattern + "/";
+        fs::create_directories(s_resourceRoot + "res", ec);
+        fs::create_directories(s_resourceRoot + "writable", ec);
+        CCFileUtils::purgeFileUtils();
+        CCFileUtilsLinux::setResourceDirectory(s_resourceRoot + "res/");
+        CCFileUtilsLinux::setWritableDirectory(s_resourceRoot + "writable/");
+    }
+    return s_resourceRoot + "res/";
+}
+
+int helperResources(lua_State* L) {
+    const std::string folder = resourceFolder();
+    if (folder.empty())
+        return luaL_error(L, "cannot make a resource folder");
+    lua_pushstring(L, folder.c_str());
+    return 1;
+}
+
+int helperWritePNG(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    const lua_Number width = luaL_checknumber(L, 2);
+    const lua_Number height = luaL_checknumber(L, 3);
+    size_t length = 0;
+    const char* rgba = luaL_checklstring(L, 4, &length);
+    const std::string folder = resourceFolder();
+    if (folder.empty())
+        return luaL_error(L, "cannot make a resource folder");
+    if (width < 1 || height < 1 || width > 4096 || height > 4096 || length != width * height * 4)
+        return luaL_error(L, "writePNG needs 4 bytes for each of w x h pixels");
+    std::vector<unsigned char> encoded;
+    if (!image::encodePNG(reinterpret_cast<const unsigned char*>(rgba), static_cast<unsigned int>(width),
+                          static_cast<unsigned int>(height), 4, &encoded))
+        return luaL_error(L, "cannot encode the PNG");
+    const std::string path = folder + name;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return luaL_error(L, "cannot write %s", path.c_str());
+    const bool written = std::fwrite(encoded.data(), 1, encoded.size(), out) == encoded.size();
+    std::fclose(out);
+    if (!written)
+        return luaL_error(L, "cannot write %s", path.c_str());
+    lua_pushstring(L, path.c_str());
+    return 1;
+}
+
+// A view with no GL behind it, given to the director before it is purged so that the shared
+// headless view stays up for the scripts that come after.
+class DetachedView : public CCEGLViewProtocol {
+public:
+    DetachedView(float width, float height) { setFrameSize(width, height); }
+    void end() override {}
+    bool isOpenGLReady() override { return false; }
+    void swapBuffers() override {}
+    void setIMEKeyboardState(bool) override {}
+};
+
+// Lives until the process exits: destroying a context that has drawn makes the software renderer
+// leak what its code generator allocated.
+CCSDLView* s_view = nullptr;
+bool s_drawing = false;
+std::vector<unsigned char> s_image;
+
+int helperOpenGL(lua_State* L) {
+    if (!s_view) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        CCSDLViewConfig config;
+        config.width = 320;
+        config.height = 480;
+        config.headless = true;
+        config.title = "script tests";
+        std::string error;
+        s_view = CCSDLView::create(config, &error);
+        if (!s_view)
+            return luaL_error(L, "cannot open the headless GL view: %s", error.c_str());
+        CCEGLView::sharedOpenGLView()->updateFrameSizeFromView();
+    }
+    s_view->makeCurrent();
+    const int width = s_view->getWidth();
+    const int height = s_view->getHeight();
+    CCConfiguration::sharedConfiguration()->gatherGPUInfo();
+    CCEGLView* glView = CCEGLView::sharedOpenGLView();
+    glView->setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
+                                    kResolutionExactFit);
+    CCDirector* director = CCDirector::sharedDirector();
+    director->setOpenGLView(glView);
+    director->setProjection(kCCDirectorProjection2D);
+    director->setGLDefaultValues();
+    director->startAnimation();
+    s_drawing = true;
+    lua_pushinteger(L, width);
+    lua_pushinteger(L, height);
+    return 2;
+}
+
+int helperDrawFrame(lua_State* L) {
+    if (!s_drawing)
+        return luaL_error(L, "drawFrame needs test.openGL() first");
+    s_view->requestFrameCapture();
+    helperFrame(L);
+    if (!s_view->hasCapturedFrame())
+        return luaL_error(L, "the frame presented nothing");
+    s_image = s_view->takeCapturedFrame();
+    return 0;
+}
+
+int helperPixel(lua_State* L) {
+    const int x = static_cast<int>(luaL_checkinteger(L, 1));
+    const int y = static_cast<int>(luaL_checkinteger(L, 2));
+    const int width = s_view ? s_view->getWidth() : 0;
+    const int height = s_view ? s_view->getHeight() : 0;
+    if (x < 0 || y < 0 || x >= width || y >= height ||
+        s_image.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return luaL_error(L, "no drawn frame or pixel (%d, %d) outside it", x, y);
+    const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+    for (int c = 0; c < 4; ++c)
+        lua_pushinteger(L, s_image[i + c]);
+    return 4;
+}
+
 class LuaScript : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -180,6 +327,11 @@ protected:
         CCDirector::sharedDirector();
 
         static const luaL_Reg helpers[] = {
+            {"resources", helperResources},
+            {"writePNG", helperWritePNG},
+            {"openGL", helperOpenGL},
+            {"drawFrame", helperDrawFrame},
+            {"pixel", helperPixel},
             {"tick", helperTick},
             {"frame", helperFrame},
             {"runningScene", helperRunningScene},
@@ -201,8 +353,20 @@ protected:
     void TearDown() override {
         if (CCDirector::hasSharedDirector()) {
             CCDirector* director = CCDirector::sharedDirector();
+            if (s_drawing)
+                director->setOpenGLView(&m_detachedView);
             director->endToLua();
             director->mainLoop();
+        }
+        s_drawing = false;
+        s_image.clear();
+        if (!s_resourceRoot.empty()) {
+            CCFileUtils::purgeFileUtils();
+            CCFileUtilsLinux::setResourceDirectory("");
+            CCFileUtilsLinux::setWritableDirectory("");
+            std::error_code ec;
+            fs::remove_all(s_resourceRoot, ec);
+            s_resourceRoot.clear();
         }
         CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(nullptr);
         if (audio::SimpleAudioEngine::existingEngine())
@@ -249,6 +413,7 @@ protected:
     }
 
     lua_State* L = nullptr;
+    DetachedView m_detachedView{320, 480};
 };
 
 TEST_P(LuaScript, Runs) {

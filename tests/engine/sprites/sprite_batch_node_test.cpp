@@ -403,4 +403,38 @@ TEST_F(BatchNodeTest, TileLayerOperationsPlaceQuadsAndSpritesByIndex) {
     tile->release();
 }
 
+TEST_F(BatchNodeTest, SpritesOnlyPointedAtABatchNodeForgetItWhenItGoes) {
+    CCSpriteBatchNode* batch = new CCSpriteBatchNode();  // not autoreleased: the test ends it
+    ASSERT_TRUE(batch->initWithTexture(texture, 2));
+    CCSprite* tile = quadrant(2);
+    CCSprite* loose = quadrant(0);
+    CCSprite* gone = new CCSprite();
+    ASSERT_TRUE(gone->initWithTexture(texture));
+    tile->retain();
+    loose->retain();
+    batch->insertSpriteQuad(tile, 0);
+    loose->setBatchNode(batch);
+    gone->setBatchNode(batch);
+    gone->release();  // a sprite that goes first takes itself off the batch node's list
+    CCTextureAtlas* atlas = batch->getTextureAtlas();
+    atlas->retain();
+    EXPECT_EQ(atlas->retainCount(), 4u) << "the batch node, the two sprites and the test";
+
+    batch->release();
+    EXPECT_EQ(tile->getBatchNode(), nullptr);
+    EXPECT_EQ(loose->getBatchNode(), nullptr);
+    EXPECT_EQ(loose->getTextureAtlas(), nullptr);
+    EXPECT_EQ(atlas->retainCount(), 1u);
+
+    // An atlas given to a sprite stays alive while the sprite points at it.
+    loose->setTextureAtlas(atlas);
+    atlas->release();
+    loose->setAtlasIndex(0);
+    loose->setDirty(true);
+    loose->updateTransform();
+    EXPECT_EQ(loose->getTextureAtlas()->retainCount(), 1u);
+    tile->release();
+    loose->release();
+}
+
 }  // namespace
