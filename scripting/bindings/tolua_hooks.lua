@@ -50,6 +50,8 @@ local check_only_types = {
 -- yet. Each name leaves this list when its class declaration lands.
 local pending_class_types = {
     ['ccColor3B'] = true,
+    ['ccColor4B'] = true,
+    ['ccBlendFunc'] = true,
     ['CCCamera'] = true,
     ['CCAction'] = true,
     ['CCActionManager'] = true,
@@ -61,6 +63,7 @@ local pending_class_types = {
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.
 local enum_types = {
     'ccGLServerState',
+    'ccTouchesMode',
 }
 
 local function has_modifier(decl, word)
@@ -238,6 +241,9 @@ local function postprocess(text)
     -- Number fetches: enumerations first (the stock code casts through int), then every other type.
     text = string.gsub(text, '%(([%w_ :]-)%)%s*%(int%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = string.gsub(text, '%(([%w_ :]-)%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
+    -- A type still waiting for its class declaration has a collector for its copies but no class that
+    -- registers it yet.
+    text = string.gsub(text, '\nstatic int (tolua_collect_[%w_]+ %(lua_State%* tolua_S%))', '\n[[maybe_unused]] static int %1')
     -- This code is only ever built as C++.
     text = string.gsub(text, '#ifdef __cplusplus\n(%s*tolua_cclass%([^\n]*\n)%s*#else\n[^\n]*\n%s*#endif\n', '%1')
     text = text .. type_check_table()
