@@ -53,9 +53,8 @@ local pending_class_types = {
     ['ccColor4B'] = true,
     ['ccBlendFunc'] = true,
     ['CCCamera'] = true,
-    ['CCAction'] = true,
     ['CCActionManager'] = true,
-    ['CCScheduler'] = true,
+    ['CCAnimation'] = true,
     ['CCTouch'] = true,
     ['CCComponent'] = true,
 }
@@ -241,6 +240,8 @@ local function postprocess(text)
     -- Number fetches: enumerations first (the stock code casts through int), then every other type.
     text = string.gsub(text, '%(([%w_ :]-)%)%s*%(int%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = string.gsub(text, '%(([%w_ :]-)%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
+    -- A method bound through an outside helper names its Lua name in the invalid-self error.
+    text = string.gsub(text, "invalid 'self' in function 'toluafix_%w+_([%w_]+)'", "invalid 'self' in function '%1'")
     -- A type still waiting for its class declaration has a collector for its copies but no class that
     -- registers it yet.
     text = string.gsub(text, '\nstatic int (tolua_collect_[%w_]+ %(lua_State%* tolua_S%))', '\n[[maybe_unused]] static int %1')
