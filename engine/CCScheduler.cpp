@@ -9,6 +9,14 @@ namespace engine {
 
 CCTimer::CCTimer() = default;
 
+CCTimer::~CCTimer() {
+    if (m_bOwnsScriptHandler && m_nScriptHandler) {
+        if (CCScriptEngineProtocol* engine = CCScriptEngineRegistry::sharedRegistry()->getScriptEngine()) {
+            engine->releaseScriptHandler(m_nScriptHandler);
+        }
+    }
+}
+
 CCTimer* CCTimer::timerWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector) {
     return timerWithTarget(pTarget, pfnSelector, 0.0f);
 }
@@ -23,6 +31,7 @@ CCTimer* CCTimer::timerWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, f
 CCTimer* CCTimer::timerWithScriptHandler(int nHandler, float fSeconds) {
     CCTimer* timer = new CCTimer();
     timer->initWithScriptHandler(nHandler, fSeconds);
+    timer->m_bOwnsScriptHandler = true;
     timer->autorelease();
     return timer;
 }

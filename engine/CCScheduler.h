@@ -24,14 +24,17 @@ constexpr int kCCPriorityNonSystemMin = kCCPrioritySystem + 1;
 class CCTimer : public CCObject {
 public:
     CCTimer();
+    ~CCTimer() override;
 
     static CCTimer* timerWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector);
     static CCTimer* timerWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float fSeconds);
+    // The timer owns the handler and gives it up when it is destroyed.
     static CCTimer* timerWithScriptHandler(int nHandler, float fSeconds);
 
     bool initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector);
     bool initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float fSeconds, unsigned int nRepeat,
                         float fDelay);
+    // The handler stays its owner's (a scheduler's script entry gives it up itself).
     bool initWithScriptHandler(int nHandler, float fSeconds);
 
     float getInterval() const { return m_fInterval; }
@@ -58,6 +61,7 @@ private:
     float m_fInterval = 0.0f;
     SEL_SCHEDULE m_pfnSelector = nullptr;
     int m_nScriptHandler = 0;
+    bool m_bOwnsScriptHandler = false;
     CCScheduler* m_pScheduler = nullptr;
 };
 

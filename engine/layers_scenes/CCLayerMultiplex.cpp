@@ -19,6 +19,16 @@ CCLayerMultiplex* CCLayerMultiplex::create() {
     return nullptr;
 }
 
+bool CCLayerMultiplex::init() {
+    if (!CCLayer::init()) {
+        return false;
+    }
+    CC_SAFE_RELEASE(m_pLayers);
+    m_pLayers = new CCArray(5);
+    m_nEnabledLayer = 0;
+    return true;
+}
+
 CCLayerMultiplex* CCLayerMultiplex::create(CCLayer* layer, ...) {
     va_list args;
     va_start(args, layer);
@@ -80,8 +90,7 @@ bool CCLayerMultiplex::initWithArray(CCArray* arrayOfLayers) {
     m_pLayers->addObjectsFromArray(arrayOfLayers);
 
     m_nEnabledLayer = 0;
-    CCNode* first = dynamic_cast<CCNode*>(m_pLayers->objectAtIndex(m_nEnabledLayer));
-    if (first) {
+    if (CCLayer* first = layerAt(m_nEnabledLayer)) {
         addChild(first);
     }
     return true;
@@ -95,8 +104,15 @@ void CCLayerMultiplex::addLayer(CCLayer* layer) {
     m_pLayers->addObject(layer);
 }
 
+CCLayer* CCLayerMultiplex::layerAt(unsigned int n) const {
+    if (!m_pLayers || n >= m_pLayers->count()) {
+        return nullptr;
+    }
+    return dynamic_cast<CCLayer*>(m_pLayers->objectAtIndex(n));
+}
+
 bool CCLayerMultiplex::canSwitchTo(unsigned int n) const {
-    if (!m_pLayers || n >= m_pLayers->count() || !m_pLayers->objectAtIndex(n)) {
+    if (!layerAt(n)) {
         CCLog("CCLayerMultiplex::switchTo: no layer at index %u", n);
         return false;
     }
@@ -107,28 +123,26 @@ void CCLayerMultiplex::switchTo(unsigned int n) {
     if (!canSwitchTo(n)) {
         return;
     }
-    if (m_nEnabledLayer < m_pLayers->count()) {
-        if (CCNode* current = static_cast<CCNode*>(m_pLayers->objectAtIndex(m_nEnabledLayer))) {
-            removeChild(current, true);
-        }
+    if (CCLayer* current = layerAt(m_nEnabledLayer)) {
+        removeChild(current, true);
     }
     m_nEnabledLayer = n;
-    addChild(static_cast<CCNode*>(m_pLayers->objectAtIndex(n)));
+    addChild(layerAt(n));
 }
 
 void CCLayerMultiplex::switchToAndReleaseMe(unsigned int n) {
     if (!canSwitchTo(n)) {
         return;
     }
-    if (m_nEnabledLayer < m_pLayers->count()) {
-        if (CCNode* current = static_cast<CCNode*>(m_pLayers->objectAtIndex(m_nEnabledLayer))) {
-            removeChild(current, true);
-            // Emptied in place: the other layers keep their indices.
-            m_pLayers->replaceObjectAtIndex(m_nEnabledLayer, nullptr);
-        }
+    // Only a shown layer is let go (a multiplex made empty shows none before its first switch).
+    CCLayer* current = layerAt(m_nEnabledLayer);
+    if (current && current->getParent() == this) {
+        removeChild(current, true);
+        // Emptied in place: the other layers keep their indices.
+        m_pLayers->replaceObjectAtIndex(m_nEnabledLayer, nullptr);
     }
     m_nEnabledLayer = n;
-    if (CCNode* next = static_cast<CCNode*>(m_pLayers->objectAtIndex(n))) {
+    if (CCLayer* next = layerAt(n)) {
         addChild(next);
     }
 }

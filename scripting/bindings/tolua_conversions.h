@@ -15,6 +15,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "actions/CCAction.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCObject.h"
 #include "shaders/ccGLStateCache.h"
@@ -153,8 +154,9 @@ bool toluafix_isLentValue(lua_State* L, int narg);
 void toluafix_markLentValue(lua_State* L, int index);
 
 // tolua_tousertype for a value checked under T. A node type additionally requires a node: the point
-// list is registered under CCNode and passes node checks, and must reach node code as null. A value
-// made from a lent address whose loan has ended is null too.
+// list is registered under CCNode and passes node checks, and must reach node code as null. A timed
+// action type requires that very type: a reversed speed action is pushed under CCActionInterval. A
+// value made from a lent address whose loan has ended is null too.
 template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void* def) {
     void* p = tolua_tousertype(L, narg, def);
     using U = std::remove_cv_t<T>;
@@ -162,6 +164,10 @@ template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void
         static_assert(sizeof(U) > 0, "the fetched type must be complete");
         if constexpr (std::is_base_of_v<engine::CCNode, U>) {
             if (p && p != def && !dynamic_cast<engine::CCNode*>(static_cast<engine::CCObject*>(p)))
+                return nullptr;
+        }
+        if constexpr (std::is_base_of_v<engine::CCFiniteTimeAction, U>) {
+            if (p && p != def && !dynamic_cast<U*>(static_cast<engine::CCObject*>(p)))
                 return nullptr;
         }
         if constexpr (toluafix_Lent<U>::kCanBeLent) {

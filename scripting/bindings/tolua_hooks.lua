@@ -52,9 +52,8 @@ local check_only_types = {
 -- yet. Each name leaves this list when its class declaration lands.
 local pending_class_types = {
     ['CCCamera'] = true,
-    ['CCAction'] = true,
     ['CCActionManager'] = true,
-    ['CCScheduler'] = true,
+    ['CCAnimation'] = true,
     ['CCTouch'] = true,
     ['CCComponent'] = true,
     ['CCTexture2D'] = true,
@@ -67,6 +66,7 @@ local enum_types = {
     'ccGLServerState',
     'CCTextAlignment',
     'CCVerticalTextAlignment',
+    'ccTouchesMode',
 }
 
 local function has_modifier(decl, word)
@@ -293,6 +293,11 @@ local function postprocess(text)
     text = string.gsub(text, '%(([%w_ :]-)%)%s*%(int%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = string.gsub(text, '%(([%w_ :]-)%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = register_unclassed_collectors(text)
+    -- A method bound through an outside helper names its Lua name in the invalid-self error.
+    text = string.gsub(text, "invalid 'self' in function 'toluafix_%w+_([%w_]+)'", "invalid 'self' in function '%1'")
+    -- A type still waiting for its class declaration has a collector for its copies but no class that
+    -- registers it yet.
+    text = string.gsub(text, '\nstatic int (tolua_collect_[%w_]+ %(lua_State%* tolua_S%))', '\n[[maybe_unused]] static int %1')
     -- This code is only ever built as C++.
     text = string.gsub(text, '#ifdef __cplusplus\n(%s*tolua_cclass%([^\n]*\n)%s*#else\n[^\n]*\n%s*#endif\n', '%1')
     text = text .. type_check_table()

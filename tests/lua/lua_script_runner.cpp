@@ -29,6 +29,15 @@
 //                            nil for a number that names no source
 //   test.matrix(fill)        a kmMat4 with every element set to fill (default 0), alive until the
 //                            script ends (scripts cannot make one themselves)
+//   test.useView(w, h)       gives the director a view of w x h points without a GL context (window
+//                            size and touch input) and the orthographic projection, in which view
+//                            and GL coordinates match exactly; for the rest of the script
+//   test.touch(phase, id, x, y [, id, x, y ...])
+//                            raw touches through that view, as the platform hands them over: phase
+//                            "began", "moved", "ended" or "cancelled", positions in view pixels
+//   test.key(name)           the device key "back" or "menu" through the keypad dispatcher
+//   test.accelerate(x, y, z, timestamp)
+//                            one accelerometer sample
 // A failed check or an uncaught error fails the test with the script's message.
 
 #include <AL/al.h>
@@ -53,13 +62,16 @@
 #include "bindings/tolua_conversions.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "kazmath/mat4.h"
+#include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "layers_scenes/CCScene.h"
+#include "platform/CCAccelerometer.h"
 #include "platform/CCClock.h"
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 #include "platform/linux/CCImageDecoders.h"
 #include "platform/linux/CCSDLView.h"
+#include "platform/CCEGLViewProtocol.h"
 
 namespace {
 
@@ -244,6 +256,9 @@ int helperWritePNG(lua_State* L) {
 class DetachedView : public CCEGLViewProtocol {
 public:
     DetachedView(float width, float height) { setFrameSize(width, height); }
+// A view with a frame but no GL context: the director draws nothing through it.
+class ScriptTestView : public CCEGLViewProtocol {
+public:
     void end() override {}
     bool isOpenGLReady() override { return false; }
     void swapBuffers() override {}
@@ -311,6 +326,53 @@ int helperPixel(lua_State* L) {
     for (int c = 0; c < 4; ++c)
         lua_pushinteger(L, s_image[i + c]);
     return 4;
+ScriptTestView* s_view = nullptr;
+
+int helperUseView(lua_State* L) {
+    const float width = static_cast<float>(luaL_checknumber(L, 1));
+    const float height = static_cast<float>(luaL_checknumber(L, 2));
+    if (!s_view)
+        s_view = new ScriptTestView(); // the platform's views live until exit
+    s_view->setFrameSize(width, height);
+    s_view->setDesignResolutionSize(width, height, kResolutionExactFit);
+    CCDirector::sharedDirector()->setOpenGLView(s_view);
+    CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
+    return 0;
+}
+
+int helperTouch(lua_State* L) {
+    static const char* const phases[] = {"began", "moved", "ended", "cancelled", nullptr};
+    const int phase = luaL_checkoption(L, 1, nullptr, phases);
+    if (!s_view || CCDirector::sharedDirector()->getOpenGLView() != s_view)
+        return luaL_error(L, "touch needs test.useView first");
+    const int n = (lua_gettop(L) - 1) / 3;
+    std::vector<intptr_t> ids(static_cast<size_t>(n));
+    std::vector<float> xs(static_cast<size_t>(n));
+    std::vector<float> ys(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        ids[static_cast<size_t>(i)] = static_cast<intptr_t>(luaL_checkinteger(L, 2 + 3 * i));
+        xs[static_cast<size_t>(i)] = static_cast<float>(luaL_checknumber(L, 3 + 3 * i));
+        ys[static_cast<size_t>(i)] = static_cast<float>(luaL_checknumber(L, 4 + 3 * i));
+    }
+    void (CCEGLViewProtocol::*handlers[])(int, intptr_t[], float[], float[]) = {
+        &CCEGLViewProtocol::handleTouchesBegin, &CCEGLViewProtocol::handleTouchesMove,
+        &CCEGLViewProtocol::handleTouchesEnd, &CCEGLViewProtocol::handleTouchesCancel};
+    (s_view->*handlers[phase])(n, ids.data(), xs.data(), ys.data());
+    return 0;
+}
+
+int helperKey(lua_State* L) {
+    static const char* const keys[] = {"back", "menu", nullptr};
+    const int key = luaL_checkoption(L, 1, nullptr, keys);
+    CCDirector::sharedDirector()->getKeypadDispatcher()->dispatchKeypadMSG(key == 0 ? kTypeBackClickedMsg
+                                                                                    : kTypeMenuClickedMsg);
+    return 0;
+}
+
+int helperAccelerate(lua_State* L) {
+    AccelerometerDispatcher::sharedAccelerometerDispather()->didAccelerate(
+        luaL_checknumber(L, 1), luaL_checknumber(L, 2), luaL_checknumber(L, 3), luaL_checknumber(L, 4));
+    return 0;
 }
 
 class LuaScript : public testing::TestWithParam<std::string> {
@@ -343,6 +405,10 @@ protected:
             {"sleep", helperSleep},
             {"sourceState", helperSourceState},
             {"matrix", helperMatrix},
+            {"useView", helperUseView},
+            {"touch", helperTouch},
+            {"key", helperKey},
+            {"accelerate", helperAccelerate},
             {nullptr, nullptr},
         };
         lua_newtable(L);
@@ -371,6 +437,7 @@ protected:
         CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(nullptr);
         if (audio::SimpleAudioEngine::existingEngine())
             SimpleAudioEngine::end(); // closes the sound device a script opened
+        AccelerometerDispatcher::destroy();
         CCPoolManager::purgePoolManager();
         CCClock::setTimeSource(nullptr);
         s_constPoints.clear();

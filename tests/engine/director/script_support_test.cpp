@@ -56,7 +56,7 @@ TEST_F(ScriptSupportTest, HandlerEntriesReleaseTheirHandlerAndTakeFreshIds) {
     EXPECT_EQ(log, (std::vector<std::string>{"releaseHandler 33", "releaseHandler 32", "releaseHandler 31"}));
 }
 
-TEST_F(ScriptSupportTest, ScriptTimerCallsItsHandlerWithTheElapsedTimeAndNeverStopsItself) {
+TEST_F(ScriptSupportTest, ScriptTimerCallsItsHandlerWithTheElapsedTimeAndReleasesItAtTheEnd) {
     CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(new RecordingScriptEngine(&log));
     CCTimer* timer = CCTimer::timerWithScriptHandler(8, 0.5f);
     timer->retain();
@@ -64,7 +64,11 @@ TEST_F(ScriptSupportTest, ScriptTimerCallsItsHandlerWithTheElapsedTimeAndNeverSt
         timer->update(0.25f);
     }
     EXPECT_EQ(log, (std::vector<std::string>{"schedule 8 0.5", "schedule 8 0.5", "schedule 8 0.5"}));
+    log.clear();
+    CCPoolManager::sharedPoolManager()->pop();
+    EXPECT_TRUE(log.empty()) << "still held";
     timer->release();
+    EXPECT_EQ(log, (std::vector<std::string>{"releaseHandler 8"}));
 }
 
 } // namespace

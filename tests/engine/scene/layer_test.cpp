@@ -368,11 +368,20 @@ TEST_F(MultiplexTest, ShowsOneLayerAtATime) {
 }
 
 TEST_F(MultiplexTest, CreationForms) {
+    // Empty: the list waits for addLayer and nothing is shown before the first switch.
     CCLayerMultiplex* plain = CCLayerMultiplex::create();
     ASSERT_NE(plain, nullptr);
-    EXPECT_EQ(plain->getLayers(), nullptr);
-    plain->addLayer(layer("x")); // no list: ignored
-    EXPECT_EQ(plain->getLayers(), nullptr);
+    ASSERT_NE(plain->getLayers(), nullptr);
+    EXPECT_EQ(plain->getLayers()->count(), 0u);
+    LoggingLayer* x = layer("x");
+    LoggingLayer* y = layer("y");
+    plain->addLayer(x);
+    plain->addLayer(y);
+    EXPECT_EQ(plain->getLayers()->count(), 2u);
+    EXPECT_EQ(plain->getChildrenCount(), 0u);
+    plain->switchToAndReleaseMe(1);
+    EXPECT_EQ(y->getParent(), plain);
+    EXPECT_EQ(plain->getLayers()->objectAtIndex(0), x) << "a layer never shown is kept";
 
     EXPECT_EQ(CCLayerMultiplex::createWithArray(CCArray::create()), nullptr);
     EXPECT_EQ(CCLayerMultiplex::createWithArray(nullptr), nullptr);
@@ -385,6 +394,19 @@ TEST_F(MultiplexTest, CreationForms) {
     ASSERT_NE(fromArray, nullptr);
     EXPECT_EQ(fromArray->getLayers()->count(), 2u);
     EXPECT_EQ(fromArray->getChildren()->objectAtIndex(0), layers->objectAtIndex(0));
+
+    // A list from a script may hold anything: entries that are no layers are never shown.
+    CCArray* mixed = CCArray::create();
+    mixed->addObject(CCArray::create());
+    mixed->addObject(layer("r"));
+    CCLayerMultiplex* fromMixed = CCLayerMultiplex::createWithArray(mixed);
+    ASSERT_NE(fromMixed, nullptr);
+    EXPECT_EQ(fromMixed->getChildrenCount(), 0u);
+    fromMixed->switchTo(1);
+    fromMixed->switchTo(0);
+    fromMixed->switchToAndReleaseMe(0);
+    EXPECT_EQ(fromMixed->getEnabledLayer(), 1u);
+    EXPECT_EQ(fromMixed->getChildren()->objectAtIndex(0), mixed->objectAtIndex(1));
 
     LoggingLayer* only = layer("only");
     CCLayerMultiplex* single = CCLayerMultiplex::createWithLayer(only);
