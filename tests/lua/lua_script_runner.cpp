@@ -251,14 +251,13 @@ int helperWritePNG(lua_State* L) {
     return 1;
 }
 
-// A view with no GL behind it, given to the director before it is purged so that the shared
-// headless view stays up for the scripts that come after.
+// A view with a frame but no GL context: the director draws nothing through it. One is given to the
+// director before it is purged, so that the shared headless view stays up for the scripts that come
+// after; test.useView gives scripts another.
 class DetachedView : public CCEGLViewProtocol {
 public:
+    DetachedView() = default;
     DetachedView(float width, float height) { setFrameSize(width, height); }
-// A view with a frame but no GL context: the director draws nothing through it.
-class ScriptTestView : public CCEGLViewProtocol {
-public:
     void end() override {}
     bool isOpenGLReady() override { return false; }
     void swapBuffers() override {}
@@ -326,16 +325,18 @@ int helperPixel(lua_State* L) {
     for (int c = 0; c < 4; ++c)
         lua_pushinteger(L, s_image[i + c]);
     return 4;
-ScriptTestView* s_view = nullptr;
+}
+
+DetachedView* s_touchView = nullptr;
 
 int helperUseView(lua_State* L) {
     const float width = static_cast<float>(luaL_checknumber(L, 1));
     const float height = static_cast<float>(luaL_checknumber(L, 2));
-    if (!s_view)
-        s_view = new ScriptTestView(); // the platform's views live until exit
-    s_view->setFrameSize(width, height);
-    s_view->setDesignResolutionSize(width, height, kResolutionExactFit);
-    CCDirector::sharedDirector()->setOpenGLView(s_view);
+    if (!s_touchView)
+        s_touchView = new DetachedView(); // the platform's views live until exit
+    s_touchView->setFrameSize(width, height);
+    s_touchView->setDesignResolutionSize(width, height, kResolutionExactFit);
+    CCDirector::sharedDirector()->setOpenGLView(s_touchView);
     CCDirector::sharedDirector()->setProjection(kCCDirectorProjection2D);
     return 0;
 }
@@ -343,7 +344,7 @@ int helperUseView(lua_State* L) {
 int helperTouch(lua_State* L) {
     static const char* const phases[] = {"began", "moved", "ended", "cancelled", nullptr};
     const int phase = luaL_checkoption(L, 1, nullptr, phases);
-    if (!s_view || CCDirector::sharedDirector()->getOpenGLView() != s_view)
+    if (!s_touchView || CCDirector::sharedDirector()->getOpenGLView() != s_touchView)
         return luaL_error(L, "touch needs test.useView first");
     const int n = (lua_gettop(L) - 1) / 3;
     std::vector<intptr_t> ids(static_cast<size_t>(n));
@@ -357,7 +358,7 @@ int helperTouch(lua_State* L) {
     void (CCEGLViewProtocol::*handlers[])(int, intptr_t[], float[], float[]) = {
         &CCEGLViewProtocol::handleTouchesBegin, &CCEGLViewProtocol::handleTouchesMove,
         &CCEGLViewProtocol::handleTouchesEnd, &CCEGLViewProtocol::handleTouchesCancel};
-    (s_view->*handlers[phase])(n, ids.data(), xs.data(), ys.data());
+    (s_touchView->*handlers[phase])(n, ids.data(), xs.data(), ys.data());
     return 0;
 }
 
