@@ -56,11 +56,14 @@ local pending_class_types = {
     ['CCScheduler'] = true,
     ['CCTouch'] = true,
     ['CCComponent'] = true,
+    ['CCScene'] = true,
 }
 
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.
 local enum_types = {
     'ccGLServerState',
+    'ResolutionPolicy',
+    'ccDirectorProjection',
 }
 
 local function has_modifier(decl, word)

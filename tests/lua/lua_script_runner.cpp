@@ -7,6 +7,7 @@
 //   test.frame(dt)           one main-loop pass with the clock moved by dt seconds (scene switches,
 //                            scheduler, autorelease pool drain)
 //   test.runningScene()      a scene made running (as a CCNode value)
+//   test.newScene()          a new autoreleased scene, not running (as a CCScene value)
 //   test.drainPool()         releases what the current autorelease pool holds
 //   test.collect()           a full garbage collection
 //   test.retype(value, type) the same object pushed plainly under another type name (a mislabelled
@@ -14,11 +15,13 @@
 //   test.constPoint(x, y), test.constSize(w, h)
 //                            records under "const CCPoint" / "const CCSize" (as engine results that
 //                            are references push them), alive until the script ends
-// A failed check or an uncaught error fails the test with the script's message.
+// A failed check or an uncaught error fails the test with the script's message. Each script gets a
+// writable folder of its own, removed afterwards.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -31,6 +34,7 @@
 #include "cocoa/CCAutoreleasePool.h"
 #include "layers_scenes/CCScene.h"
 #include "platform/CCClock.h"
+#include "platform/linux/CCFileUtilsLinux.h"
 
 namespace {
 
@@ -81,6 +85,11 @@ int helperRunningScene(lua_State* L) {
     return 1;
 }
 
+int helperNewScene(lua_State* L) {
+    toluafix_push(L, CCScene::create(), "CCScene");
+    return 1;
+}
+
 int helperDrainPool(lua_State*) {
     CCPoolManager::sharedPoolManager()->pop();
     return 0;
@@ -117,6 +126,10 @@ int helperCollect(lua_State* L) {
 class LuaScript : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
+        char pattern[] = "/tmp/wm_lua_writable_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        writable = pattern;
+        CCFileUtilsLinux::setWritableDirectory(writable);
         s_now = cc_timeval{1000, 0};
         CCClock::setTimeSource([] { return s_now; });
         CCPoolManager::purgePoolManager();
@@ -131,6 +144,7 @@ protected:
             {"tick", helperTick},
             {"frame", helperFrame},
             {"runningScene", helperRunningScene},
+            {"newScene", helperNewScene},
             {"drainPool", helperDrainPool},
             {"collect", helperCollect},
             {"retype", helperRetype},
@@ -154,6 +168,9 @@ protected:
         CCClock::setTimeSource(nullptr);
         s_constPoints.clear();
         s_constSizes.clear();
+        std::error_code ec;
+        fs::remove_all(writable, ec);
+        CCFileUtilsLinux::setWritableDirectory("");
     }
 
     // Runs a file in protected mode with a traceback; "" or the error.
@@ -191,6 +208,7 @@ protected:
     }
 
     lua_State* L = nullptr;
+    std::string writable;
 };
 
 TEST_P(LuaScript, Runs) {
