@@ -18,6 +18,7 @@
 #include "layers_scenes/CCTransitionScene.h"
 #include "platform/CCAccelerometer.h"
 #include "platform/CCApplication.h"
+#include "platform/CCCommon.h"
 #include "platform/CCEGLViewProtocol.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCGL.h"
@@ -462,22 +463,33 @@ void CCDirector::setContentScaleFactor(float scaleFactor) {
 
 unsigned int CCDirector::getSceneStackSize() const { return m_pobScenesStack ? m_pobScenesStack->count() : 0; }
 
+// The scene operations are reachable from scripts: a missing scene or an empty stack is refused with
+// a log line instead of an assertion.
+
 void CCDirector::runWithScene(CCScene* pScene) {
-    CCAssert(pScene, "This command can only be used to start the CCDirector. There is already a scene present.");
+    if (!pScene) {
+        CCLog("runWithScene: no scene");
+        return;
+    }
     pushScene(pScene);
     startAnimation();
 }
 
 void CCDirector::pushScene(CCScene* pScene) {
-    CCAssert(pScene, "the scene should not null");
+    if (!pScene) {
+        CCLog("pushScene: no scene");
+        return;
+    }
     m_bSendCleanupToScene = false;
     m_pobScenesStack->addObject(pScene);
     m_pNextScene = pScene;
 }
 
 void CCDirector::replaceScene(CCScene* pScene) {
-    CCAssert(m_pRunningScene || m_pobScenesStack->count() > 0, "Use runWithScene: instead to start the director");
-    CCAssert(pScene, "the scene should not be null");
+    if (!pScene || m_pobScenesStack->count() == 0) {
+        CCLog("replaceScene: %s", pScene ? "no scene to replace; use runWithScene to start" : "no scene");
+        return;
+    }
     const unsigned int index = m_pobScenesStack->count();
     m_bSendCleanupToScene = true;
     m_pobScenesStack->replaceObjectAtIndex(index - 1, pScene);
@@ -485,7 +497,10 @@ void CCDirector::replaceScene(CCScene* pScene) {
 }
 
 void CCDirector::popScene() {
-    CCAssert(m_pRunningScene, "running scene should not null");
+    if (m_pobScenesStack->count() == 0) {
+        CCLog("popScene: no scene to pop");
+        return;
+    }
     m_pobScenesStack->removeLastObject();
     const unsigned int c = m_pobScenesStack->count();
     if (c == 0) {
@@ -499,7 +514,6 @@ void CCDirector::popScene() {
 void CCDirector::popToRootScene() { popToSceneStackLevel(1); }
 
 void CCDirector::popToSceneStackLevel(int level) {
-    CCAssert(m_pRunningScene, "A running Scene is needed");
     int c = static_cast<int>(m_pobScenesStack->count());
 
     // Level 0 ends the director.

@@ -58,6 +58,21 @@ TouchSlots& slots() {
     return s;
 }
 
+// Frame pixels for GL, truncated toward zero. Boxes come from scripts too: NaN gives 0 and values
+// beyond the int range its limits, where a plain cast would be undefined.
+GLint toPixels(float v) {
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v >= 2147483520.0f) { // the largest float below 2^31
+        return 2147483647;
+    }
+    if (v <= -2147483648.0f) {
+        return -2147483647 - 1;
+    }
+    return static_cast<GLint>(v);
+}
+
 } // namespace
 
 CCEGLViewProtocol::CCEGLViewProtocol()
@@ -130,15 +145,15 @@ void CCEGLViewProtocol::setTouchDelegate(EGLTouchDelegate* pDelegate) {
 }
 
 void CCEGLViewProtocol::setViewPortInPoints(float x, float y, float w, float h) {
-    glViewport(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-               static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y),
-               static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
+    glViewport(toPixels(x * m_fScaleX + m_obViewPortRect.origin.x),
+               toPixels(y * m_fScaleY + m_obViewPortRect.origin.y), toPixels(w * m_fScaleX),
+               toPixels(h * m_fScaleY));
 }
 
 void CCEGLViewProtocol::setScissorInPoints(float x, float y, float w, float h) {
-    glScissor(static_cast<GLint>(x * m_fScaleX + m_obViewPortRect.origin.x),
-              static_cast<GLint>(y * m_fScaleY + m_obViewPortRect.origin.y),
-              static_cast<GLsizei>(w * m_fScaleX), static_cast<GLsizei>(h * m_fScaleY));
+    glScissor(toPixels(x * m_fScaleX + m_obViewPortRect.origin.x),
+              toPixels(y * m_fScaleY + m_obViewPortRect.origin.y), toPixels(w * m_fScaleX),
+              toPixels(h * m_fScaleY));
 }
 
 bool CCEGLViewProtocol::isScissorEnabled() {

@@ -48,8 +48,17 @@ CCFileUtils* CCFileUtils::existingSharedFileUtils() {
 
 void CCFileUtils::purgeFileUtils() {
     std::lock_guard<std::mutex> lock(sharedMutex());
-    delete s_sharedFileUtils;
-    s_sharedFileUtils = nullptr;
+    // Reset in place rather than deleted: scripts and loader threads may still hold the instance.
+    if (s_sharedFileUtils) s_sharedFileUtils->resetToDefaults();
+}
+
+void CCFileUtils::resetToDefaults() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    CC_SAFE_RELEASE_NULL(m_pFilenameLookupDict);
+    m_searchResolutionsOrderArray.clear();
+    m_searchPathArray.clear();
+    m_fullPathCache.clear();
+    init();
 }
 
 CCFileUtils::CCFileUtils() : m_pFilenameLookupDict(nullptr) {}

@@ -22,6 +22,9 @@ public:
     unsigned int getClassTypeInfo() override;
 
     static CCFileUtils* sharedFileUtils();
+    // Puts the shared instance back to the default settings: one search path (the default root), one
+    // resolution folder (""), no lookup dictionary, an empty cache. The instance itself stays, so
+    // every pointer to it remains valid.
     static void purgeFileUtils();
 
     ~CCFileUtils() override;
@@ -98,6 +101,7 @@ protected:
 
 private:
     std::string normaliseSearchPath(const char* path);
+    void resetToDefaults();
 };
 
 } // namespace engine

@@ -9,6 +9,14 @@ namespace engine {
 
 namespace {
 CCNotificationCenter* s_sharedNotifCenter = nullptr;
+
+// Gives a script handler back to the script engine that made it.
+void releaseHandler(int handler) {
+    if (handler == 0) return;
+    if (CCScriptEngineProtocol* engine = CCScriptEngineRegistry::sharedRegistry()->getScriptEngine()) {
+        engine->releaseScriptHandler(handler);
+    }
+}
 } // namespace
 
 // ---- CCNotificationObserver
@@ -16,6 +24,8 @@ CCNotificationCenter* s_sharedNotifCenter = nullptr;
 CCNotificationObserver::CCNotificationObserver(CCObject* target, SEL_CallFuncO selector, const char* name,
                                                CCObject* obj)
     : m_target(target), m_selector(selector), m_name(name ? name : ""), m_object(obj) {}
+
+CCNotificationObserver::~CCNotificationObserver() { releaseHandler(m_nHandler); }
 
 void CCNotificationObserver::performSelector(CCObject* obj) {
     if (m_target && m_selector) {
@@ -27,7 +37,14 @@ void CCNotificationObserver::performSelector(CCObject* obj) {
 
 CCNotificationCenter::CCNotificationCenter() : m_observers(new CCArray(3)) {}
 
-CCNotificationCenter::~CCNotificationCenter() { CC_SAFE_RELEASE(m_observers); }
+CCNotificationCenter::~CCNotificationCenter() {
+    // Released by someone other than purgeNotificationCenter (a script's release or delete): the
+    // next sharedNotificationCenter makes a new centre.
+    if (s_sharedNotifCenter == this) {
+        s_sharedNotifCenter = nullptr;
+    }
+    CC_SAFE_RELEASE(m_observers);
+}
 
 CCNotificationCenter* CCNotificationCenter::sharedNotificationCenter() {
     if (!s_sharedNotifCenter) {
@@ -92,6 +109,7 @@ int CCNotificationCenter::removeAllObservers(CCObject* target) {
 
 void CCNotificationCenter::registerScriptObserver(CCObject* target, int handler, const char* name) {
     if (!name || observerExisted(target, name)) {
+        releaseHandler(handler); // the handler is ours from the call on, and nothing keeps it
         return;
     }
     auto* observer = new CCNotificationObserver(target, nullptr, name, nullptr);
@@ -124,8 +142,9 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object) 
             continue;
         }
         if (observer->getHandler() != 0) {
+            // The observer's own handler: several script observers may share the name.
             if (CCScriptEngineProtocol* engine = CCScriptEngineRegistry::sharedRegistry()->getScriptEngine()) {
-                engine->dispatchNotificationEvent(this, name);
+                engine->dispatchEvent(observer->getHandler(), name);
             }
         } else {
             observer->performSelector(object);

@@ -14,6 +14,8 @@ class CCNotificationObserver : public CCObject {
 public:
     // Copies the name; neither the target nor the object is retained.
     CCNotificationObserver(CCObject* target, SEL_CallFuncO selector, const char* name, CCObject* obj);
+    // Gives its script handler back to the script engine.
+    ~CCNotificationObserver() override;
 
     // Calls the selector with the posted object, or with its own object when none was posted.
     void performSelector(CCObject* obj);
@@ -51,6 +53,8 @@ public:
     // Returns how many observers of the target were removed.
     int removeAllObservers(CCObject* target);
 
+    // Takes over the handler: it is released with the observer, or at once when nothing is added (a
+    // null name, or an observer of the target and name exists).
     void registerScriptObserver(CCObject* target, int handler, const char* name);
     void unregisterScriptObserver(CCObject* target, const char* name);
 

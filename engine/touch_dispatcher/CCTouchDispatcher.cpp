@@ -71,6 +71,9 @@ void CCTouchDispatcher::forceAddHandler(CCTouchHandler* pHandler, CCArray* pArra
 }
 
 void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* pDelegate, int nPriority) {
+    if (!pDelegate) {
+        return; // a handler without a delegate could not be called
+    }
     CCTouchHandler* pHandler = CCStandardTouchHandler::create(pDelegate, nPriority);
     if (!m_bLocked) {
         forceAddHandler(pHandler, m_pStandardHandlers);
@@ -87,6 +90,9 @@ void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* pDelegate, int nPri
 }
 
 void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallowsTouches) {
+    if (!pDelegate) {
+        return; // a handler without a delegate could not be called
+    }
     CCTouchHandler* pHandler = CCTargetedTouchHandler::create(pDelegate, nPriority, bSwallowsTouches);
     if (!m_bLocked) {
         forceAddHandler(pHandler, m_pTargetedHandlers);

@@ -33,6 +33,7 @@ public:
     bool isDispatchEvents() const { return m_bDispatchEvents; }
     void setDispatchEvents(bool bDispatchEvents) { m_bDispatchEvents = bDispatchEvents; }
 
+    // A null delegate is ignored. A delegate registered already keeps its first handler.
     void addStandardDelegate(CCTouchDelegate* pDelegate, int nPriority);
     void addTargetedDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallowsTouches);
     void removeDelegate(CCTouchDelegate* pDelegate);

@@ -67,6 +67,8 @@ local enum_types = {
     'CCTextAlignment',
     'CCVerticalTextAlignment',
     'ccTouchesMode',
+    'ResolutionPolicy',
+    'ccDirectorProjection',
 }
 
 local function has_modifier(decl, word)

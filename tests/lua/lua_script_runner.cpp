@@ -7,6 +7,7 @@
 //   test.frame(dt)           one main-loop pass with the clock moved by dt seconds (scene switches,
 //                            scheduler, autorelease pool drain)
 //   test.runningScene()      a scene made running (as a CCNode value)
+//   test.newScene()          a new autoreleased scene, not running (as a CCScene value)
 //   test.drainPool()         releases what the current autorelease pool holds
 //   test.resources()         a fresh resource folder (a writable folder beside it) behind the file
 //                            utilities for the rest of the script; its path, ending in "/"
@@ -38,7 +39,8 @@
 //   test.key(name)           the device key "back" or "menu" through the keypad dispatcher
 //   test.accelerate(x, y, z, timestamp)
 //                            one accelerometer sample
-// A failed check or an uncaught error fails the test with the script's message.
+// A failed check or an uncaught error fails the test with the script's message. Each script gets a
+// writable folder of its own, removed afterwards.
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
@@ -120,6 +122,11 @@ int helperRunningScene(lua_State* L) {
         director->runWithScene(scene);
     director->mainLoop(); // the switch happens in the next drawn frame
     toluafix_push(L, static_cast<CCNode*>(scene), "CCNode");
+    return 1;
+}
+
+int helperNewScene(lua_State* L) {
+    toluafix_push(L, CCScene::create(), "CCScene");
     return 1;
 }
 
@@ -379,6 +386,10 @@ int helperAccelerate(lua_State* L) {
 class LuaScript : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
+        char pattern[] = "/tmp/wm_lua_writable_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        writable = pattern;
+        CCFileUtilsLinux::setWritableDirectory(writable);
         s_now = cc_timeval{1000, 0};
         CCClock::setTimeSource([] { return s_now; });
         CCPoolManager::purgePoolManager();
@@ -398,6 +409,7 @@ protected:
             {"tick", helperTick},
             {"frame", helperFrame},
             {"runningScene", helperRunningScene},
+            {"newScene", helperNewScene},
             {"drainPool", helperDrainPool},
             {"collect", helperCollect},
             {"retype", helperRetype},
@@ -444,6 +456,9 @@ protected:
         s_constPoints.clear();
         s_constSizes.clear();
         s_matrices.clear();
+        std::error_code ec;
+        fs::remove_all(writable, ec);
+        CCFileUtilsLinux::setWritableDirectory("");
     }
 
     // Runs a file in protected mode with a traceback; "" or the error.
@@ -482,6 +497,7 @@ protected:
 
     lua_State* L = nullptr;
     DetachedView m_detachedView{320, 480};
+    std::string writable;
 };
 
 TEST_P(LuaScript, Runs) {

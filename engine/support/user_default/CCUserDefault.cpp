@@ -27,14 +27,16 @@ std::recursive_mutex& storeMutex() {
     return m;
 }
 
+// Made once and never deleted (scripts may hold it); a purge only unloads it.
 CCUserDefault* s_sharedUserDefault = nullptr;
+bool s_loaded = false;
 std::string s_legacyPath;
 std::string s_storePath;
 bool s_exitHookInstalled = false;
 
 void flushAtExit() {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    if (s_sharedUserDefault) s_sharedUserDefault->flush();
+    if (s_sharedUserDefault && s_loaded) s_sharedUserDefault->flush();
 }
 
 std::string shortestDouble(double v) {
@@ -128,23 +130,31 @@ CCUserDefault::~CCUserDefault() = default;
 CCUserDefault* CCUserDefault::sharedUserDefault() {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     if (!s_sharedUserDefault) {
-        const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath();
-        s_legacyPath = folder + kLegacyFileName;
-        s_storePath = folder + kStoreFileName;
         s_sharedUserDefault = new CCUserDefault();
-        s_sharedUserDefault->load();
-        if (!s_exitHookInstalled) {
-            s_exitHookInstalled = std::atexit(flushAtExit) == 0;
-        }
+    }
+    s_sharedUserDefault->ensureLoaded();
+    if (!s_exitHookInstalled) {
+        s_exitHookInstalled = std::atexit(flushAtExit) == 0;
     }
     return s_sharedUserDefault;
 }
 
 void CCUserDefault::purgeSharedUserDefault() {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    if (s_sharedUserDefault && s_sharedUserDefault->m_dirty) s_sharedUserDefault->flush();
-    delete s_sharedUserDefault;
-    s_sharedUserDefault = nullptr;
+    if (!s_sharedUserDefault || !s_loaded) return;
+    if (s_sharedUserDefault->m_dirty) s_sharedUserDefault->flush();
+    s_sharedUserDefault->m_values.clear();
+    s_sharedUserDefault->m_dirty = false;
+    s_loaded = false;
+}
+
+void CCUserDefault::ensureLoaded() {
+    if (s_loaded) return;
+    const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath();
+    s_legacyPath = folder + kLegacyFileName;
+    s_storePath = folder + kStoreFileName;
+    s_loaded = true;
+    load();
 }
 
 const std::string& CCUserDefault::getXMLFilePath() { return s_legacyPath; }
@@ -235,6 +245,7 @@ const CCUserDefault::Value* CCUserDefault::lookup(const char* pKey) {
 
 bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
     if (!pKey) return defaultValue;
     std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
@@ -252,6 +263,7 @@ bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
 
 int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
     if (!pKey) return defaultValue;
     std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
@@ -269,6 +281,7 @@ int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
 
 float CCUserDefault::getFloatForKey(const char* pKey, float defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
     if (!pKey) return defaultValue;
     std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
@@ -286,6 +299,7 @@ float CCUserDefault::getFloatForKey(const char* pKey, float defaultValue) {
 
 double CCUserDefault::getDoubleForKey(const char* pKey, double defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
     if (!pKey) return defaultValue;
     std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
@@ -303,6 +317,7 @@ double CCUserDefault::getDoubleForKey(const char* pKey, double defaultValue) {
 
 std::string CCUserDefault::getStringForKey(const char* pKey, const std::string& defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
     if (!pKey) return defaultValue;
     std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
@@ -319,6 +334,7 @@ std::string CCUserDefault::getStringForKey(const char* pKey, const std::string& 
 
 void CCUserDefault::setBoolForKey(const char* pKey, bool value) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
     if (!pKey) return;
     Value v;
     v.type = Value::kBool;
@@ -328,6 +344,7 @@ void CCUserDefault::setBoolForKey(const char* pKey, bool value) {
 
 void CCUserDefault::setIntegerForKey(const char* pKey, int value) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
     if (!pKey) return;
     Value v;
     v.type = Value::kInteger;
@@ -337,6 +354,7 @@ void CCUserDefault::setIntegerForKey(const char* pKey, int value) {
 
 void CCUserDefault::setFloatForKey(const char* pKey, float value) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
     if (!pKey) return;
     Value v;
     v.type = Value::kFloat;
@@ -346,6 +364,7 @@ void CCUserDefault::setFloatForKey(const char* pKey, float value) {
 
 void CCUserDefault::setDoubleForKey(const char* pKey, double value) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
     if (!pKey) return;
     Value v;
     v.type = Value::kDouble;
@@ -355,6 +374,7 @@ void CCUserDefault::setDoubleForKey(const char* pKey, double value) {
 
 void CCUserDefault::setStringForKey(const char* pKey, const std::string& value) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
     if (!pKey) return;
     Value v;
     v.type = Value::kString;
@@ -364,6 +384,7 @@ void CCUserDefault::setStringForKey(const char* pKey, const std::string& value) 
 
 void CCUserDefault::flush() {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
     if (save()) {
         m_dirty = false;
     } else {

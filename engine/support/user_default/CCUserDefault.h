@@ -35,7 +35,8 @@ public:
     void flush();
 
     static CCUserDefault* sharedUserDefault();
-    // Saves pending changes and forgets the instance; the next sharedUserDefault reads the folders anew.
+    // Saves pending changes and unloads the store; its next use (through sharedUserDefault or an
+    // instance kept from before) reads the folders anew. The instance itself is never deleted.
     static void purgeSharedUserDefault();
     // The legacy file's path (empty before the first sharedUserDefault).
     static const std::string& getXMLFilePath();
@@ -57,6 +58,8 @@ private:
     // The legacy text of the key, when the legacy file holds one with text; the empty entry is removed.
     bool takeLegacyText(const char* pKey, std::string* text, tinyxml2::XMLDocument** doc,
                         tinyxml2::XMLElement** node);
+    // Reads the store from the current writable folder unless it is loaded.
+    void ensureLoaded();
     void store(const char* pKey, const Value& value);
     const Value* lookup(const char* pKey);
     void load();

@@ -117,6 +117,14 @@ TEST_F(TouchDispatcherTest, SwallowingHandlerHidesItsTouchesFromEveryoneBehind) 
     EXPECT_EQ(moved(), (Log{"std Moved 0,1"}));
 }
 
+TEST_F(TouchDispatcherTest, NullDelegatesAreNotRegistered) {
+    dispatcher->addTargetedDelegate(nullptr, 0, true);
+    dispatcher->addStandardDelegate(nullptr, 0);
+    EXPECT_EQ(dispatcher->getTargetedHandlers()->count(), 0u);
+    EXPECT_EQ(dispatcher->getStandardHandlers()->count(), 0u);
+    EXPECT_TRUE(began().empty());
+}
+
 TEST_F(TouchDispatcherTest, NonSwallowingClaimsLetEveryHandlerSeeEveryPhase) {
     dispatcher->addTargetedDelegate(delegate("front"), -128, false);
     dispatcher->addTargetedDelegate(delegate("back"), 0, false);

@@ -97,6 +97,30 @@ TEST_F(FileUtilsTest, FoundNamesAreCachedUntilPurged) {
     EXPECT_EQ(resolve("b.png"), "b.png");
 }
 
+TEST_F(FileUtilsTest, PurgeResetsTheSharedInstanceInPlace) {
+    writeFile(res.file("hd/a.png"), "x");
+    writeFile(res.file("b.png"), "b");
+    CCFileUtils* kept = fu();
+    kept->addSearchPath("extra");
+    kept->addSearchResolutionsOrder("hd/");
+    CCDictionary* lookup = CCDictionary::create();
+    lookup->setObject(CCString::create("b.png"), "renamed.png");
+    kept->setFilenameLookupDictionary(lookup);
+    kept->setPopupNotify(false);
+    ASSERT_EQ(resolve("a.png"), res.file("hd/a.png"));
+
+    CCFileUtils::purgeFileUtils();
+    // A pointer kept from before (as a script value is) still reaches a live object, and it shows
+    // the default settings that sharedFileUtils shows.
+    EXPECT_EQ(CCFileUtils::sharedFileUtils(), kept);
+    EXPECT_EQ(kept->getSearchPaths(), std::vector<std::string>{""});
+    EXPECT_EQ(kept->getSearchResolutionsOrder(), std::vector<std::string>{""});
+    EXPECT_EQ(resolve("a.png"), "a.png") << "the cache went too";
+    EXPECT_EQ(resolve("renamed.png"), "renamed.png") << "and the lookup dictionary";
+    EXPECT_FALSE(kept->isPopupNotify()) << "the popup flag is process-wide";
+    kept->setPopupNotify(true);
+}
+
 TEST_F(FileUtilsTest, MissesAreNotCached) {
     EXPECT_EQ(resolve("late.png"), "late.png");
     writeFile(res.file("late.png"), "x");

@@ -128,6 +128,26 @@ TEST_F(UserDefaultTest, PurgeSavesPendingChanges) {
     EXPECT_EQ(reopened()->getIntegerForKey("score"), 1234);
 }
 
+TEST_F(UserDefaultTest, AnInstanceKeptAcrossAPurgeReadsTheFoldersAnew) {
+    CCUserDefault* kept = ud();
+    kept->setIntegerForKey("score", 7);
+    CCUserDefault::purgeSharedUserDefault();
+    EXPECT_NE(readFile(store()).find("score"), std::string::npos) << "the purge saved the change";
+
+    // The next use, through the kept pointer, loads the store of the folder set now.
+    TempDir other;
+    engine::CCFileUtilsLinux::setWritableDirectory(other.path());
+    EXPECT_EQ(kept->getIntegerForKey("score", -1), -1);
+    EXPECT_EQ(CCUserDefault::getStoreFilePath(), other.file("UserDefaults.plist"));
+    kept->setIntegerForKey("score", 9);
+    EXPECT_EQ(CCUserDefault::sharedUserDefault(), kept);
+    CCUserDefault::purgeSharedUserDefault();
+    EXPECT_NE(readFile(other.file("UserDefaults.plist")).find("9"), std::string::npos);
+
+    engine::CCFileUtilsLinux::setWritableDirectory(writable.path());
+    EXPECT_EQ(ud()->getIntegerForKey("score"), 7);
+}
+
 TEST_F(UserDefaultTest, NullKeysAreIgnored) {
     ud()->setIntegerForKey(nullptr, 1);
     EXPECT_EQ(ud()->getIntegerForKey(nullptr, 4), 4);

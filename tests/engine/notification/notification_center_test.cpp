@@ -106,7 +106,7 @@ TEST_F(NotificationCenterTest, PurgingFromInsideAPostIsSafe) {
     EXPECT_FALSE(CCNotificationCenter::sharedNotificationCenter()->observerExisted(&a, "ping"));
 }
 
-TEST_F(NotificationCenterTest, ScriptObserversDispatchThroughTheScriptEngineByName) {
+TEST_F(NotificationCenterTest, ScriptObserversCallTheirOwnHandlers) {
     CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(new RecordingScriptEngine(&scriptLog));
     center->registerScriptObserver(&a, 11, "loaded");
     center->registerScriptObserver(&b, 22, "loaded");
@@ -118,12 +118,36 @@ TEST_F(NotificationCenterTest, ScriptObserversDispatchThroughTheScriptEngineByNa
     EXPECT_EQ(center->getObserverHandlerByName(nullptr), -1);
     EXPECT_EQ(center->getScriptHandler(), 0);
 
-    center->postNotification("loaded");
-    EXPECT_EQ(scriptLog, (Log{"notification loaded", "notification loaded"}));
+    center->postNotification("loaded", &senderA);
+    EXPECT_EQ(scriptLog, (Log{"event 11 loaded", "event 22 loaded"}))
+        << "each observer's own handler, in order";
     EXPECT_TRUE(log.empty());
+    scriptLog.clear();
 
     center->unregisterScriptObserver(&a, "loaded");
+    EXPECT_EQ(scriptLog, (Log{"releaseHandler 11"})) << "a removed observer gives its handler back";
     EXPECT_EQ(center->getObserverHandlerByName("loaded"), 22);
+}
+
+TEST_F(NotificationCenterTest, AScriptHandlerThatIsNotKeptIsReleased) {
+    CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(new RecordingScriptEngine(&scriptLog));
+    center->registerScriptObserver(&a, 11, "loaded");
+    center->registerScriptObserver(&a, 12, "loaded");
+    center->registerScriptObserver(&a, 13, nullptr);
+    EXPECT_EQ(scriptLog, (Log{"releaseHandler 12", "releaseHandler 13"}));
+    EXPECT_EQ(center->getObserverHandlerByName("loaded"), 11) << "the first handler stays";
+    scriptLog.clear();
+    CCNotificationCenter::purgeNotificationCenter();
+    EXPECT_EQ(scriptLog, (Log{"releaseHandler 11"}));
+}
+
+TEST_F(NotificationCenterTest, ReleasingTheSharedCentreElsewhereLeavesNoDanglingSingleton) {
+    center->addObserver(&a, callfuncO_selector(Observer::heard), "ping", nullptr);
+    center->release(); // as a script's release or delete of the shared centre does
+    CCNotificationCenter* fresh = CCNotificationCenter::sharedNotificationCenter();
+    fresh->postNotification("ping");
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(fresh->observerExisted(&a, "ping"));
 }
 
 TEST_F(NotificationCenterTest, PurgeGivesAFreshEmptyCentre) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -214,6 +215,21 @@ TEST_F(EGLViewTest, ViewportAndScissorTruncateTowardZeroAndScissorRectInvertsThe
     glEnable(GL_SCISSOR_TEST);
     EXPECT_TRUE(view->isScissorEnabled());
     glDisable(GL_SCISSOR_TEST);
+}
+
+TEST_F(EGLViewTest, ViewportAndScissorBoxesOutsideTheIntRangeSaturate) {
+    view->setFrameSize(960, 640);
+    view->setDesignResolutionSize(960, 640, kResolutionExactFit);
+    const float nan = std::nanf("");
+    view->setViewPortInPoints(nan, 1e30f, 100, 100);
+    EXPECT_EQ(viewportValue(0), 0);
+    EXPECT_GT(viewportValue(1), 0);
+    view->setScissorInPoints(nan, 1e30f, 100, 100);
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    EXPECT_EQ(box[0], 0);
+    EXPECT_GT(box[1], 0);
+    view->setViewPortInPoints(0, 0, 960, 640);
 }
 
 TEST_F(EGLViewTest, ViewNameIsKeptUpToFiftyCharacters) {
