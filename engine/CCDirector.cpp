@@ -631,6 +631,9 @@ void CCDirector::purgeCachedData() {
 
 void CCDirector::purgeDirector() {
     m_pScheduler->unscheduleAll();
+    // A node that runs an action and is never cleaned up (it never joined a scene) and the action
+    // manager hold each other; ending every action lets both go.
+    m_pActionManager->removeAllActions();
     m_pTouchDispatcher->removeAllDelegates();
 
     if (m_pRunningScene) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the sample game (the client's default resource folder) headless for 300 frames: it must exit 0,
-# log no script error, show its first scene and save a screenshot of it that is not blank.
+# log no script error, show its first scene and save a screenshot of it that is not blank; a second
+# run on the same writable folder must find the visit count the first one saved.
 set -uo pipefail
 client="$1"
 out="$2"
@@ -21,6 +22,10 @@ echo "$log" | grep -q "Wildmarch: signed in" || fail "the account event did not 
 echo "$log" | grep -q "300 frames drawn" || fail "not 300 frames"
 [ -s "$writable/analytics.jsonl" ] || fail "no analytics events"
 [ -d "$writable/SaveData" ] && [ -d "$writable/Wildmarch" ] || fail "writable folders missing"
+echo "$log" | grep -q "Wildmarch: visit 1$" || fail "the first run is not the first visit"
+again="$(env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null "$client" --headless --frames 5 --size 320x480 \
+       --writable "$writable" 2>&1)" || fail "the second run failed"
+echo "$again" | grep -q "Wildmarch: visit 2$" || fail "the visit count was not kept between runs"
 
 python3 - "$out" <<'PY' || fail "screenshot content"
 import struct, sys, zlib
@@ -53,10 +58,13 @@ for y in range(height):
         pixels[bytes(row[j:j + 3])] += 1
     prev = row
 total = width * height
-# The parade's field colour covers much of the frame; the sky, the sun and the marchers add more colours.
+# The parade's field colour covers much of the frame; the sky, the sun, the labels and the marchers'
+# sprites add more colours (the red of the front row's coats among them).
 field = sum(n for (r, g, b), n in pixels.items() if abs(r - 34) <= 2 and abs(g - 70) <= 2 and abs(b - 46) <= 2)
 assert field > total // 5, ("field colour", field, pixels.most_common(5))
 assert len(pixels) >= 6, ("too few colours", pixels.most_common(8))
+coats = sum(n for (r, g, b), n in pixels.items() if abs(r - 180) <= 3 and abs(g - 40) <= 3 and abs(b - 40) <= 3)
+assert coats > 200, ("no marchers drawn from the sheet", coats)
 assert pixels[bytes((0, 0, 0))] < total // 10, ("black", pixels[bytes((0, 0, 0))])
 print("screenshot ok:", width, "x", height, len(pixels), "colours")
 PY

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
-"""Makes the sample game's sounds into a resource folder: make_sample_assets.py OUT
+"""Makes the sample game's sounds and pictures into a resource folder: make_sample_assets.py OUT
 
-sounds/march.wav  a four-second marching tune that loops cleanly (the background music)
-sounds/drum.wav   a short drum hit (the effect played at every scene change)
+sounds/march.wav      a four-second marching tune that loops cleanly (the background music)
+sounds/drum.wav       a short drum hit (the effect played at every scene change and tap)
+images/marchers.png   the sprite sheet: marchers in three colours with four walking frames each,
+images/marchers.plist flames, a star, the sun and a banner, with its frame list
+images/digits.png     ten digits of 16 x 24 pixels in a row, for the character-map label
 
-Everything is synthesised here, so the sample ships no recorded material.
+Everything is synthesised or drawn here, so the sample ships no recorded or painted material.
 """
 
 import math
@@ -12,6 +15,7 @@ import os
 import struct
 import sys
 import wave
+import zlib
 
 RATE = 22050
 
@@ -64,6 +68,172 @@ def march():
     return out
 
 
+# Pictures -------------------------------------------------------------------------------------------
+
+
+class Canvas:
+    """An RGBA picture with the few drawing operations the sheet needs (y grows downwards)."""
+
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        self.px = bytearray(w * h * 4)
+
+    def rect(self, x, y, w, h, rgba):
+        for yy in range(max(0, y), min(self.h, y + h)):
+            for xx in range(max(0, x), min(self.w, x + w)):
+                i = (yy * self.w + xx) * 4
+                self.px[i:i + 4] = bytes(rgba)
+
+    def disc(self, cx, cy, r, rgba):
+        for yy in range(int(cy - r), int(cy + r) + 1):
+            for xx in range(int(cx - r), int(cx + r) + 1):
+                if (xx + 0.5 - cx) ** 2 + (yy + 0.5 - cy) ** 2 <= r * r and 0 <= xx < self.w and 0 <= yy < self.h:
+                    i = (yy * self.w + xx) * 4
+                    self.px[i:i + 4] = bytes(rgba)
+
+    def blit(self, other, x, y):
+        for yy in range(other.h):
+            row = other.px[yy * other.w * 4:(yy + 1) * other.w * 4]
+            i = ((y + yy) * self.w + x) * 4
+            self.px[i:i + len(row)] = row
+
+    def png(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        raw = b"".join(b"\x00" + bytes(self.px[y * self.w * 4:(y + 1) * self.w * 4]) for y in range(self.h))
+
+        def chunk(kind, body):
+            return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(raw, 9)))
+            f.write(chunk(b"IEND", b""))
+
+
+SKIN = (240, 210, 170, 255)
+DARK = (50, 40, 35, 255)
+POLE = (110, 75, 40, 255)
+
+
+def marcher(colour, step):
+    """A 48 x 96 marcher; step 0-3 swings the legs and the free arm through one stride."""
+    c = Canvas(48, 96)
+    swing = [-6, 0, 6, 0][step]
+    bob = [0, 2, 0, 2][step]
+    # Legs, then boots.
+    c.rect(16 + swing, 62 + bob, 7, 30 - bob, DARK)
+    c.rect(26 - swing, 62 + bob, 7, 30 - bob, DARK)
+    c.rect(14 + swing, 88, 10, 6, (20, 20, 20, 255))
+    c.rect(25 - swing, 88, 10, 6, (20, 20, 20, 255))
+    # Body with a belt, the free arm and the banner pole held in the other hand.
+    c.rect(13, 30 + bob, 22, 34, colour)
+    c.rect(13, 52 + bob, 22, 4, DARK)
+    c.rect(8 - swing // 2, 34 + bob, 6, 22, colour)
+    c.rect(40, 4, 4, 60, POLE)
+    c.rect(35, 36 + bob, 6, 6, SKIN)
+    # Head and hat.
+    c.disc(24, 20 + bob, 10, SKIN)
+    c.rect(14, 6 + bob, 20, 7, colour)
+    c.rect(12, 12 + bob, 24, 3, DARK)
+    return c
+
+
+def flame(phase):
+    c = Canvas(32, 64)
+    heights = [(56, 40, 24), (60, 36, 28), (52, 44, 20)][phase]
+    colours = [(250, 80, 20, 255), (250, 150, 30, 255), (255, 220, 80, 255)]
+    for (h, col, w) in zip(heights, colours, (28, 18, 10)):
+        c.rect(16 - w // 2, 64 - h, w, h, col)
+        c.disc(16, 64 - h, w / 2, col)
+    return c
+
+
+def star():
+    c = Canvas(12, 12)
+    c.rect(5, 0, 2, 12, (230, 230, 255, 255))
+    c.rect(0, 5, 12, 2, (230, 230, 255, 255))
+    c.rect(4, 4, 4, 4, (255, 255, 255, 255))
+    return c
+
+
+def sun():
+    c = Canvas(96, 96)
+    for i in range(8):
+        a = i * math.pi / 4
+        for r in range(34, 46):
+            c.disc(48 + math.cos(a) * r, 48 + math.sin(a) * r, 3, (250, 200, 60, 255))
+    c.disc(48, 48, 32, (250, 220, 90, 255))
+    return c
+
+
+def banner():
+    c = Canvas(64, 40)
+    c.rect(0, 0, 64, 40, (160, 30, 40, 255))
+    c.rect(0, 16, 64, 8, (240, 200, 60, 255))
+    return c
+
+
+# Seven segments per digit: a, b, c, d, e, f, g.
+SEGMENTS = ["abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"]
+
+
+def digits():
+    c = Canvas(160, 24)
+    ink = (255, 255, 255, 255)
+    for d, segs in enumerate(SEGMENTS):
+        x = d * 16
+        boxes = {"a": (3, 1, 10, 3), "b": (11, 2, 3, 10), "c": (11, 12, 3, 10), "d": (3, 20, 10, 3),
+                 "e": (2, 12, 3, 10), "f": (2, 2, 3, 10), "g": (3, 10, 10, 3)}
+        for s in segs:
+            bx, by, bw, bh = boxes[s]
+            c.rect(x + bx, by, bw, bh, ink)
+    return c
+
+
+def write_sheet(folder):
+    """Packs the frames into rows and writes the sheet with its frame list (format 2)."""
+    frames = []
+    for name, colour in (("red", (180, 40, 40, 255)), ("blue", (40, 80, 180, 255)), ("gold", (200, 150, 30, 255))):
+        for step in range(4):
+            frames.append(("marcher_%s_%d.png" % (name, step), marcher(colour, step)))
+    for phase in range(3):
+        frames.append(("flame_%d.png" % phase, flame(phase)))
+    frames += [("star.png", star()), ("sun.png", sun()), ("banner.png", banner())]
+    width, x, y, row_h, places = 256, 0, 0, 0, []
+    for name, pic in frames:
+        if x + pic.w > width:
+            x, y, row_h = 0, y + row_h + 2, 0
+        places.append((name, pic, x, y))
+        x += pic.w + 2
+        row_h = max(row_h, pic.h)
+    height = 1
+    while height < y + row_h:
+        height *= 2
+    sheet = Canvas(width, height)
+    entries = []
+    for name, pic, px, py in places:
+        sheet.blit(pic, px, py)
+        entries.append(
+            "\t\t<key>%s</key>\n\t\t<dict>\n"
+            "\t\t\t<key>frame</key><string>{{%d,%d},{%d,%d}}</string>\n"
+            "\t\t\t<key>offset</key><string>{0,0}</string>\n"
+            "\t\t\t<key>rotated</key><false/>\n"
+            "\t\t\t<key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>\n"
+            "\t\t\t<key>sourceSize</key><string>{%d,%d}</string>\n"
+            "\t\t</dict>\n" % (name, px, py, pic.w, pic.h, pic.w, pic.h, pic.w, pic.h))
+    sheet.png(os.path.join(folder, "marchers.png"))
+    with open(os.path.join(folder, "marchers.plist"), "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<plist version="1.0">\n<dict>\n\t<key>frames</key>\n\t<dict>\n')
+        f.write("".join(entries))
+        f.write("\t</dict>\n\t<key>metadata</key>\n\t<dict>\n"
+                "\t\t<key>format</key><integer>2</integer>\n"
+                "\t\t<key>textureFileName</key><string>marchers.png</string>\n"
+                "\t\t<key>size</key><string>{%d,%d}</string>\n"
+                "\t</dict>\n</dict>\n</plist>\n" % (width, height))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.stderr.write("usage: make_sample_assets.py OUT\n")
@@ -71,6 +241,10 @@ def main():
     out = sys.argv[1]
     write_wav(os.path.join(out, "sounds", "march.wav"), march())
     write_wav(os.path.join(out, "sounds", "drum.wav"), drum())
+    images = os.path.join(out, "images")
+    os.makedirs(images, exist_ok=True)
+    write_sheet(images)
+    digits().png(os.path.join(images, "digits.png"))
     return 0
 
 

@@ -5,7 +5,6 @@
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
 #include "KeypadDelegate.h"
-#include "app/ShellScriptApi.h"
 #include "audio/SimpleAudioEngine.h"
 #include "audio/platform/CDAudioSession.h"
 #include "glue/AnalyticsScriptFunctions.h"
@@ -104,10 +103,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return true;
     }
     lua_State* L = luaEngine->getLuaStack()->getLuaState();
-    // The game's platform classes and the shell's helpers; the node-graph and WebSocket modules open
-    // here once they exist.
+    // The game's platform classes; the node-graph and WebSocket modules open here once they exist.
     tolua_platform_open(L);
-    registerShellScriptApi(L);
 
     luaEngine->getLuaStack()->prependScriptSearchPath((writable + "Wildmarch/ResourcesEncode").c_str());
 

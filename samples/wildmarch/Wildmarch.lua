@@ -1,14 +1,17 @@
--- The sample game: two scenes that take turns, built from nodes and colour layers and moved by
--- per-frame script updates, with music, an effect at every scene change, and the platform services
--- (analytics, account, sharing) through the game's script API. It uses what the script API reaches
--- today and grows with it.
+-- The sample game: two scenes that take turns (a parade by day, a camp by night), built from sprites
+-- of one sheet, batch nodes, colour layers and labels, moved by actions and per-frame updates, with
+-- music, effects, taps, a visit count kept in the user defaults, and the platform services
+-- (analytics, account, sharing) through the game's script API.
 
+local Art = require("scenes.Art")
 local Parade = require("scenes.Parade")
 local Camp = require("scenes.Camp")
 
 -- Frames each scene is shown before the next one takes over.
 local FRAMES_PER_SCENE = 600
 
+local director = CCDirector:sharedDirector()
+local audio = SimpleAudioEngine:sharedEngine()
 local scenes = { Parade, Camp }
 local current = 0
 local rounds = 0
@@ -16,6 +19,13 @@ local rounds = 0
 function ShareSystem_ShareResult(state)
     CCLuaLog("Wildmarch: share result " .. tostring(state))
 end
+
+-- The visit count lives in the user defaults, so it grows from one run to the next.
+local defaults = CCUserDefault:sharedUserDefault()
+local visits = defaults:getIntegerForKey("WildmarchVisits") + 1
+defaults:setIntegerForKey("WildmarchVisits", visits)
+defaults:flush()
+CCLuaLog("Wildmarch: visit " .. visits)
 
 local function showNext()
     current = current % #scenes + 1
@@ -25,22 +35,28 @@ local function showNext()
             TalkingDataReward(10, "a round of the march")
         end
     end
-    local scene = scenes[current]
-    local root = scene.build()
+    local entry = scenes[current]
+    local scene = CCScene:create()
+    entry.build(scene, visits)
     local frames = 0
-    root:scheduleUpdateWithPriorityLua(function(dt)
-        scene.update(dt)
+    scene:scheduleUpdateWithPriorityLua(function(dt)
+        entry.update(dt)
         frames = frames + 1
         if frames == FRAMES_PER_SCENE then
-            TalkingDataMissonCompleted(scene.name)
-            SimpleAudioEngine:sharedEngine():playEffect("sounds/drum.wav")
+            TalkingDataMissonCompleted(entry.name)
+            audio:playEffect("sounds/drum.wav")
             showNext()
         end
     end, 0)
-    WildmarchShell.runScene(root)
-    TalkingDataMissonBegin(scene.name)
-    CCLuaLog("Wildmarch: scene " .. scene.name)
+    if director:getRunningScene() then
+        director:replaceScene(scene)
+    else
+        director:runWithScene(scene)
+    end
+    TalkingDataMissonBegin(entry.name)
+    CCLuaLog("Wildmarch: scene " .. entry.name)
 end
 
-SimpleAudioEngine:sharedEngine():playBackgroundMusic("sounds/march.wav", true)
+Art.load()
+audio:playBackgroundMusic("sounds/march.wav", true)
 showNext()

@@ -58,7 +58,6 @@ local pending_class_types = {
     ['CCComponent'] = true,
     ['CCTexture2D'] = true,
     ['CCTextureAtlas'] = true,
-    ['CCAtlasNode'] = true,
 }
 
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.

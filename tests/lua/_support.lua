@@ -78,3 +78,24 @@ end
 function varerr(found, expected)
     return string.format("invalid type in variable assignment.\n     value is '%s'; '%s' expected.\n", found, expected)
 end
+
+-- Calls every function of a class table (but those named in skip, and the internal ones) with each
+-- pair of the given values after a fresh instance from make(), after the class table, and with no
+-- self at all; none of the calls may crash. Returns how many pairs were tried.
+function fuzz_class(class, make, values, skip)
+    local count = 0
+    for name, fn in pairs(class) do
+        if type(fn) == "function" and not skip[name] and not name:find("^[_%.]") then
+            for i = 1, #values + 1 do
+                for j = 1, #values + 1 do
+                    pcall(fn, make(), values[i], values[j])
+                    pcall(fn, class, values[i], values[j])
+                    pcall(fn, values[i], values[j])
+                    count = count + 1
+                end
+            end
+            test.drainPool()
+        end
+    end
+    return count
+end

@@ -268,8 +268,7 @@ case("coloured layers", function()
     check_error(argerr("setVector", 2, "nil", "value"), gradient.setVector, gradient, nil)
 end)
 
--- The colour records come with the value types.
-if ccc3 and ccc4 then
+do
     case("colours in and out", function()
         local rgba = CCLayerRGBA:create()
         local live = rgba:getColor()
@@ -397,13 +396,7 @@ end)
 case("bad arguments never crash", function()
     local values = { nil, 0, -1, 1e300, 0 / 0, "", {}, true, function() end, ccp(1, 2), CCArray:create(),
         CCLayer:create() }
-    -- functions that hand out colour records wait for the value types' classes
     local skip = { release = true, autorelease = true, retain = true, new = true, delete = true }
-    if not ccc3 then
-        for _, name in ipairs({ "getColor", "getDisplayedColor", "getBlendFunc", "getStartColor", "getEndColor" }) do
-            skip[name] = true
-        end
-    end
     local count = 0
     local samples = {
         [CCLayer] = CCLayer.create, [CCLayerRGBA] = CCLayerRGBA.create, [CCLayerColor] = CCLayerColor.create,
@@ -411,19 +404,7 @@ case("bad arguments never crash", function()
         [CCScene] = CCScene.create,
     }
     for class, make in pairs(samples) do
-        for name, fn in pairs(class) do
-            if type(fn) == "function" and not skip[name] and not name:find("^[_%.]") then
-                for i = 1, #values + 1 do
-                    for j = 1, #values + 1 do
-                        pcall(fn, make(class), values[i], values[j])
-                        pcall(fn, class, values[i], values[j])
-                        pcall(fn, values[i], values[j])
-                        count = count + 1
-                    end
-                end
-                test.drainPool()
-            end
-        end
+        count = count + fuzz_class(class, function() return make(class) end, values, skip)
     end
     check(count > 1000, "every function was called")
 end)

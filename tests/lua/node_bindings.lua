@@ -333,19 +333,7 @@ case("bad arguments never crash", function()
     local skip = { release = true, autorelease = true, retain = true, new = true, delete = true }
     local count = 0
     for _, class in ipairs({ CCNode, CCNodeRGBA, CCRGBAProtocol }) do
-        for name, fn in pairs(class) do
-            if type(fn) == "function" and not skip[name] and not name:find("^[_%.]") then
-                for i = 1, #values + 1 do
-                    for j = 1, #values + 1 do
-                        local n = CCNode:create()
-                        pcall(fn, n, values[i], values[j])
-                        pcall(fn, values[i], values[j])
-                        count = count + 1
-                    end
-                end
-                test.drainPool()
-            end
-        end
+        count = count + fuzz_class(class, function() return CCNode:create() end, values, skip)
     end
     check(count > 1000, "every function was called")
 end)

@@ -194,7 +194,7 @@ case("colours and opacities", function()
     test.tick(0.5)
     run(CCFadeIn:create(1):reverse(), layer, 1)
     check_eq(layer:getOpacity(), 0)
-    if ccc3 then -- the colour records come with the value types
+    do
         run(CCTintBy:create(1, 70000, 0, 0), layer, 1)
         check_eq(layer:getColor().r, (255 + 4464) % 256, "a red delta of 4464")
         run(CCTintTo:create(1, 1, 2, 258), layer, 1)
@@ -464,19 +464,7 @@ case("bad arguments never crash", function()
     local count = 0
     for _, class in ipairs(classes) do
         local make = samples[class] or function() return CCDelayTime:create(1) end
-        for name, fn in pairs(class) do
-            if type(fn) == "function" and not skip[name] and not name:find("^[_%.]") then
-                for i = 1, #values + 1 do
-                    for j = 1, #values + 1 do
-                        pcall(fn, make(), values[i], values[j])
-                        pcall(fn, class, values[i], values[j])
-                        pcall(fn, values[i], values[j])
-                        count = count + 1
-                    end
-                end
-                test.drainPool()
-            end
-        end
+        count = count + fuzz_class(class, make, values, skip)
     end
     check(count > 5000, "every function was called")
     scheduler():setTimeScale(1)

@@ -109,7 +109,7 @@ case("a frame of sprites and labels", function()
     check_eq(colour_at(42, 402), "255,0,0", "cell 1")
     check_eq(colour_at(58, 402), "0,0,255", "cell 0")
 
-    if ccc3 then
+    do
         ttf:setColor(ccc3(255, 0, 0))
         bm:setColor(ccc3(0, 0, 255))
         test.drawFrame()

@@ -1,56 +1,69 @@
--- The camp: night, a fire whose flames flicker, and the marchers resting in a ring around it.
+-- The camp: night, a fire whose flames flicker, stars that blink, and the marchers resting in a ring
+-- around the fire. A tap lights a new star that swells and fades.
 
-local Shapes = require("scenes.Shapes")
+local Art = require("scenes.Art")
 
 local Camp = { name = "camp" }
 
-local flames = {}
-local stars = {}
-local time = 0
+local state
 
-function Camp.build()
-    local w, h = WildmarchShell.winSize()
-    time, flames, stars = 0, {}, {}
-    local root = CCNode:create()
-    root:addChild(WildmarchShell.colorLayer(16, 18, 40, 255))
-    -- Stars on a fixed pattern (the same sky every night), twinkling in turn.
+function Camp.build(scene, visits)
+    local size = CCDirector:sharedDirector():getWinSize()
+    local w, h = size.width, size.height
+    state = { time = 0, flames = {} }
+
+    scene:addChild(Art.colour(16, 18, 40))
+    -- Stars on a fixed pattern (the same sky every night), each blinking at its own pace.
+    local sky = Art.batch(24)
+    scene:addChild(sky)
     for i = 1, 24 do
-        local star = Shapes.rect(230, 230, 255, 4, 4)
+        local star = Art.sprite("star.png")
         star:setPosition((i * 137) % w, h * 0.4 + (i * 89) % (h * 0.55))
-        root:addChild(star)
-        stars[#stars + 1] = star
+        star:runAction(CCRepeatForever:create(CCBlink:create(2 + i % 5, 1 + i % 3)))
+        sky:addChild(star)
     end
-    local ground = WildmarchShell.colorLayer(40, 34, 24, 255, w, h * 0.35)
-    root:addChild(ground)
-    local fire = CCNode:create()
+    scene:addChild(Art.colour(40, 34, 24, w, h * 0.35))
+
+    local fire = Art.batch(3)
     fire:setPosition(w / 2, h * 0.3)
-    root:addChild(fire, 1)
-    local colours = { { 250, 80, 20 }, { 250, 150, 30 }, { 255, 220, 80 } }
-    for i = 1, 9 do
-        local c = colours[(i - 1) % 3 + 1]
-        local flame = Shapes.rect(c[1], c[2], c[3], 30, 60)
-        flame:setPosition((i - 5) * 12, 30)
+    scene:addChild(fire, 1)
+    for i = 1, 3 do
+        local flame = Art.sprite("flame_" .. (i - 1) .. ".png")
+        flame:setPosition((i - 2) * 14, 32)
         fire:addChild(flame)
-        flames[#flames + 1] = { node = flame, phase = i * 0.7 }
+        state.flames[#state.flames + 1] = { node = flame, phase = i * 0.7 }
     end
+
+    local ring = Art.batch(6)
+    scene:addChild(ring, 2)
+    local colours = { "red", "blue", "gold" }
     for i = 0, 5 do
         local angle = i / 6 * 2 * math.pi
-        local m = Shapes.marcher(120, 60 + i * 20, 140 - i * 15)
-        m:setPosition(w / 2 + math.cos(angle) * 220, h * 0.3 + math.sin(angle) * 80)
+        local m = Art.sprite("marcher_" .. colours[i % 3 + 1] .. "_0.png")
+        m:setPosition(w / 2 + math.cos(angle) * 220, h * 0.3 + math.sin(angle) * 80 + 40)
         m:setScale(0.8)
-        root:addChild(m, math.sin(angle) < 0 and 2 or 0)
+        m:setFlipX(math.cos(angle) > 0)
+        ring:addChild(m, math.sin(angle) < 0 and 2 or 0)
     end
-    return root
+
+    local title = Art.label("camp, night " .. visits, 24)
+    title:setPosition(w / 2, h * 0.92)
+    scene:addChild(title, 3)
+
+    scene:addChild(Art.tapLayer(function(x, y)
+        local star = Art.sprite("star.png")
+        star:setPosition(x, y)
+        scene:addChild(star, 3)
+        Art.runThenRemove(star, CCSpawn:createWithTwoActions(CCScaleTo:create(0.6, 4), CCFadeOut:create(0.6)))
+    end), 4)
 end
 
 function Camp.update(dt)
-    time = time + dt
-    for i, star in ipairs(stars) do
-        star:setVisible(math.sin(time * 2 + i * 1.7) > -0.6)
-    end
-    for _, f in ipairs(flames) do
-        f.node:setScaleY(0.7 + 0.4 * math.abs(math.sin(time * 9 + f.phase)))
-        f.node:setRotation(math.sin(time * 5 + f.phase) * 12)
+    state.time = state.time + dt
+    for i, f in ipairs(state.flames) do
+        local phase = math.floor(state.time * 10 + f.phase * 3) % 3
+        f.node:setDisplayFrame(Art.frame("flame_" .. phase .. ".png"))
+        f.node:setScaleY(0.8 + 0.3 * math.abs(math.sin(state.time * 9 + f.phase)))
     end
 end
 

@@ -1,60 +1,83 @@
--- The parade: a column of marchers crossing a field under a striped sky, bobbing as they step.
+-- The parade: columns of marchers crossing a field under a striped sky and a turning sun. A tap
+-- throws a banner up from where it landed; the counter shows how many marchers have gone by.
 
-local Shapes = require("scenes.Shapes")
+local Art = require("scenes.Art")
 
 local Parade = { name = "parade" }
 
 local COLUMNS, ROWS = 5, 3
-local SPACING_X, SPACING_Y = 110, 120
+local SPACING_X, SPACING_Y = 110, 110
 local SPEED = 80 -- points per second
+local STEPS_PER_SECOND = 8
 
-local marchers = {}
-local width, time = 640, 0
+local state
 
-function Parade.build()
-    local w, h = WildmarchShell.winSize()
-    width, time, marchers = w, 0, {}
-    local root = CCNode:create()
-    root:addChild(WildmarchShell.colorLayer(34, 70, 46, 255))
+function Parade.build(scene, visits)
+    local size = CCDirector:sharedDirector():getWinSize()
+    local w, h = size.width, size.height
+    state = { width = w, time = 0, passed = 0, marchers = {} }
+
+    scene:addChild(Art.colour(34, 70, 46))
     local stripes = { { 40, 60, 120 }, { 60, 90, 150 }, { 90, 130, 180 }, { 140, 170, 200 } }
     for i, c in ipairs(stripes) do
-        local band = WildmarchShell.colorLayer(c[1], c[2], c[3], 255, w, h * 0.08)
-        band:setPosition(0, h - i * h * 0.08)
-        root:addChild(band)
+        scene:addChild(Art.colour(c[1], c[2], c[3], w, h * 0.08, 0, h - i * h * 0.08))
     end
-    local sun = Shapes.rect(250, 220, 90, 90, 90)
+
+    local sun = Art.sprite("sun.png")
     sun:setPosition(w * 0.8, h * 0.86)
-    sun:setRotation(45)
-    sun:setTag(1)
-    root:addChild(sun)
-    local column = CCNode:create()
-    column:setPosition(0, h * 0.2)
-    root:addChild(column)
-    local colours = { { 180, 40, 40 }, { 40, 80, 180 }, { 200, 150, 30 } }
+    sun:runAction(CCRepeatForever:create(CCRotateBy:create(4, 90)))
+    scene:addChild(sun)
+
+    local title = Art.label("Wildmarch", 40)
+    title:setPosition(w * 0.3, h * 0.9)
+    scene:addChild(title, 2)
+    local visit = Art.label("visit " .. visits, 20)
+    visit:setColor(ccc3(250, 230, 160))
+    visit:setPosition(w * 0.3, h * 0.84)
+    scene:addChild(visit, 2)
+    state.counter = Art.counter("0")
+    state.counter:setPosition(12, 12)
+    scene:addChild(state.counter, 2)
+
+    local column = Art.batch(COLUMNS * ROWS)
+    column:setPosition(0, h * 0.15)
+    scene:addChild(column, 1)
+    local colours = { "red", "blue", "gold" }
     for row = 1, ROWS do
+        local frames = Art.walk(colours[row])
         for col = 1, COLUMNS do
-            local c = colours[row]
-            local m = Shapes.marcher(c[1], c[2], c[3])
+            local m = Art.sprite("marcher_" .. colours[row] .. "_0.png")
             local x = (col - 1) * SPACING_X + (row - 1) * 30
-            m:setPosition(x, (ROWS - row) * SPACING_Y)
+            local y = (ROWS - row) * SPACING_Y + 48
+            m:setPosition(x, y)
             column:addChild(m, row)
-            marchers[#marchers + 1] = { node = m, x = x, y = (ROWS - row) * SPACING_Y, phase = col + row }
+            state.marchers[#state.marchers + 1] = { node = m, x = x, y = y, frames = frames, phase = col + row }
         end
     end
-    Parade.sun = sun
-    return root
+
+    scene:addChild(Art.tapLayer(function(x, y)
+        local banner = Art.sprite("banner.png")
+        banner:setPosition(x, y)
+        scene:addChild(banner, 3)
+        Art.runThenRemove(banner, CCSpawn:createWithTwoActions(
+            CCJumpBy:create(0.8, ccp(0, 120), 60, 1), CCFadeOut:create(0.8)))
+        SimpleAudioEngine:sharedEngine():playEffect("sounds/drum.wav")
+    end), 4)
 end
 
 function Parade.update(dt)
-    time = time + dt
-    for _, m in ipairs(marchers) do
+    state.time = state.time + dt
+    for _, m in ipairs(state.marchers) do
         m.x = m.x + SPEED * dt
-        if m.x > width + 60 then
-            m.x = m.x - (width + 120)
+        if m.x > state.width + 60 then
+            m.x = m.x - (state.width + 120)
+            state.passed = state.passed + 1
+            state.counter:setString(tostring(state.passed))
         end
-        m.node:setPosition(m.x, m.y + math.abs(math.sin(time * 6 + m.phase)) * 10)
+        m.node:setPosition(m.x, m.y)
+        local step = math.floor(state.time * STEPS_PER_SECOND + m.phase) % 4
+        m.node:setDisplayFrame(m.frames[step + 1])
     end
-    Parade.sun:setRotation(45 + time * 20)
 end
 
 return Parade

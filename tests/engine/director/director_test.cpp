@@ -8,6 +8,8 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "actions/CCActionTransform.h"
+#include "base_nodes/CCNode.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "engine/director/runtime_test_support.h"
 #include "layers_scenes/CCScene.h"
@@ -178,6 +180,18 @@ TEST_F(DirectorTest, PurgePassRunsTheLogicLoopsThenEndsWithoutDrawing) {
     EXPECT_EQ(pass(), (Log{"a", "s exitStart", "s exit", "s cleanup"}));
     EXPECT_FALSE(CCDirector::hasSharedDirector());
     EXPECT_EQ(updater->retainCount(), 1u);
+}
+
+TEST_F(DirectorTest, PurgeEndsTheActionsOfNodesThatNeverJoinedAScene) {
+    auto* loose = new CCNode();
+    ASSERT_TRUE(loose->init());
+    loose->runAction(CCRotateBy::create(1, 90));
+    EXPECT_EQ(loose->retainCount(), 2u);
+
+    director->endToLua();
+    pass();
+    EXPECT_EQ(loose->retainCount(), 1u);
+    loose->release();
 }
 
 TEST_F(DirectorTest, StoppedAnimationRunsLogicLoopsButNeitherDrawsNorDrainsThePool) {

@@ -58,7 +58,9 @@ protected:
         writeResource("music.wav", wavFile(2.0));
         writeScrambledResource("Keypad.lua", "function __G__TRACKBACK__(m) errors = tostring(m) end");
         writeScrambledResource("Wildmarch.lua", R"(
-            WildmarchShell.runScene(WildmarchShell.colorLayer(200, 40, 40, 255))
+            local scene = CCScene:create()
+            scene:addChild(CCLayerColor:create(ccc4(200, 40, 40, 255)))
+            CCDirector:sharedDirector():runWithScene(scene)
             SimpleAudioEngine:sharedEngine():playBackgroundMusic("music.wav", true)
         )");
     }

@@ -11,6 +11,7 @@
 #include "net/GameNetClient.h"
 #include "platform/CCApplication.h"
 #include "recording_script_host.h"
+#include "test_application.h"
 #include "test_game_server.h"
 
 namespace {
@@ -19,13 +20,6 @@ using namespace nettest;
 using Names = std::vector<std::string>;
 
 // The game's application object, which the client global requires.
-class TestApplication : public engine::CCApplication {
-public:
-    bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-};
-
 // ---- events to script functions, without a connection ----
 
 class NetClientEventsTest : public ::testing::Test {

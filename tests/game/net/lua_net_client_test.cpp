@@ -10,6 +10,7 @@
 #include "net/CLuaOBuff.h"
 #include "net/GameNetClient.h"
 #include "platform/CCApplication.h"
+#include "test_application.h"
 #include "test_game_server.h"
 
 // The network client raising its events in real scripts through the script host's native-call
@@ -18,13 +19,6 @@
 namespace {
 
 using namespace nettest;
-
-class TestApplication : public engine::CCApplication {
-public:
-    bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-};
 
 // What a binding does with the light user data of a receive event: accepts it only while the
 // native side still hands it out as a reader, then reads the rest of the body.

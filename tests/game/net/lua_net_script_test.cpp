@@ -7,6 +7,7 @@
 #include "net/CClientGlobal.h"
 #include "net/GameNetClient.h"
 #include "platform/CCApplication.h"
+#include "test_application.h"
 #include "test_game_server.h"
 
 // A script that drives the game server connection through the bound network classes alone:
@@ -15,13 +16,6 @@
 namespace {
 
 using namespace nettest;
-
-class TestApplication : public engine::CCApplication {
-public:
-    bool applicationDidFinishLaunching() override { return true; }
-    void applicationDidEnterBackground() override {}
-    void applicationWillEnterForeground() override {}
-};
 
 const char* const kScript = R"(
     events = {}
