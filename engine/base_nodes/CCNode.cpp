@@ -253,6 +253,14 @@ void CCNode::addChild(CCNode* child, int zOrder, int tag) {
         CCLog("CCNode::addChild: ignoring a child that already has a parent");
         return;
     }
+    // The node itself or one of its ancestors would close a cycle that every walk of the tree follows
+    // forever.
+    for (CCNode* n = this; n; n = n->m_pParent) {
+        if (n == child) {
+            CCLog("CCNode::addChild: ignoring the node itself or one of its ancestors");
+            return;
+        }
+    }
     if (!m_pChildren) {
         // Not autoreleased: the array must go with the node, not with the next pool drain.
         m_pChildren = new CCArray(4);

@@ -242,6 +242,21 @@ TEST_F(NodeTest, AddChildUsesTheChildsOwnZAndTagAndRefusesNullOrParentedChildren
     child->removeFromParent(); // no parent: nothing
 }
 
+TEST_F(NodeTest, AddChildRefusesTheNodeItselfAndItsAncestors) {
+    CCNode* root = keep(CCNode::create());
+    CCNode* middle = CCNode::create();
+    CCNode* leaf = CCNode::create();
+    root->addChild(middle);
+    middle->addChild(leaf);
+    leaf->addChild(root);   // the root has no parent, but it is the leaf's ancestor
+    leaf->addChild(leaf);
+    root->addChild(root);
+    EXPECT_EQ(leaf->getChildrenCount(), 0u);
+    EXPECT_EQ(root->getChildrenCount(), 1u);
+    EXPECT_EQ(root->getParent(), nullptr);
+    root->visit(); // a cycle would never end
+}
+
 TEST_F(NodeTest, ChildrenAddedToARunningParentEnterAndRemovedOnesExitAndCleanUp) {
     LoggingNode* parent = node("parent");
     LoggingNode* child = node("child");
