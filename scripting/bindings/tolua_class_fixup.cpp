@@ -272,6 +272,21 @@ int checkedCast(lua_State* L) {
     return delegate(L, lua_gettop(L));
 }
 
+// tolua.takeownership(value). Upvalue: the runtime's own. A value whose class has no collector would
+// be freed with free() when collected, which is never right for a C++ object: refused.
+int checkedTakeOwnership(lua_State* L) {
+    bool hasCollector = false;
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        lua_pushliteral(L, ".collector");
+        lua_rawget(L, -2);
+        hasCollector = lua_isfunction(L, -1);
+        lua_pop(L, 2);
+    }
+    if (!hasCollector)
+        return luaL_error(L, "tolua.takeownership: a value of this type cannot be owned by the script");
+    return delegate(L, lua_gettop(L));
+}
+
 // Replaces the event field of a class table with a closure of fn over the original, the cache and
 // the string ".get".
 void wrapEvent(lua_State* L, int mt, const char* event, lua_CFunction fn, int cacheRoot) {
@@ -321,6 +336,13 @@ void toluafix_fixupClassTables(lua_State* L) {
         if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != checkedCast) {
             lua_pushcclosure(L, checkedCast, 1);
             lua_setfield(L, -2, "cast");
+        } else {
+            lua_pop(L, 1);
+        }
+        lua_getfield(L, -1, "takeownership");
+        if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != checkedTakeOwnership) {
+            lua_pushcclosure(L, checkedTakeOwnership, 1);
+            lua_setfield(L, -2, "takeownership");
         } else {
             lua_pop(L, 1);
         }

@@ -337,3 +337,14 @@ case("bad arguments never crash", function()
     end
     check(count > 1000, "every function was called")
 end)
+
+case("only values with a collector can be owned by the script", function()
+    local ok = pcall(tolua.takeownership, CCNode:create())
+    check(not ok, "a node has no collector: the runtime would free() it")
+    check(not pcall(tolua.takeownership, CCDirector:sharedDirector()), "the director")
+    check(not pcall(tolua.takeownership, 12), "not a value at all")
+    local colour = ccColor3B:new()
+    check(pcall(tolua.takeownership, colour), "a colour has its collector")
+    colour = nil
+    test.collect()
+end)
