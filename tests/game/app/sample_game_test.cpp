@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "CCDirector.h"
+#include "layers_scenes/CCScene.h"
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
 #include "game/app/game_app_test_support.h"
@@ -15,6 +17,10 @@
 namespace {
 
 using gametest::GameAppTest;
+
+double wallClock() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 using namespace engine;
 
 // The sample game as built, with the device keys pressed.
@@ -38,6 +44,18 @@ protected:
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = key;
         SDL_PushEvent(&e);
+    }
+
+    void click(int x, int y) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            e.button.windowID = SDL_GetWindowID(view->getWindow());
+            SDL_PushEvent(&e);
+        }
     }
 
     CCSDLView* view = nullptr;
@@ -64,6 +82,30 @@ TEST_F(SampleGameTest, RunsAndAnswersTheDeviceKeys) {
     EXPECT_NE(out.find("Wildmarch: signed in", out1), std::string::npos) << out;
     EXPECT_EQ(writableLines(CLocalSharingService::kFileName).size(), 1u);
     EXPECT_NE(CCDirector::sharedDirector()->getRunningScene(), nullptr);
+}
+
+TEST_F(SampleGameTest, ATapThrowsABannerUpThatGoesAgain) {
+    AppDelegate app;
+    unsigned int before = 0, during = 0, after = 0;
+    const std::string out = captureStdout([&] {
+        AppController::launch(writable);
+        CCDirectorCaller* caller = CCDirectorCaller::sharedDirectorCaller();
+        caller->setMaxFrames(3);
+        caller->setEventPump([this] { return controller.pumpEvents(view); });
+        app.run();
+        before = CCDirector::sharedDirector()->getRunningScene()->getChildrenCount();
+        click(view->getWidth() / 2, view->getHeight() / 2);
+        frames(2);
+        during = CCDirector::sharedDirector()->getRunningScene()->getChildrenCount();
+        // The banner's jump lasts 0.8 s.
+        const double start = wallClock();
+        while (wallClock() - start < 1.2)
+            frames(5);
+        after = CCDirector::sharedDirector()->getRunningScene()->getChildrenCount();
+    });
+    EXPECT_EQ(out.find("LUA ERROR"), std::string::npos) << out;
+    EXPECT_EQ(during, before + 1);
+    EXPECT_EQ(after, before);
 }
 
 } // namespace
