@@ -204,6 +204,9 @@ ccV3F_C4B_T2F_Quad* CCTextureAtlas::getQuads() {
 }
 
 void CCTextureAtlas::updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index) {
+    if (!quad) {
+        return;
+    }
     CCAssert(index < m_uCapacity, "updateQuad: index out of range");
     m_uTotalQuads = std::max(index + 1, m_uTotalQuads);
     m_pQuads[index] = *quad;
@@ -211,6 +214,9 @@ void CCTextureAtlas::updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index) {
 }
 
 void CCTextureAtlas::insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index) {
+    if (!quad) {
+        return;
+    }
     CCAssert(index < m_uCapacity, "insertQuad: index out of range");
     ++m_uTotalQuads;
     CCAssert(m_uTotalQuads <= m_uCapacity, "insertQuad: the atlas is full");

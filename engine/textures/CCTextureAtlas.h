@@ -26,6 +26,7 @@ public:
 
     bool initWithTexture(CCTexture2D* texture, unsigned int capacity);
 
+    // A null quad changes nothing.
     void updateQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index);
     void insertQuad(ccV3F_C4B_T2F_Quad* quad, unsigned int index);
     void insertQuadFromIndex(unsigned int fromIndex, unsigned int newIndex);

@@ -41,7 +41,7 @@ public:
     void removeTexture(CCTexture2D* texture);
     void removeTextureForKey(const char* textureKeyName);
     // Nothing to do on this platform: GL contexts are not lost.
-    void reloadAllTextures();
+    static void reloadAllTextures();
     // Logs one line per texture and a total.
     void dumpCachedTextureInfo();
 

@@ -51,13 +51,9 @@ local check_only_types = {
 -- Classes that binding files already use but whose own class declarations have not been written
 -- yet. Each name leaves this list when its class declaration lands.
 local pending_class_types = {
-    ['CCCamera'] = true,
     ['CCActionManager'] = true,
-    ['CCAnimation'] = true,
     ['CCTouch'] = true,
     ['CCComponent'] = true,
-    ['CCTexture2D'] = true,
-    ['CCTextureAtlas'] = true,
 }
 
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.
@@ -68,6 +64,7 @@ local enum_types = {
     'ccTouchesMode',
     'ResolutionPolicy',
     'ccDirectorProjection',
+    'CCTexture2DPixelFormat',
 }
 
 local function has_modifier(decl, word)

@@ -325,12 +325,10 @@ case("batch nodes", function()
     check_error(argerr("create", 3, "string", "number"), CCSpriteBatchNode.create, CCSpriteBatchNode, "a", "b")
     check_error(argerr("createWithTexture", 3, "string", "[no object]"), CCSpriteBatchNode.createWithTexture,
         CCSpriteBatchNode, texture, "x")
-    if CCTextureAtlas and CCTextureAtlas.getCapacity then
-        check_eq(batch:getTextureAtlas():getCapacity(), 29)
-        check_eq(CCSpriteBatchNode:createWithTexture(texture):getTextureAtlas():getCapacity(), 29)
-        check_eq(CCSpriteBatchNode:createWithTexture(texture, 0):getTextureAtlas():getCapacity(), 29)
-        check_eq(CCSpriteBatchNode:create("quad.png", 3):getTextureAtlas():getCapacity(), 3)
-    end
+    check_eq(batch:getTextureAtlas():getCapacity(), 29)
+    check_eq(CCSpriteBatchNode:createWithTexture(texture):getTextureAtlas():getCapacity(), 29)
+    check_eq(CCSpriteBatchNode:createWithTexture(texture, 0):getTextureAtlas():getCapacity(), 29)
+    check_eq(CCSpriteBatchNode:create("quad.png", 3):getTextureAtlas():getCapacity(), 3)
 
     local a, b, c = CCSprite:createWithTexture(texture), CCSprite:createWithTexture(texture),
         CCSprite:createWithTexture(texture)
