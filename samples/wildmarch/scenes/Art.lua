@@ -17,13 +17,14 @@ function Art.sprite(name)
     return CCSprite:createWithSpriteFrameName(name)
 end
 
--- The walking frames of one marcher colour ("red", "blue" or "gold").
-function Art.walk(colour)
-    local frames = {}
-    for step = 0, 3 do
-        frames[#frames + 1] = Art.frame(string.format("marcher_%s_%d.png", colour, step))
+-- An action that plays the frames named by pattern (with %d for 0 .. count - 1) for ever, delay
+-- seconds each.
+function Art.loop(pattern, count, delay)
+    local frames = CCArray:create()
+    for i = 0, count - 1 do
+        frames:addObject(Art.frame(string.format(pattern, i)))
     end
-    return frames
+    return CCRepeatForever:create(CCAnimate:create(CCAnimation:createWithSpriteFrames(frames, delay)))
 end
 
 -- A batch node drawing sprites of the sheet in one call.

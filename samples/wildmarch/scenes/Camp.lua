@@ -30,6 +30,7 @@ function Camp.build(scene, visits)
     for i = 1, 3 do
         local flame = Art.sprite("flame_" .. (i - 1) .. ".png")
         flame:setPosition((i - 2) * 14, 32)
+        flame:runAction(Art.loop("flame_%d.png", 3, 0.08 + i * 0.02))
         fire:addChild(flame)
         state.flames[#state.flames + 1] = { node = flame, phase = i * 0.7 }
     end
@@ -60,9 +61,7 @@ end
 
 function Camp.update(dt)
     state.time = state.time + dt
-    for i, f in ipairs(state.flames) do
-        local phase = math.floor(state.time * 10 + f.phase * 3) % 3
-        f.node:setDisplayFrame(Art.frame("flame_" .. phase .. ".png"))
+    for _, f in ipairs(state.flames) do
         f.node:setScaleY(0.8 + 0.3 * math.abs(math.sin(state.time * 9 + f.phase)))
     end
 end

@@ -8,14 +8,14 @@ local Parade = { name = "parade" }
 local COLUMNS, ROWS = 5, 3
 local SPACING_X, SPACING_Y = 110, 110
 local SPEED = 80 -- points per second
-local STEPS_PER_SECOND = 8
+local STEP = 0.125 -- seconds per walking frame
 
 local state
 
 function Parade.build(scene, visits)
     local size = CCDirector:sharedDirector():getWinSize()
     local w, h = size.width, size.height
-    state = { width = w, time = 0, passed = 0, marchers = {} }
+    state = { width = w, passed = 0, marchers = {} }
 
     scene:addChild(Art.colour(34, 70, 46))
     local stripes = { { 40, 60, 120 }, { 60, 90, 150 }, { 90, 130, 180 }, { 140, 170, 200 } }
@@ -44,14 +44,14 @@ function Parade.build(scene, visits)
     scene:addChild(column, 1)
     local colours = { "red", "blue", "gold" }
     for row = 1, ROWS do
-        local frames = Art.walk(colours[row])
         for col = 1, COLUMNS do
-            local m = Art.sprite("marcher_" .. colours[row] .. "_0.png")
+            local m = Art.sprite("marcher_" .. colours[row] .. "_" .. (col + row) % 4 .. ".png")
             local x = (col - 1) * SPACING_X + (row - 1) * 30
             local y = (ROWS - row) * SPACING_Y + 48
             m:setPosition(x, y)
+            m:runAction(Art.loop("marcher_" .. colours[row] .. "_%d.png", 4, STEP))
             column:addChild(m, row)
-            state.marchers[#state.marchers + 1] = { node = m, x = x, y = y, frames = frames, phase = col + row }
+            state.marchers[#state.marchers + 1] = { node = m, x = x, y = y }
         end
     end
 
@@ -66,7 +66,6 @@ function Parade.build(scene, visits)
 end
 
 function Parade.update(dt)
-    state.time = state.time + dt
     for _, m in ipairs(state.marchers) do
         m.x = m.x + SPEED * dt
         if m.x > state.width + 60 then
@@ -75,8 +74,6 @@ function Parade.update(dt)
             state.counter:setString(tostring(state.passed))
         end
         m.node:setPosition(m.x, m.y)
-        local step = math.floor(state.time * STEPS_PER_SECOND + m.phase) % 4
-        m.node:setDisplayFrame(m.frames[step + 1])
     end
 end
 
