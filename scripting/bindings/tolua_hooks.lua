@@ -58,6 +58,7 @@ local pending_class_types = {
     ['CCComponent'] = true,
     ['CCTexture2D'] = true,
     ['CCTextureAtlas'] = true,
+    ['CCPointArray'] = true,
 }
 
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.
