@@ -9,6 +9,7 @@
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "draw_nodes/CCDrawingPrimitives.h"
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
@@ -652,6 +653,7 @@ void CCDirector::purgeDirector() {
     releaseStatsLabels();
 
     CCLabelBMFont::purgeCachedData();
+    ccDrawFree();
     CCAnimationCache::purgeSharedAnimationCache();
     CCSpriteFrameCache::purgeSharedSpriteFrameCache();
     CCTextureCache::purgeSharedTextureCache();

@@ -18,6 +18,10 @@
 //                            with a 2D projection of one unit per pixel, origin bottom left; returns
 //                            the view's width and height in pixels
 //   test.drawFrame(dt)       test.frame(dt), keeping the image the frame presented
+//   test.drawFrameWith(fn, dt)
+//                            test.drawFrame(dt) with fn called from a node's draw in that frame (a node
+//                            at the origin of the running scene, drawn after the scene's other nodes);
+//                            an error in fn is raised once the frame is done
 //   test.pixel(x, y)         r, g, b, a of that image; (0, 0) is the bottom-left pixel
 //   test.collect()           a full garbage collection
 //   test.retype(value, type) the same object pushed plainly under another type name (a mislabelled
@@ -320,6 +324,51 @@ int helperDrawFrame(lua_State* L) {
     return 0;
 }
 
+// Calls a script function (kept in the registry) from its draw.
+class ScriptDrawingNode : public CCNode {
+public:
+    ScriptDrawingNode(lua_State* L, int function) : m_L(L), m_function(function) {}
+    void draw() override {
+        lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_function);
+        if (lua_pcall(m_L, 0, 0, 0) != 0) {
+            const char* message = lua_tostring(m_L, -1);
+            m_error = message ? message : "(error without a message)";
+            lua_pop(m_L, 1);
+        }
+    }
+    const std::string& error() const { return m_error; }
+
+private:
+    lua_State* m_L;
+    int m_function;
+    std::string m_error;
+};
+
+int helperDrawFrameWith(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TFUNCTION);
+    const double dt = luaL_optnumber(L, 2, 1.0 / 60);
+    if (!s_drawing)
+        return luaL_error(L, "drawFrameWith needs test.openGL() first");
+    CCScene* scene = CCDirector::sharedDirector()->getRunningScene();
+    if (!scene)
+        return luaL_error(L, "drawFrameWith needs a running scene");
+    lua_pushvalue(L, 1);
+    const int function = luaL_ref(L, LUA_REGISTRYINDEX);
+    ScriptDrawingNode* node = new ScriptDrawingNode(L, function);
+    scene->addChild(node, 2147483647);
+    // The frame helpers read their dt from index 1.
+    lua_settop(L, 0);
+    lua_pushnumber(L, dt);
+    helperDrawFrame(L);
+    scene->removeChild(node, true);
+    const std::string error = node->error();
+    node->release();
+    luaL_unref(L, LUA_REGISTRYINDEX, function);
+    if (!error.empty())
+        return luaL_error(L, "%s", error.c_str());
+    return 0;
+}
+
 int helperPixel(lua_State* L) {
     const int x = static_cast<int>(luaL_checkinteger(L, 1));
     const int y = static_cast<int>(luaL_checkinteger(L, 2));
@@ -405,6 +454,7 @@ protected:
             {"writePNG", helperWritePNG},
             {"openGL", helperOpenGL},
             {"drawFrame", helperDrawFrame},
+            {"drawFrameWith", helperDrawFrameWith},
             {"pixel", helperPixel},
             {"tick", helperTick},
             {"frame", helperFrame},
