@@ -32,8 +32,8 @@ bool isDepthFormat(GLuint format) {
 }
 
 // An empty texture of the format: texture size in pixels, content size in pixels.
-CCTexture2D* newBlankTexture(const void* zeros, CCTexture2DPixelFormat format, unsigned int texW, unsigned int texH,
-                             const CCSize& contentSize) {
+CCTexture2D* newBlankTexture(const void* zeros, CCTexture2DPixelFormat format, unsigned int texW,
+                             unsigned int texH, const CCSize& contentSize) {
     CCTexture2D* texture = new CCTexture2D();
     if (!texture->initWithData(zeros, format, texW, texH, contentSize)) {
         texture->release();
@@ -72,7 +72,8 @@ CCRenderTexture* CCRenderTexture::create(int w, int h, CCTexture2DPixelFormat eF
     return create(w, h, eFormat, 0);
 }
 
-CCRenderTexture* CCRenderTexture::create(int w, int h, CCTexture2DPixelFormat eFormat, GLuint uDepthStencilFormat) {
+CCRenderTexture* CCRenderTexture::create(int w, int h, CCTexture2DPixelFormat eFormat,
+                                         GLuint uDepthStencilFormat) {
     CCRenderTexture* texture = new CCRenderTexture();
     if (texture->initWithWidthAndHeight(w, h, eFormat, uDepthStencilFormat)) {
         texture->autorelease();
@@ -92,7 +93,7 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
         return false; // a second init would orphan the first framebuffer
     }
     if (uDepthStencilFormat != 0 && !isDepthFormat(uDepthStencilFormat)) {
-        CCLog("Engine: CCRenderTexture: unknown depth-stencil format 0x%04X", uDepthStencilFormat);
+        CCLog("CCRenderTexture: unknown depth-stencil format 0x%04X", uDepthStencilFormat);
         return false;
     }
 
@@ -103,7 +104,7 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     if (!(fw >= 1.0 && fh >= 1.0 && fw <= maxSize && fh <= maxSize)) {
-        CCLog("Engine: CCRenderTexture: size %d x %d is out of range", w, h);
+        CCLog("CCRenderTexture: size %d x %d is out of range", w, h);
         return false;
     }
     const unsigned int pw = static_cast<unsigned int>(fw);
@@ -152,10 +153,11 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
         if (storedWidth == 0) {
             // The format is not supported here; take back the error that refusal raised.
             glGetError();
-            CCLog("Engine: CCRenderTexture: depth-stencil format 0x%04X is not supported", uDepthStencilFormat);
+            CCLog("CCRenderTexture: depth-stencil format 0x%04X is not supported", uDepthStencilFormat);
             ok = false;
         } else {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uDepthRenderBuffer);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                      m_uDepthRenderBuffer);
             if (uDepthStencilFormat == GL_DEPTH24_STENCIL8_OES) {
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                           m_uDepthRenderBuffer);
@@ -165,7 +167,8 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
     // An incomplete framebuffer (a format GL cannot render into) would take draws and clears with GL errors
     // and give back undefined pixels: refused.
     if (ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        CCLog("Engine: CCRenderTexture: the framebuffer for pixel format %d is incomplete", static_cast<int>(eFormat));
+        CCLog("CCRenderTexture: the framebuffer for pixel format %d is incomplete",
+              static_cast<int>(eFormat));
         ok = false;
     }
     glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(oldRBO));
@@ -226,13 +229,15 @@ void CCRenderTexture::begin() {
 
     // Some tiled GPUs keep the previous contents only after a clear of another attachment.
     if (m_pTextureCopy && CCConfiguration::sharedConfiguration()->checkForGLExtension("GL_QCOM")) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTextureCopy->getName(), 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTextureCopy->getName(),
+                               0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_pTexture->getName(), 0);
     }
 }
 
-void CCRenderTexture::clearWith(GLbitfield flags, const ccColor4F& color, float depthValue, int stencilValue) {
+void CCRenderTexture::clearWith(GLbitfield flags, const ccColor4F& color, float depthValue,
+                                int stencilValue) {
     GLfloat oldColor[4] = {0, 0, 0, 0};
     GLfloat oldDepth = 0;
     GLint oldStencil = 0;
@@ -384,8 +389,8 @@ CCImage* CCRenderTexture::newCCImage(bool flipImage) {
     unsigned char* pixels = buffer;
     if (flipImage) {
         for (int row = 0; row < h; ++row) {
-            std::memcpy(flipped + static_cast<size_t>(h - 1 - row) * rowBytes, buffer + static_cast<size_t>(row) * rowBytes,
-                        rowBytes);
+            std::memcpy(flipped + static_cast<size_t>(h - 1 - row) * rowBytes,
+                        buffer + static_cast<size_t>(row) * rowBytes, rowBytes);
         }
         pixels = flipped;
     }

@@ -92,7 +92,8 @@ public:
 
 protected:
     // flags: the GL clear bits of the values to clear.
-    void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue, GLbitfield flags);
+    void beginWithClear(float r, float g, float b, float a, float depthValue, int stencilValue,
+                        GLbitfield flags);
 
 private:
     // Clears the bound framebuffer with the given values, putting the GL clear values back afterwards.

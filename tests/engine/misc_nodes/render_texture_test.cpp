@@ -7,7 +7,6 @@
 #include "CCConfiguration.h"
 #include "engine/sprites/sprite_test_support.h"
 #include "kazmath/GL/matrix.h"
-#include "layers_scenes/CCLayerColor.h"
 #include "misc_nodes/CCRenderTexture.h"
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
@@ -25,10 +24,21 @@ RGBA pixelOf(CCImage* image, int x, int y) {
     return RGBA{p[0], p[1], p[2], p[3]};
 }
 
-CCLayerColor* box(RGBA c, float x, float y, float w, float h) {
-    CCLayerColor* layer = CCLayerColor::create(ccc4(c.r, c.g, c.b, c.a), w, h);
-    layer->setPosition(x, y);
-    return layer;
+// A w x h box of one colour with its bottom-left corner at (x, y): a sprite of a one-pixel image.
+CCSprite* box(RGBA c, float x, float y, float w, float h) {
+    const std::string name = "px_" + std::to_string(c.r) + "_" + std::to_string(c.g) + "_" +
+                             std::to_string(c.b) + "_" + std::to_string(c.a) + ".png";
+    const std::string path = CCFileUtils::sharedFileUtils()->getWritablePath() + name;
+    if (!filestest::exists(path)) {
+        filestest::makeDirs(CCFileUtils::sharedFileUtils()->getWritablePath());
+        filestest::writeFile(path, png(Picture(1, 1, c)));
+    }
+    CCSprite* sprite = CCSprite::create(path.c_str());
+    sprite->setAnchorPoint(CCPoint(0, 0));
+    sprite->setScaleX(w);
+    sprite->setScaleY(h);
+    sprite->setPosition(x, y);
+    return sprite;
 }
 
 struct GLBindings {
@@ -100,7 +110,8 @@ TEST_F(RenderTextureTest, DrawsNodesIntoTheTextureOnePixelPerPointAndShowsThemUp
     const struct {
         int x, y;
         RGBA c;
-    } probes[] = {{8, 4, kRed}, {23, 19, kRed}, {7, 4, kBlue}, {24, 19, kBlue}, {8, 20, kBlue}, {63, 31, kBlue}};
+    } probes[] = {{8, 4, kRed},    {23, 19, kRed}, {7, 4, kBlue},
+                  {24, 19, kBlue}, {8, 20, kBlue}, {63, 31, kBlue}};
     for (const auto& p : probes) {
         EXPECT_EQ(pixelOf(image, p.x, p.y), p.c) << p.x << "," << p.y;
     }
@@ -118,7 +129,8 @@ TEST_F(RenderTextureTest, DrawsNodesIntoTheTextureOnePixelPerPointAndShowsThemUp
 }
 
 TEST_F(RenderTextureTest, BeginAndEndLeaveTheGLStateAsTheyFoundIt) {
-    CCRenderTexture* rt = CCRenderTexture::create(16, 16, kCCTexture2DPixelFormat_RGBA8888, GL_DEPTH24_STENCIL8_OES);
+    CCRenderTexture* rt =
+        CCRenderTexture::create(16, 16, kCCTexture2DPixelFormat_RGBA8888, GL_DEPTH24_STENCIL8_OES);
     ASSERT_NE(rt, nullptr);
     glClearColor(0.25f, 0.5f, 0.75f, 1.0f);
     glClearDepthf(0.5f);
@@ -159,7 +171,8 @@ TEST_F(RenderTextureTest, BeginAndEndLeaveTheGLStateAsTheyFoundIt) {
 }
 
 TEST_F(RenderTextureTest, ClearsReachOnlyTheBuffersTheyName) {
-    CCRenderTexture* rt = CCRenderTexture::create(8, 8, kCCTexture2DPixelFormat_RGBA8888, GL_DEPTH24_STENCIL8_OES);
+    CCRenderTexture* rt =
+        CCRenderTexture::create(8, 8, kCCTexture2DPixelFormat_RGBA8888, GL_DEPTH24_STENCIL8_OES);
     ASSERT_NE(rt, nullptr);
     // Green shows where the stencil holds 1 (the colour clear leaves the stencil alone).
     auto stencilShows = [&]() {
@@ -178,7 +191,7 @@ TEST_F(RenderTextureTest, ClearsReachOnlyTheBuffersTheyName) {
     rt->beginWithClear(0, 0, 1, 1, 1, 1);
     rt->endToLua();
     EXPECT_TRUE(stencilShows());
-    rt->beginWithClear(0, 0, 1, 1, 1);  // colour and depth: the stencil stays 1
+    rt->beginWithClear(0, 0, 1, 1, 1); // colour and depth: the stencil stays 1
     rt->endToLua();
     EXPECT_TRUE(stencilShows());
     rt->clear(0, 0, 1, 1);
@@ -194,7 +207,8 @@ TEST_F(RenderTextureTest, DepthStencilAttachments) {
         GLuint format;
         bool depth;
         bool stencil;
-    } cases[] = {{0, false, false}, {GL_DEPTH_COMPONENT16, true, false}, {GL_DEPTH24_STENCIL8_OES, true, true}};
+    } cases[] = {
+        {0, false, false}, {GL_DEPTH_COMPONENT16, true, false}, {GL_DEPTH24_STENCIL8_OES, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         CCRenderTexture* rt = CCRenderTexture::create(8, 8, kCCTexture2DPixelFormat_RGBA8888, c.format);
@@ -250,7 +264,7 @@ TEST_F(RenderTextureTest, RefusesSizesAndFormatsItCannotRenderInto) {
 }
 
 TEST_F(RenderTextureTest, PowerOfTwoTextureAtContentScaleTwoWithoutNPOT) {
-    CCConfiguration::purgeConfiguration();  // not gathered: no NPOT support reported
+    CCConfiguration::purgeConfiguration(); // not gathered: no NPOT support reported
     ASSERT_FALSE(CCConfiguration::sharedConfiguration()->supportsNPOT());
     director->setContentScaleFactor(2.0f);
     CCRenderTexture* rt = CCRenderTexture::create(100, 50);
@@ -277,7 +291,7 @@ TEST_F(RenderTextureTest, NewImageFlipsRowsOnRequestAndIsNewEachTime) {
     CCRenderTexture* rt = CCRenderTexture::create(6, 4);
     ASSERT_NE(rt, nullptr);
     rt->beginWithClear(0, 0, 1, 1);
-    box(kRed, 0, 0, 6, 1)->visit();  // GL row 0
+    box(kRed, 0, 0, 6, 1)->visit(); // GL row 0
     rt->endToLua();
 
     CCImage* flipped = rt->newCCImage(true);
@@ -341,7 +355,7 @@ TEST_F(RenderTextureTest, SpriteReplacementKeepsTheTextureAndNullShowsNothing) {
     CCSprite* own = rt->getSprite();
 
     const unsigned int references = own->retainCount();
-    rt->setSprite(own);  // the same sprite again stays alive
+    rt->setSprite(own); // the same sprite again stays alive
     EXPECT_EQ(rt->getSprite(), own);
     EXPECT_EQ(own->retainCount(), references);
 
@@ -365,7 +379,7 @@ TEST_F(RenderTextureTest, SavesUnderTheWritableFolderOrAtAPath) {
     CCRenderTexture* rt = CCRenderTexture::create(4, 2);
     ASSERT_NE(rt, nullptr);
     rt->beginWithClear(0, 0, 0, 0);
-    box(kRed, 0, 0, 4, 1)->visit();  // GL row 0: the image's last row
+    box(kRed, 0, 0, 4, 1)->visit(); // GL row 0: the image's last row
     rt->endToLua();
 
     // The name's extension decides the format; alpha is dropped.
