@@ -48,20 +48,24 @@ engine::CCApplication* toluafix_CCApplication_sharedApplication() {
     return CCApplication::peekSharedApplication();
 }
 
-bool toluafix_CCImage_saveToFile(engine::CCImage* self, const char* path, bool toRGB) {
-    if (!self || !path)
-        return false;
+std::string toluafix_scriptSavePath(const char* path) {
+    if (!path)
+        return std::string();
     CCFileUtils* utils = CCFileUtils::sharedFileUtils();
     const std::string name(path);
-    std::string fullPath;
-    if (utils->isAbsolutePath(name)) {
-        const std::string writable = utils->getWritablePath();
-        const bool inside = name.size() > writable.size() && name.compare(0, writable.size(), writable) == 0;
-        if (inside && !utils->fullPathForWritableName(name.substr(writable.size())).empty())
-            fullPath = name;
-    } else {
-        fullPath = utils->fullPathForWritableName(name);
-    }
+    if (!utils->isAbsolutePath(name))
+        return utils->fullPathForWritableName(name);
+    const std::string writable = utils->getWritablePath();
+    const bool inside = name.size() > writable.size() && name.compare(0, writable.size(), writable) == 0;
+    if (inside && !utils->fullPathForWritableName(name.substr(writable.size())).empty())
+        return name;
+    return std::string();
+}
+
+bool toluafix_CCImage_saveToFile(engine::CCImage* self, const char* path, bool toRGB) {
+    if (!self)
+        return false;
+    const std::string fullPath = toluafix_scriptSavePath(path);
     return !fullPath.empty() && self->saveToFile(fullPath.c_str(), toRGB);
 }
 

@@ -13,6 +13,8 @@
 
 #include <lua.hpp>
 
+#include <string>
+
 #include "bindings/tolua_conversions.h"
 #include "platform/CCApplication.h"
 #include "platform/CCEGLViewProtocol.h"
@@ -43,8 +45,11 @@ engine::CCObject* toluafix_liveObjectAt(lua_State* L, int index);
 // The application, or null when none was made (tools, tests).
 engine::CCApplication* toluafix_CCApplication_sharedApplication();
 
-// CCImage::saveToFile for scripts: a relative name is saved under the writable folder; an absolute
-// path only when it lies inside it. Names with ".." segments are refused.
+// Where a script may save a file: a relative name under the writable folder, an absolute path only
+// when it lies inside it; "" for null, empty names, names with ".." segments and paths outside.
+std::string toluafix_scriptSavePath(const char* path);
+
+// CCImage::saveToFile for scripts, at toluafix_scriptSavePath of the path.
 bool toluafix_CCImage_saveToFile(engine::CCImage* self, const char* path, bool toRGB);
 
 #define TOLUA_DISABLE_tolua_engine_CCEGLViewProtocol_setTouchDelegate00
