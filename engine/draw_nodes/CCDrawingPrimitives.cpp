@@ -149,8 +149,11 @@ void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned int
     delete[] vertices;
 }
 
-void ccDrawQuadBezier(const CCPoint& origin, const CCPoint& control, const CCPoint& destination,
-                      unsigned int segments) {
+namespace {
+
+// A curve of `segments` straight pieces: point(t) for t = 0, 1/segments, ... and then destination.
+template <class PointAt>
+void drawCurve(unsigned int segments, const CCPoint& destination, PointAt point) {
     if (segments == 0) {
         return;
     }
@@ -162,9 +165,7 @@ void ccDrawQuadBezier(const CCPoint& origin, const CCPoint& control, const CCPoi
     const float step = 1.0f / static_cast<float>(segments);
     float t = 0.0f;
     for (size_t i = 0; i < n; ++i) {
-        const float u = 1.0f - t;
-        vertices[i].x = u * u * origin.x + 2.0f * u * t * control.x + t * t * destination.x;
-        vertices[i].y = u * u * origin.y + 2.0f * u * t * control.y + t * t * destination.y;
+        vertices[i] = point(t);
         t += step;
     }
     vertices[n] = destination;
@@ -172,31 +173,28 @@ void ccDrawQuadBezier(const CCPoint& origin, const CCPoint& control, const CCPoi
     delete[] vertices;
 }
 
+} // namespace
+
+void ccDrawQuadBezier(const CCPoint& origin, const CCPoint& control, const CCPoint& destination,
+                      unsigned int segments) {
+    drawCurve(segments, destination, [&](float t) {
+        const float u = 1.0f - t;
+        return CCPoint(u * u * origin.x + 2.0f * u * t * control.x + t * t * destination.x,
+                       u * u * origin.y + 2.0f * u * t * control.y + t * t * destination.y);
+    });
+}
+
 void ccDrawCubicBezier(const CCPoint& origin, const CCPoint& control1, const CCPoint& control2,
                        const CCPoint& destination, unsigned int segments) {
-    if (segments == 0) {
-        return;
-    }
-    const size_t n = segments;
-    CCPoint* vertices = newVertices(n + 1);
-    if (!vertices) {
-        return;
-    }
-    const float step = 1.0f / static_cast<float>(segments);
-    float t = 0.0f;
-    for (size_t i = 0; i < n; ++i) {
+    drawCurve(segments, destination, [&](float t) {
         const float u = 1.0f - t;
         const float b0 = powf(u, 3.0f);
         const float b1 = 3.0f * u * u * t;
         const float b2 = 3.0f * u * t * t;
         const float b3 = t * t * t;
-        vertices[i].x = b0 * origin.x + b1 * control1.x + b2 * control2.x + b3 * destination.x;
-        vertices[i].y = b0 * origin.y + b1 * control1.y + b2 * control2.y + b3 * destination.y;
-        t += step;
-    }
-    vertices[n] = destination;
-    drawVertices(GL_LINE_STRIP, vertices, n + 1, s_color, false);
-    delete[] vertices;
+        return CCPoint(b0 * origin.x + b1 * control1.x + b2 * control2.x + b3 * destination.x,
+                       b0 * origin.y + b1 * control1.y + b2 * control2.y + b3 * destination.y);
+    });
 }
 
 void ccDrawCardinalSpline(CCPointArray* config, float tension, unsigned int segments) {
