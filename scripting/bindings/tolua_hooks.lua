@@ -66,6 +66,7 @@ local enum_types = {
     'ResolutionPolicy',
     'ccDirectorProjection',
     'CCTexture2DPixelFormat',
+    'CCProgressTimerType',
 }
 
 local function has_modifier(decl, word)
