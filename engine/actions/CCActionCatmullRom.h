@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "actions/CCActionInterval.h"
 #include "cocoa/CCGeometry.h"
 #include "cocoa/CCObject.h"
 
@@ -49,6 +50,77 @@ private:
 // The point at t in [0, 1] of the cardinal spline segment from p1 to p2 (p0 and p3 are its neighbours).
 // Tension 1 gives the straight line; 0.5 is Catmull-Rom.
 CCPoint ccCardinalSplineAt(CCPoint& p0, CCPoint& p1, CCPoint& p2, CCPoint& p3, float tension, float t);
+
+// Moves the target along a cardinal spline through the control points. Displacement applied to the
+// target by other actions since the start is carried along.
+class CCCardinalSplineTo : public CCActionInterval {
+public:
+    CCCardinalSplineTo() = default;
+    ~CCCardinalSplineTo() override;
+
+    static CCCardinalSplineTo* create(float duration, CCPointArray* points, float tension);
+    // Retains the points (when not null) in place of those held before.
+    bool initWithDuration(float duration, CCPointArray* points, float tension);
+
+    CCPointArray* getPoints() { return m_pPoints; }
+    void setPoints(CCPointArray* points);
+
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void startWithTarget(CCNode* pTarget) override;
+    void update(float time) override;
+    // The reversed points, as an absolute path.
+    CCActionInterval* reverse() override;
+
+    virtual void updatePosition(CCPoint& newPos);
+
+protected:
+    using CCActionInterval::initWithDuration;
+
+    CCPointArray* m_pPoints = nullptr; // retained
+    float m_fDeltaT = 0.0f;
+    float m_fTension = 0.0f;
+    CCPoint m_previousPosition;
+    CCPoint m_accumulatedDiff;
+};
+
+// A cardinal spline whose points are offsets from the target's position at the start.
+class CCCardinalSplineBy : public CCCardinalSplineTo {
+public:
+    CCCardinalSplineBy() = default;
+
+    static CCCardinalSplineBy* create(float duration, CCPointArray* points, float tension);
+
+    CCObject* copyWithZone(CCZone* pZone) override;
+    void startWithTarget(CCNode* pTarget) override;
+    // The same path walked from its end back to its start, relative to the end.
+    CCActionInterval* reverse() override;
+    void updatePosition(CCPoint& newPos) override;
+
+protected:
+    CCPoint m_startPosition;
+};
+
+// A cardinal spline with tension 0.5.
+class CCCatmullRomTo : public CCCardinalSplineTo {
+public:
+    CCCatmullRomTo() = default;
+
+    static CCCatmullRomTo* create(float dt, CCPointArray* points);
+    bool initWithDuration(float dt, CCPointArray* points);
+
+    CCObject* copyWithZone(CCZone* pZone) override;
+};
+
+// A relative cardinal spline with tension 0.5.
+class CCCatmullRomBy : public CCCardinalSplineBy {
+public:
+    CCCatmullRomBy() = default;
+
+    static CCCatmullRomBy* create(float dt, CCPointArray* points);
+    bool initWithDuration(float dt, CCPointArray* points);
+
+    CCObject* copyWithZone(CCZone* pZone) override;
+};
 
 } // namespace engine
 

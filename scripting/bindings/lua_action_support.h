@@ -4,6 +4,7 @@
 // What the action bindings need beside the shared conversions.
 
 #include "actions/CCAction.h"
+#include "actions/CCActionCamera.h"
 #include "actions/CCActionInterval.h"
 #include "bindings/tolua_conversions.h"
 
@@ -23,6 +24,16 @@ inline float toluafix_CCActionInterval_getAmplitudeRate(engine::CCActionInterval
 inline engine::CCActionInterval* toluafix_CCSpeed_reverse(engine::CCSpeed* self) {
     engine::CCObject* reversed = self->reverse();
     return reinterpret_cast<engine::CCActionInterval*>(reversed);
+}
+
+// The orbit camera measures its target's camera: without a target there is nothing to measure.
+inline void toluafix_CCOrbitCamera_sphericalRadius(engine::CCOrbitCamera* self, lua_State* L, float* newRadius,
+                                                   float* zenith, float* azimuth) {
+    if (!self->getTarget()) {
+        toluafix_selfError(L, "sphericalRadius");
+        return;
+    }
+    self->sphericalRadius(newRadius, zenith, azimuth);
 }
 
 #endif

@@ -54,7 +54,6 @@ local pending_class_types = {
     ['CCActionManager'] = true,
     ['CCTouch'] = true,
     ['CCComponent'] = true,
-    ['CCPointArray'] = true,
 }
 
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.
