@@ -53,7 +53,6 @@ local check_only_types = {
 local pending_class_types = {
     ['CCActionManager'] = true,
     ['CCTouch'] = true,
-    ['CCComponent'] = true,
 }
 
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.

@@ -1,0 +1,209 @@
+#include "misc_nodes/CCClippingNode.h"
+
+#include "CCDirector.h"
+#include "cocoa/CCArray.h"
+#include "draw_nodes/CCDrawingPrimitives.h"
+#include "kazmath/GL/matrix.h"
+#include "platform/CCCommon.h"
+#include "shaders/CCGLProgram.h"
+#include "shaders/CCShaderCache.h"
+
+namespace engine {
+
+namespace {
+
+// Process-wide: every clipping node shares the one stencil buffer.
+GLint s_stencilBits = -1;
+GLint s_layer = -1;
+bool s_nestingWarned = false;
+
+void setProgramRecursively(CCNode* node, CCGLProgram* program) {
+    node->setShaderProgram(program);
+    CCArray* children = node->getChildren();
+    if (!children) {
+        return;
+    }
+    for (unsigned int i = 0; i < children->count(); ++i) {
+        setProgramRecursively(static_cast<CCNode*>(children->objectAtIndex(i)), program);
+    }
+}
+
+struct StencilState {
+    GLboolean enabled = GL_FALSE;
+    GLint writeMask = ~0;
+    GLint func = GL_ALWAYS;
+    GLint ref = 0;
+    GLint valueMask = ~0;
+    GLint fail = GL_KEEP;
+    GLint depthFail = GL_KEEP;
+    GLint depthPass = GL_KEEP;
+
+    static StencilState now() {
+        StencilState s;
+        s.enabled = glIsEnabled(GL_STENCIL_TEST);
+        glGetIntegerv(GL_STENCIL_WRITEMASK, &s.writeMask);
+        glGetIntegerv(GL_STENCIL_FUNC, &s.func);
+        glGetIntegerv(GL_STENCIL_REF, &s.ref);
+        glGetIntegerv(GL_STENCIL_VALUE_MASK, &s.valueMask);
+        glGetIntegerv(GL_STENCIL_FAIL, &s.fail);
+        glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &s.depthFail);
+        glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &s.depthPass);
+        return s;
+    }
+
+    void restore() const {
+        glStencilFunc(static_cast<GLenum>(func), ref, static_cast<GLuint>(valueMask));
+        glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depthFail), static_cast<GLenum>(depthPass));
+        glStencilMask(static_cast<GLuint>(writeMask));
+        if (!enabled) {
+            glDisable(GL_STENCIL_TEST);
+        }
+    }
+};
+
+} // namespace
+
+CCClippingNode::CCClippingNode() : m_pStencil(nullptr), m_fAlphaThreshold(1.0f), m_bInverted(false) {}
+
+CCClippingNode::~CCClippingNode() { CC_SAFE_RELEASE(m_pStencil); }
+
+CCClippingNode* CCClippingNode::create() { return create(nullptr); }
+
+CCClippingNode* CCClippingNode::create(CCNode* pStencil) {
+    CCClippingNode* node = new CCClippingNode();
+    if (node->initWithStencil(pStencil)) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+bool CCClippingNode::init() { return initWithStencil(nullptr); }
+
+bool CCClippingNode::initWithStencil(CCNode* pStencil) {
+    setStencil(pStencil);
+    m_fAlphaThreshold = 1.0f;
+    m_bInverted = false;
+    if (s_stencilBits == -1) {
+        glGetIntegerv(GL_STENCIL_BITS, &s_stencilBits);
+    }
+    return true;
+}
+
+void CCClippingNode::setStencil(CCNode* pStencil) {
+    CC_SAFE_RETAIN(pStencil);
+    CC_SAFE_RELEASE(m_pStencil);
+    m_pStencil = pStencil;
+}
+
+int CCClippingNode::stencilBits() { return s_stencilBits; }
+
+int CCClippingNode::currentLayer() { return s_layer; }
+
+void CCClippingNode::onEnter() {
+    CCNode::onEnter();
+    if (m_pStencil) {
+        m_pStencil->onEnter();
+    }
+}
+
+void CCClippingNode::onEnterTransitionDidFinish() {
+    CCNode::onEnterTransitionDidFinish();
+    if (m_pStencil) {
+        m_pStencil->onEnterTransitionDidFinish();
+    }
+}
+
+void CCClippingNode::onExitTransitionDidStart() {
+    if (m_pStencil) {
+        m_pStencil->onExitTransitionDidStart();
+    }
+    CCNode::onExitTransitionDidStart();
+}
+
+void CCClippingNode::onExit() {
+    if (m_pStencil) {
+        m_pStencil->onExit();
+    }
+    CCNode::onExit();
+}
+
+void CCClippingNode::visit() {
+    if (s_stencilBits < 1) {
+        CCNode::visit();
+        return;
+    }
+    if (!m_pStencil || !m_pStencil->isVisible()) {
+        if (m_bInverted) {
+            CCNode::visit();
+        }
+        return;
+    }
+    if (s_layer + 1 == s_stencilBits) {
+        if (!s_nestingWarned) {
+            s_nestingWarned = true;
+            CCLog("Nesting more than %d stencils is not supported. Everything will be drawn without stencil for "
+                  "this node and its childs.",
+                  s_stencilBits);
+        }
+        CCNode::visit();
+        return;
+    }
+
+    ++s_layer;
+    const GLuint mask = 1u << s_layer;
+    const GLuint maskBelow = mask - 1;
+    const GLuint maskUpTo = mask | maskBelow;
+
+    const StencilState saved = StencilState::now();
+
+    glEnable(GL_STENCIL_TEST);
+    // Only this layer's bit may change from here on.
+    glStencilMask(mask);
+    glClear(GL_STENCIL_BUFFER_BIT);
+
+    GLboolean depthWriteMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWriteMask);
+    glDepthMask(GL_FALSE);
+
+    // Reset the layer bit over the whole window. The rectangle is given in window points, so it is drawn
+    // without the ancestors' transforms: under a moved or scaled parent it would miss part of the window.
+    glStencilFunc(GL_NEVER, mask, mask);
+    glStencilOp(m_bInverted ? GL_REPLACE : GL_ZERO, GL_KEEP, GL_KEEP);
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    kmGLPushMatrix();
+    kmGLLoadIdentity();
+    const CCSize win = CCDirector::sharedDirector()->getWinSize();
+    ccDrawSolidRect(CCPointZero, CCPoint(win.width, win.height), ccc4f(1, 1, 1, 1));
+    kmGLPopMatrix();
+
+    // Draw the stencil node into this layer's bit only.
+    glStencilFunc(GL_NEVER, mask, mask);
+    glStencilOp(m_bInverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
+    if (m_fAlphaThreshold < 1.0f) {
+        CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColorAlphaTest);
+        if (program) {
+            const GLint alphaValueLocation = program->getUniformLocationForName(kCCUniformAlphaTestValue);
+            program->use();
+            program->setUniformLocationWith1f(alphaValueLocation, m_fAlphaThreshold);
+            setProgramRecursively(m_pStencil, program);
+        }
+    }
+    kmGLPushMatrix();
+    transform();
+    m_pStencil->visit();
+    kmGLPopMatrix();
+
+    glDepthMask(depthWriteMask);
+
+    // Content passes only where this layer's bit and every enclosing layer's bit are 1.
+    glStencilFunc(GL_EQUAL, maskUpTo, maskUpTo);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    CCNode::visit();
+
+    saved.restore();
+    --s_layer;
+}
+
+} // namespace engine
