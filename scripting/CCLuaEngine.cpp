@@ -11,6 +11,7 @@
 #include "cocoa/CCSet.h"
 #include "cocoa/CCString.h"
 #include "layers_scenes/CCLayer.h"
+#include "menu_nodes/CCMenuItem.h"
 #include "platform/CCAccelerometerDelegate.h"
 #include "support/CCNotificationCenter.h"
 #include "touch_dispatcher/CCTouch.h"
@@ -148,10 +149,9 @@ int CCLuaEngine::executeNodeEvent(int nHandler, int nAction) {
 }
 
 int CCLuaEngine::dispatchMenuItemEvent(CCMenuItem* pMenuItem) {
-    // The item's tap handler and tag (getScriptTapHandler, getTag) are read here once menu items
-    // exist; until then there is no item with a handler.
-    CC_UNUSED_PARAM(pMenuItem);
-    return 0;
+    if (!pMenuItem)
+        return 0;
+    return executeMenuItemEvent(pMenuItem->getScriptTapHandler(), pMenuItem->getTag(), pMenuItem);
 }
 
 int CCLuaEngine::executeMenuItemEvent(int nHandler, int nTag, CCObject* pMenuItem) {
