@@ -1,5 +1,6 @@
--- The parade: columns of marchers crossing a field under a striped sky and a turning sun. A tap
--- throws a banner up from where it landed; the counter shows how many marchers have gone by.
+-- The parade: columns of marchers crossing a field under a striped sky and a turning sun, with a
+-- menu item that shares the march. A tap elsewhere throws a banner up from where it landed; the
+-- counter shows how many marchers have gone by.
 
 local Art = require("scenes.Art")
 
@@ -54,6 +55,16 @@ function Parade.build(scene, visits)
             state.marchers[#state.marchers + 1] = { node = m, x = x, y = y }
         end
     end
+
+    -- A menu item that shares the march, as the menu key does.
+    local share = CCMenuItemFont:create("share")
+    share:setFontSizeObj(28)
+    share:registerScriptTapHandler(function()
+        KeyMenuClicked()
+    end)
+    local menu = CCMenu:createWithItem(share)
+    menu:setPosition(w - 70, h * 0.74)
+    scene:addChild(menu, 5)
 
     scene:addChild(Art.tapLayer(function(x, y)
         local banner = Art.sprite("banner.png")

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "CCDirector.h"
+#include "platform/CCEGLViewProtocol.h"
 #include "layers_scenes/CCScene.h"
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
@@ -106,6 +107,30 @@ TEST_F(SampleGameTest, ATapThrowsABannerUpThatGoesAgain) {
     EXPECT_EQ(out.find("LUA ERROR"), std::string::npos) << out;
     EXPECT_EQ(during, before + 1);
     EXPECT_EQ(after, before);
+}
+
+TEST_F(SampleGameTest, TheShareItemOfTheParadeShares) {
+    AppDelegate app;
+    const std::string out = captureStdout([&] {
+        AppController::launch(writable);
+        CCDirectorCaller* caller = CCDirectorCaller::sharedDirectorCaller();
+        caller->setMaxFrames(3);
+        caller->setEventPump([this] { return controller.pumpEvents(view); });
+        app.run();
+        // The item stands at (width - 70, 74% of the height) in design points; touches arrive in
+        // window pixels, from the top.
+        CCDirector* director = CCDirector::sharedDirector();
+        const CCSize win = director->getWinSize();
+        CCEGLViewProtocol* glView = director->getOpenGLView();
+        const CCRect viewport = glView->getViewPortRect();
+        const float x = (win.width - 70) * glView->getScaleX() + viewport.origin.x;
+        const float y = (win.height - win.height * 0.74f) * glView->getScaleY() + viewport.origin.y;
+        click(static_cast<int>(x), static_cast<int>(y));
+        frames(4);
+    });
+    EXPECT_EQ(out.find("LUA ERROR"), std::string::npos) << out;
+    EXPECT_NE(out.find("Wildmarch: menu key, sharing"), std::string::npos) << out;
+    EXPECT_NE(out.find("Wildmarch: share result 1"), std::string::npos) << out;
 }
 
 } // namespace
