@@ -31,6 +31,18 @@ template <typename T> T* createEase(CCActionInterval* pAction, float value) {
     return ease;
 }
 
+// The copy of an ease: the same kind around a copy of the inner action, with the same rate or
+// period (extra).
+template <typename T, typename... Extra>
+CCObject* copyEase(CCActionInterval* self, CCActionInterval* inner, CCZone* pZone, Extra... extra) {
+    CCZone* pNewZone = nullptr;
+    T* pCopy = ccActionCopyTarget<T>(pZone, pNewZone);
+    self->CCActionInterval::copyWithZone(pZone);
+    pCopy->initWithAction(ccAutoreleasedCopy(inner), extra...);
+    delete pNewZone;
+    return pCopy;
+}
+
 } // namespace
 
 // ---- CCActionEase
@@ -55,12 +67,7 @@ bool CCActionEase::initWithAction(CCActionInterval* pAction) {
 }
 
 CCObject* CCActionEase::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCActionEase* pCopy = ccActionCopyTarget<CCActionEase>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCActionEase>(this, m_pInner, pZone);
 }
 
 void CCActionEase::startWithTarget(CCNode* pTarget) {
@@ -96,12 +103,7 @@ bool CCEaseRateAction::initWithAction(CCActionInterval* pAction, float fRate) {
 }
 
 CCObject* CCEaseRateAction::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseRateAction* pCopy = ccActionCopyTarget<CCEaseRateAction>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner), m_fRate);
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseRateAction>(this, m_pInner, pZone, m_fRate);
 }
 
 CCActionInterval* CCEaseRateAction::reverse() {
@@ -115,12 +117,7 @@ CCEaseIn* CCEaseIn::create(CCActionInterval* pAction, float fRate) {
 }
 
 CCObject* CCEaseIn::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseIn* pCopy = ccActionCopyTarget<CCEaseIn>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner), m_fRate);
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseIn>(this, m_pInner, pZone, m_fRate);
 }
 
 void CCEaseIn::update(float time) {
@@ -138,12 +135,7 @@ CCEaseOut* CCEaseOut::create(CCActionInterval* pAction, float fRate) {
 }
 
 CCObject* CCEaseOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseOut* pCopy = ccActionCopyTarget<CCEaseOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner), m_fRate);
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseOut>(this, m_pInner, pZone, m_fRate);
 }
 
 void CCEaseOut::update(float time) {
@@ -161,12 +153,7 @@ CCEaseInOut* CCEaseInOut::create(CCActionInterval* pAction, float fRate) {
 }
 
 CCObject* CCEaseInOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseInOut* pCopy = ccActionCopyTarget<CCEaseInOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner), m_fRate);
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseInOut>(this, m_pInner, pZone, m_fRate);
 }
 
 void CCEaseInOut::update(float time) {
@@ -197,12 +184,7 @@ bool CCEaseElastic::initWithAction(CCActionInterval* pAction, float fPeriod) {
 }
 
 CCObject* CCEaseElastic::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseElastic* pCopy = ccActionCopyTarget<CCEaseElastic>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner), m_fPeriod);
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseElastic>(this, m_pInner, pZone, m_fPeriod);
 }
 
 CCActionInterval* CCEaseElastic::reverse() {
@@ -216,12 +198,7 @@ CCEaseElasticIn* CCEaseElasticIn::create(CCActionInterval* pAction, float fPerio
 }
 
 CCObject* CCEaseElasticIn::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseElasticIn* pCopy = ccActionCopyTarget<CCEaseElasticIn>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner), m_fPeriod);
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseElasticIn>(this, m_pInner, pZone, m_fPeriod);
 }
 
 void CCEaseElasticIn::update(float time) {
@@ -245,12 +222,7 @@ CCEaseElasticOut* CCEaseElasticOut::create(CCActionInterval* pAction, float fPer
 }
 
 CCObject* CCEaseElasticOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseElasticOut* pCopy = ccActionCopyTarget<CCEaseElasticOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner), m_fPeriod);
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseElasticOut>(this, m_pInner, pZone, m_fPeriod);
 }
 
 void CCEaseElasticOut::update(float time) {
@@ -273,12 +245,7 @@ CCEaseElasticInOut* CCEaseElasticInOut::create(CCActionInterval* pAction, float 
 }
 
 CCObject* CCEaseElasticInOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseElasticInOut* pCopy = ccActionCopyTarget<CCEaseElasticInOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner), m_fPeriod);
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseElasticInOut>(this, m_pInner, pZone, m_fPeriod);
 }
 
 void CCEaseElasticInOut::update(float time) {
@@ -309,12 +276,7 @@ CCEaseExponentialIn* CCEaseExponentialIn::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseExponentialIn::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseExponentialIn* pCopy = ccActionCopyTarget<CCEaseExponentialIn>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseExponentialIn>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseExponentialIn::reverse() {
@@ -328,12 +290,7 @@ CCEaseExponentialOut* CCEaseExponentialOut::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseExponentialOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseExponentialOut* pCopy = ccActionCopyTarget<CCEaseExponentialOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseExponentialOut>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseExponentialOut::reverse() {
@@ -347,12 +304,7 @@ CCEaseExponentialInOut* CCEaseExponentialInOut::create(CCActionInterval* pAction
 }
 
 CCObject* CCEaseExponentialInOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseExponentialInOut* pCopy = ccActionCopyTarget<CCEaseExponentialInOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseExponentialInOut>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseExponentialInOut::reverse() {
@@ -366,12 +318,7 @@ CCEaseSineIn* CCEaseSineIn::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseSineIn::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseSineIn* pCopy = ccActionCopyTarget<CCEaseSineIn>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseSineIn>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseSineIn::reverse() {
@@ -385,12 +332,7 @@ CCEaseSineOut* CCEaseSineOut::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseSineOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseSineOut* pCopy = ccActionCopyTarget<CCEaseSineOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseSineOut>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseSineOut::reverse() {
@@ -404,12 +346,7 @@ CCEaseSineInOut* CCEaseSineInOut::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseSineInOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseSineInOut* pCopy = ccActionCopyTarget<CCEaseSineInOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseSineInOut>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseSineInOut::reverse() {
@@ -423,12 +360,7 @@ CCEaseBounce* CCEaseBounce::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseBounce::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseBounce* pCopy = ccActionCopyTarget<CCEaseBounce>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseBounce>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseBounce::reverse() {
@@ -442,12 +374,7 @@ CCEaseBounceIn* CCEaseBounceIn::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseBounceIn::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseBounceIn* pCopy = ccActionCopyTarget<CCEaseBounceIn>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseBounceIn>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseBounceIn::reverse() {
@@ -461,12 +388,7 @@ CCEaseBounceOut* CCEaseBounceOut::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseBounceOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseBounceOut* pCopy = ccActionCopyTarget<CCEaseBounceOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseBounceOut>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseBounceOut::reverse() {
@@ -480,12 +402,7 @@ CCEaseBounceInOut* CCEaseBounceInOut::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseBounceInOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseBounceInOut* pCopy = ccActionCopyTarget<CCEaseBounceInOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseBounceInOut>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseBounceInOut::reverse() {
@@ -499,12 +416,7 @@ CCEaseBackIn* CCEaseBackIn::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseBackIn::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseBackIn* pCopy = ccActionCopyTarget<CCEaseBackIn>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseBackIn>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseBackIn::reverse() {
@@ -518,12 +430,7 @@ CCEaseBackOut* CCEaseBackOut::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseBackOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseBackOut* pCopy = ccActionCopyTarget<CCEaseBackOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseBackOut>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseBackOut::reverse() {
@@ -537,12 +444,7 @@ CCEaseBackInOut* CCEaseBackInOut::create(CCActionInterval* pAction) {
 }
 
 CCObject* CCEaseBackInOut::copyWithZone(CCZone* pZone) {
-    CCZone* pNewZone = nullptr;
-    CCEaseBackInOut* pCopy = ccActionCopyTarget<CCEaseBackInOut>(pZone, pNewZone);
-    CCActionInterval::copyWithZone(pZone);
-    pCopy->initWithAction(ccAutoreleasedCopy(m_pInner));
-    delete pNewZone;
-    return pCopy;
+    return copyEase<CCEaseBackInOut>(this, m_pInner, pZone);
 }
 
 CCActionInterval* CCEaseBackInOut::reverse() {

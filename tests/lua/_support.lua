@@ -99,3 +99,34 @@ function fuzz_class(class, make, values, skip)
     end
     return count
 end
+
+-- How many script functions the script host holds as handlers.
+function handler_references()
+    local count = 0
+    for _ in pairs(debug.getregistry()["toluafix_refid_function_mapping"]) do
+        count = count + 1
+    end
+    return count
+end
+
+-- A node in a running scene; its actions run on test.tick.
+function running_node()
+    local scene = test.runningScene()
+    local node = CCNode:create()
+    scene:addChild(node)
+    return node
+end
+
+-- Runs an action on a running node: the first tick only starts it, then one tick per step. Making a
+-- running scene drains the autorelease pool, so the action is held meanwhile.
+function run_action(action, node, ...)
+    action:retain()
+    node = node or running_node()
+    node:runAction(action)
+    action:release()
+    test.tick(0)
+    for _, dt in ipairs({ ... }) do
+        test.tick(dt)
+    end
+    return node
+end

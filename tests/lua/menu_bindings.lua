@@ -2,14 +2,7 @@
 
 test.useView(320, 480)
 
-local refs = debug.getregistry()["toluafix_refid_function_mapping"]
-local function references()
-    local count = 0
-    for _ in pairs(refs) do
-        count = count + 1
-    end
-    return count
-end
+local references = handler_references
 
 -- An item of 40 x 20 points at x (relative to the window centre, where menus put their items).
 local function item(x)

@@ -1,39 +1,14 @@
 -- Bindings of the scheduler, the timer and the basic actions.
 
-local refs = debug.getregistry()["toluafix_refid_function_mapping"]
-local function references()
-    local count = 0
-    for _ in pairs(refs) do
-        count = count + 1
-    end
-    return count
-end
+local references = handler_references
 
 local function scheduler()
     return CCNode:create():getScheduler()
 end
 
--- A node in a running scene; its actions run on test.tick.
-local function runningNode()
-    local scene = test.runningScene()
-    local node = CCNode:create()
-    scene:addChild(node)
-    return node
-end
+local runningNode = running_node
 
--- Runs an action on a running node: the first tick only starts it, then one tick per step. Making a
--- running scene drains the autorelease pool, so the action is held meanwhile.
-local function run(action, node, ...)
-    action:retain()
-    node = node or runningNode()
-    node:runAction(action)
-    action:release()
-    test.tick(0)
-    for _, dt in ipairs({ ... }) do
-        test.tick(dt)
-    end
-    return node
-end
+local run = run_action
 
 case("script functions on the scheduler", function()
     local s = scheduler()

@@ -2,27 +2,9 @@
 
 local FLT_EPSILON = 1.1920928955078125e-07
 
--- A node in a running scene; its actions run on test.tick.
-local function runningNode()
-    local scene = test.runningScene()
-    local node = CCNode:create()
-    scene:addChild(node)
-    return node
-end
+local runningNode = running_node
 
--- Runs an action on a running node: the first tick only starts it, then one tick per step. Making a
--- running scene drains the autorelease pool, so the action is held meanwhile.
-local function run(action, node, ...)
-    action:retain()
-    node = node or runningNode()
-    node:runAction(action)
-    action:release()
-    test.tick(0)
-    for _, dt in ipairs({ ... }) do
-        test.tick(dt)
-    end
-    return node
-end
+local run = run_action
 
 local function points(...)
     local list = CCPointArray:create(0)
