@@ -8,6 +8,8 @@ CCPoint CCTouch::getLocation() const { return CCDirector::sharedDirector()->conv
 
 CCPoint CCTouch::getPreviousLocation() const { return CCDirector::sharedDirector()->convertToGL(m_prevPoint); }
 
+CCPoint CCTouch::getStartLocation() const { return CCDirector::sharedDirector()->convertToGL(m_startPoint); }
+
 CCPoint CCTouch::getDelta() const { return getLocation() - getPreviousLocation(); }
 
 } // namespace engine

@@ -246,6 +246,8 @@ TEST_F(TouchDispatcherTest, TouchKeepsItsPreviousPoint) {
     EXPECT_EQ(touch.getID(), 3);
     EXPECT_EQ(touch.getLocationInView().x, 8.0f);
     EXPECT_EQ(touch.getPreviousLocationInView().y, 6.0f);
+    EXPECT_EQ(touch.getStartLocationInView().x, 5.0f) << "the first point is the start point";
+    EXPECT_EQ(touch.getStartLocationInView().y, 6.0f);
 
     engine_test::FakeGLView view(640, 960);
     CCDirector::sharedDirector()->setOpenGLView(&view);
@@ -253,6 +255,7 @@ TEST_F(TouchDispatcherTest, TouchKeepsItsPreviousPoint) {
     EXPECT_NEAR(touch.getLocation().y, 950.0f, 1e-3);
     EXPECT_NEAR(touch.getDelta().x, 3.0f, 1e-3);
     EXPECT_NEAR(touch.getDelta().y, -4.0f, 1e-3);
+    EXPECT_NEAR(touch.getStartLocation().y, 954.0f, 1e-3);
     CCDirector::sharedDirector()->endToLua();
     CCDirector::sharedDirector()->mainLoop();
 }
