@@ -51,8 +51,6 @@ local check_only_types = {
 -- Classes that binding files already use but whose own class declarations have not been written
 -- yet. Each name leaves this list when its class declaration lands.
 local pending_class_types = {
-    ['CCActionManager'] = true,
-    ['CCTouch'] = true,
 }
 
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.

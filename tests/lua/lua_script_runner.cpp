@@ -40,6 +40,8 @@
 //   test.touch(phase, id, x, y [, id, x, y ...])
 //                            raw touches through that view, as the platform hands them over: phase
 //                            "began", "moved", "ended" or "cancelled", positions in view pixels
+//   test.touchSet(n)         a new autoreleased set of n fresh touches (ids 0..n-1, at the view's
+//                            origin) that no script has seen, as the engine hands touches over (as a CCSet value)
 //   test.key(name)           the device key "back" or "menu" through the keypad dispatcher
 //   test.accelerate(x, y, z, timestamp)
 //                            one accelerometer sample
@@ -67,6 +69,7 @@
 #include "audio/platform/SimpleAudioEngine.h"
 #include "bindings/tolua_conversions.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "cocoa/CCSet.h"
 #include "kazmath/mat4.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "layers_scenes/CCScene.h"
@@ -78,6 +81,7 @@
 #include "platform/linux/CCImageDecoders.h"
 #include "platform/linux/CCSDLView.h"
 #include "platform/CCEGLViewProtocol.h"
+#include "touch_dispatcher/CCTouch.h"
 
 namespace {
 
@@ -397,6 +401,19 @@ int helperUseView(lua_State* L) {
     return 0;
 }
 
+int helperTouchSet(lua_State* L) {
+    const int n = static_cast<int>(luaL_checkinteger(L, 1));
+    CCSet* set = CCSet::create();
+    for (int id = 0; id < n; ++id) {
+        CCTouch* touch = new CCTouch();
+        touch->setTouchInfo(id, 0.0f, 0.0f);
+        set->addObject(touch);
+        touch->release();
+    }
+    toluafix_push(L, set, "CCSet");
+    return 1;
+}
+
 int helperTouch(lua_State* L) {
     static const char* const phases[] = {"began", "moved", "ended", "cancelled", nullptr};
     const int phase = luaL_checkoption(L, 1, nullptr, phases);
@@ -470,6 +487,7 @@ protected:
             {"matrix", helperMatrix},
             {"useView", helperUseView},
             {"touch", helperTouch},
+            {"touchSet", helperTouchSet},
             {"key", helperKey},
             {"accelerate", helperAccelerate},
             {nullptr, nullptr},
