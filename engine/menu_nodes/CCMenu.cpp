@@ -7,6 +7,7 @@
 #include "CCDirector.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCInteger.h"
+#include "support/ccUtils.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
 
@@ -38,16 +39,7 @@ unsigned int maxTruncated(unsigned int current, float size) {
 
 // Truncation to int that stays defined for sizes that are not numbers or out of range.
 int truncated(float value) {
-    if (!std::isfinite(value)) {
-        return 0;
-    }
-    if (value >= 2147483647.0f) {
-        return 2147483647;
-    }
-    if (value <= -2147483648.0f) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(value);
+    return std::isfinite(value) ? ccTruncateToInt(value) : 0;
 }
 
 CCNode* childAt(CCArray* children, unsigned int i) {

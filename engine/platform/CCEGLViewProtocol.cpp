@@ -8,6 +8,7 @@
 #include "CCDirector.h"
 #include "cocoa/CCSet.h"
 #include "platform/CCGL.h"
+#include "support/ccUtils.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "touch_dispatcher/EGLTouchDelegate.h"
 
@@ -58,19 +59,9 @@ TouchSlots& slots() {
     return s;
 }
 
-// Frame pixels for GL, truncated toward zero. Boxes come from scripts too: NaN gives 0 and values
-// beyond the int range its limits, where a plain cast would be undefined.
+// Frame pixels for GL, truncated toward zero. Boxes come from scripts too, so any float must convert.
 GLint toPixels(float v) {
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= 2147483520.0f) { // the largest float below 2^31
-        return 2147483647;
-    }
-    if (v <= -2147483648.0f) {
-        return -2147483647 - 1;
-    }
-    return static_cast<GLint>(v);
+    return ccTruncateToInt(v);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "support/ccUtils.h"
 
+#include <cmath>
+
 namespace engine {
 
 unsigned int ccNextPOT(unsigned int x) {
@@ -10,6 +12,19 @@ unsigned int ccNextPOT(unsigned int x) {
     x = x | (x >> 8);
     x = x | (x >> 16);
     return x + 1;
+}
+
+int ccTruncateToInt(float v) {
+    if (std::isnan(v)) {
+        return 0;
+    }
+    if (v >= 2147483648.0f) {
+        return 2147483647;
+    }
+    if (v <= -2147483648.0f) {
+        return -2147483647 - 1;
+    }
+    return static_cast<int>(v);
 }
 
 } // namespace engine

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bindings/lua_texture_support.h"
 #include "bindings/platform_bindings.h"
 #include "bindings/tolua_conversions.h"
 #include "misc_nodes/CCRenderTexture.h"
@@ -14,7 +15,7 @@
 // A pixel format number that names no format makes no render texture (nil for the script).
 inline engine::CCRenderTexture* toluafix_CCRenderTexture_create(int w, int h, int format,
                                                                 unsigned int depthStencilFormat) {
-    if (format < engine::kCCTexture2DPixelFormat_RGBA8888 || format > engine::kCCTexture2DPixelFormat_PVRTC2)
+    if (!toluafix_isPixelFormat(format))
         return nullptr;
     return engine::CCRenderTexture::create(w, h, static_cast<engine::CCTexture2DPixelFormat>(format),
                                            depthStencilFormat);

@@ -22,11 +22,16 @@ template <> struct toluafix_EnumRange<engine::CCTexture2DPixelFormat> {
     static constexpr int max = engine::kCCTexture2DPixelFormat_PVRTC2;
 };
 
+// True when a number from a script names a pixel format.
+inline bool toluafix_isPixelFormat(int format) {
+    return format >= toluafix_EnumRange<engine::CCTexture2DPixelFormat>::min &&
+           format <= toluafix_EnumRange<engine::CCTexture2DPixelFormat>::max;
+}
+
 inline void toluafix_CCTexture2D_releaseData(engine::CCTexture2D*, void*) {}
 
 inline unsigned int toluafix_CCTexture2D_bitsPerPixelForFormat(engine::CCTexture2D* self, int format) {
-    if (format < toluafix_EnumRange<engine::CCTexture2DPixelFormat>::min ||
-        format > toluafix_EnumRange<engine::CCTexture2DPixelFormat>::max)
+    if (!toluafix_isPixelFormat(format))
         return static_cast<unsigned int>(-1);
     return static_cast<unsigned int>(self->bitsPerPixelForFormat(static_cast<engine::CCTexture2DPixelFormat>(format)));
 }

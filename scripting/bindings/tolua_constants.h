@@ -21,24 +21,12 @@ enum {
     kTexture2DPixelFormat_Default = engine::kCCTexture2DPixelFormat_Default,
 };
 
-// File formats a render texture saves.
-enum {
-    kCCImageFormatJPEG = 0,
-    kCCImageFormatPNG = 1,
-};
-
 // Which scene of an oriented transition goes over the other.
 enum {
     kCCTransitionOrientationLeftOver = 0,
     kCCTransitionOrientationRightOver = 1,
     kCCTransitionOrientationUpOver = 0,
     kCCTransitionOrientationDownOver = 1,
-};
-
-enum {
-    kCCMenuStateWaiting = 0,
-    kCCMenuStateTrackingTouch = 1,
-    kCCMenuHandlerPriority = -128,
 };
 
 enum {
@@ -60,11 +48,6 @@ enum {
     kCCPositionTypeGrouped = 2,
     kPositionTypeFree = kCCPositionTypeFree,
     kPositionTypeGrouped = kCCPositionTypeGrouped,
-};
-
-enum {
-    kCCProgressTimerTypeRadial = 0,
-    kCCProgressTimerTypeBar = 1,
 };
 
 // Tile maps: orientation, layer data encoding, property owner and the flip bits of a tile id.
