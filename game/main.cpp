@@ -116,9 +116,9 @@ int main(int argc, char** argv) {
         }
         return true;
     });
-    app.run();
-
-    int status = 0;
+    // A script's os.exit stops the loop like the frame limit does; the shutdown below runs either way.
+    int status = app.run();
+    const bool exitRequested = app.isExitRequested();
     if (wantScreenshot) {
         // Closed before the frame limit (or no limit): one more frame is drawn for the picture.
         if (!view->hasCapturedFrame() && CCDirector::hasSharedDirector()) {
@@ -130,7 +130,9 @@ int main(int argc, char** argv) {
             CCLog("wildmarch: last frame saved to %s", options.screenshot.c_str());
         } else {
             std::fprintf(stderr, "wildmarch: cannot save the last frame to %s\n", options.screenshot.c_str());
-            status = 1;
+            if (!exitRequested) {
+                status = 1;
+            }
         }
     }
 
@@ -142,5 +144,8 @@ int main(int argc, char** argv) {
         director->mainLoop();
     }
     CCDirectorCaller::destroy();
+    if (exitRequested) {
+        CCLog("wildmarch: a script ended the client with status %d", status);
+    }
     return status;
 }

@@ -1,6 +1,7 @@
 #include "CCLuaStack.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "cocoa/CCBool.h"
 #include "cocoa/CCDouble.h"
 #include "cocoa/CCString.h"
+#include "platform/CCApplication.h"
 #include "platform/CCFileUtils.h"
 #include "tolua_fix.h"
 
@@ -68,6 +70,40 @@ bool isEngineObjectValue(lua_State* L, int index) {
     return found;
 }
 
+// The exit request value os.exit unwinds with, and the message handler of every protected call: it
+// lets the exit request through unreported and hands every other error to "__G__TRACKBACK__" (looked
+// up when the error happens; the tail call keeps the levels debug.traceback sees).
+const char kExitChunk[] = R"(
+local setmetatable, rawequal, type = setmetatable, rawequal, type
+local exitRequest = setmetatable({}, {__tostring = function() return "exit requested: the client is ending" end})
+return exitRequest, function(message)
+    if rawequal(message, exitRequest) then
+        return message
+    end
+    local report = __G__TRACKBACK__
+    if type(report) ~= "function" then
+        return message
+    end
+    return report(message)
+end
+)";
+
+// os.exit in the client. The library's exit() would run the process's exit handlers and static
+// destructors from inside the script state, while the director, the scripts and the services that
+// those destructors reach into are still alive. Status as the library's: none or true 0, false 1, a
+// number truncated.
+int scriptExit(lua_State* L) {
+    int status = EXIT_SUCCESS;
+    if (lua_isboolean(L, 1)) {
+        status = lua_toboolean(L, 1) ? EXIT_SUCCESS : EXIT_FAILURE;
+    } else {
+        status = numberToInt(luaL_optnumber(L, 1, EXIT_SUCCESS));
+    }
+    static_cast<CCLuaStack*>(lua_touserdata(L, lua_upvalueindex(1)))->requestExit(status);
+    lua_pushvalue(L, lua_upvalueindex(2));
+    return lua_error(L);
+}
+
 // Nested variants deeper than this are cut (nil), so native data cannot overflow the script stack.
 const int kMaxVariantDepth = 64;
 
@@ -99,6 +135,8 @@ bool CCLuaStack::init() {
     if (!m_state)
         return false;
     luaL_openlibs(m_state);
+    if (!installExit())
+        return false;
 
     // The binding runtime's own tables (every generated module opens it too; opening is idempotent).
     tolua_open(m_state);
@@ -128,6 +166,31 @@ bool CCLuaStack::init() {
 
     addModuleLoader(lua_module_loader);
     return true;
+}
+
+bool CCLuaStack::installExit() {
+    if (luaL_loadbufferx(m_state, kExitChunk, sizeof kExitChunk - 1, "=exit", "t") != 0 ||
+        lua_pcall(m_state, 0, 2, 0) != 0) {
+        lua_settop(m_state, 0);
+        return false;
+    }
+    m_errorReporterRef = luaL_ref(m_state, LUA_REGISTRYINDEX); // pops the reporter
+    lua_getglobal(m_state, "os");
+    lua_pushlightuserdata(m_state, this);
+    lua_pushvalue(m_state, -3); // the exit request
+    lua_pushcclosure(m_state, scriptExit, 2);
+    lua_setfield(m_state, -2, "exit");
+    lua_settop(m_state, 0);
+    return m_errorReporterRef != LUA_REFNIL && m_errorReporterRef != LUA_NOREF;
+}
+
+void CCLuaStack::requestExit(int status) {
+    if (m_exitRequested)
+        return;
+    m_exitRequested = true;
+    m_exitStatus = status;
+    if (CCApplication* app = CCApplication::peekSharedApplication())
+        app->requestExit(status);
 }
 
 void CCLuaStack::addScriptSearchPath(const char* path) {
@@ -202,7 +265,7 @@ int CCLuaStack::runScriptString(const char* codes) {
 }
 
 int CCLuaStack::runScriptFile(const char* filename) {
-    if (!m_state || !filename)
+    if (!m_state || !filename || m_exitRequested)
         return 1;
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename);
     ++m_callDepth;
@@ -341,11 +404,7 @@ bool CCLuaStack::pushHandler(int nHandler) {
 }
 
 int CCLuaStack::insertTraceback(int fn) {
-    lua_getglobal(m_state, "__G__TRACKBACK__");
-    if (!lua_isfunction(m_state, -1)) {
-        lua_pop(m_state, 1);
-        return 0;
-    }
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_errorReporterRef);
     lua_insert(m_state, fn);
     return fn;
 }
@@ -360,7 +419,7 @@ int CCLuaStack::execute(int numArgs) {
         return 0;
     }
     const int fn = top - numArgs;
-    if (!lua_isfunction(m_state, fn)) {
+    if (!lua_isfunction(m_state, fn) || m_exitRequested) {
         lua_settop(m_state, fn - 1);
         return 0;
     }
@@ -399,7 +458,7 @@ int CCLuaStack::executeHandlerReturningArray(int nHandler, int numArgs, int numR
                                              CCArray* resultArray) {
     if (!m_state)
         return 0;
-    if (!resultArray || numArgs < 0 || lua_gettop(m_state) < numArgs) {
+    if (!resultArray || numArgs < 0 || lua_gettop(m_state) < numArgs || m_exitRequested) {
         clean();
         return 0;
     }

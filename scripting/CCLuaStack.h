@@ -13,7 +13,8 @@ class CCArray;
 // Owns the program's one script state: opens the libraries and binding modules, installs the
 // module loader, and is the only place native code pushes values and calls scripts. Every call is
 // protected: a script error never reaches native code; it goes to the global "__G__TRACKBACK__" when
-// scripts define one. Main thread only.
+// scripts define one. A script's os.exit ends the scripts (see requestExit) instead of the process.
+// Main thread only.
 class CCLuaStack : public CCObject {
 public:
     // A new autoreleased, initialised stack.
@@ -75,6 +76,13 @@ public:
     // objects as themselves, anything else as a plain CCObject placeholder so positions hold).
     // 1 on success or when the handler names no function, 0 on error or a null array.
     virtual int executeHandlerReturningArray(int nHandler, int numArgs, int numResults, CCArray* resultArray);
+    // Ends the scripts: from now on no call runs any script, and the application (when there is one)
+    // is asked to exit with the status after its normal shutdown. os.exit calls it and then unwinds the
+    // running script with an error that is not reported. The first request wins.
+    void requestExit(int status);
+    bool isExitRequested() const { return m_exitRequested; }
+    int getExitStatus() const { return m_exitStatus; }
+
     // While a call is running, raises "ASSERT FAILED ON LUA EXECUTE: <message>" in it (does not
     // return); otherwise returns false.
     virtual bool reportAssert(const char* msg);
@@ -85,11 +93,16 @@ protected:
 
 private:
     void pushVariantAtDepth(const CCLuaVariant& value, int depth);
-    // Pushes "__G__TRACKBACK__" below the function at absolute index fn; returns its index or 0.
+    // Pushes the error reporter (which hands errors to "__G__TRACKBACK__") below the function at
+    // absolute index fn; returns its index.
     int insertTraceback(int fn);
+    bool installExit();
 
     lua_State* m_state = nullptr;
     int m_callDepth = 0;
+    int m_errorReporterRef = LUA_NOREF;
+    bool m_exitRequested = false;
+    int m_exitStatus = 0;
 };
 
 } // namespace engine

@@ -138,9 +138,11 @@ std::int64_t numberToInt64(double n) {
     return static_cast<std::int64_t>(n);
 }
 
+// Null too once a script asked to exit: no script runs after that.
 lua_State* scriptState() {
     CCLuaEngine* engine = CCLuaEngine::defaultEngine();
-    return engine && engine->getLuaStack() ? engine->getLuaStack()->getLuaState() : nullptr;
+    CCLuaStack* stack = engine ? engine->getLuaStack() : nullptr;
+    return stack && !stack->isExitRequested() ? stack->getLuaState() : nullptr;
 }
 
 } // namespace

@@ -19,9 +19,14 @@ public:
     // The application, or null when none was constructed.
     static CCApplication* peekSharedApplication() { return sm_pSharedApplication; }
 
-    // applicationDidFinishLaunching, then (when it returned true) the frame loop until it stops.
-    // Returns 0 in either case.
+    // applicationDidFinishLaunching, then (when it returned true and no exit was requested) the frame
+    // loop until it stops. Returns the requested exit status, 0 when none was requested.
     virtual int run();
+
+    // A script (or the game) ends the process: the frame loop stops after the current pass and run()
+    // returns the status, so the normal shutdown still runs. The first request wins.
+    void requestExit(int status);
+    bool isExitRequested() const { return m_bExitRequested; }
 
     // Forwards to the display-link driver.
     void setAnimationInterval(double interval) override;
@@ -36,6 +41,10 @@ public:
 
 protected:
     static CCApplication* sm_pSharedApplication;
+
+private:
+    bool m_bExitRequested = false;
+    int m_nExitStatus = 0;
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@
 #include "cocoa/CCBool.h"
 #include "cocoa/CCDouble.h"
 #include "cocoa/CCString.h"
+#include "LuaCppData.h"
 #include "lua_host_fixture.h"
 
 using namespace engine;
@@ -163,6 +164,84 @@ TEST_F(LuaStackTest, ReportAssertRaisesOnlyInsideACall) {
     EXPECT_NE(msgs.find("ASSERT FAILED ON LUA EXECUTE: index out of range|"), std::string::npos) << msgs;
     EXPECT_NE(msgs.find("ASSERT FAILED ON LUA EXECUTE: unknown|"), std::string::npos) << msgs;
     EXPECT_EQ(stack->getCallDepth(), 0);
+}
+
+TEST_F(LuaStackTest, OsExitEndsTheScriptUnreportedWithTheLibraryStatus) {
+    struct Case {
+        const char* call;
+        int status;
+    } cases[] = {
+        {"os.exit()", 0},
+        {"os.exit(nil)", 0},
+        {"os.exit(true)", 0},
+        {"os.exit(false)", 1},
+        {"os.exit(3)", 3},
+        {"os.exit(-2)", -2},
+        {"os.exit(' 4 ')", 4},
+        {"os.exit(2.9)", 2},
+        {"os.exit(1e20)", 2147483647},
+        {"os.exit(0/0)", 0},
+        {"os.exit(6, true)", 6},
+        {"(function() local f = coroutine.wrap(function() os.exit(8) end); f() end)()", 8},
+    };
+    for (const Case& c : cases) {
+        CCLuaStack* s = CCLuaStack::create(); // one each: the first request wins
+        lua_State* S = s->getLuaState();
+        const std::string code = std::string("__G__TRACKBACK__ = function(m) reported = tostring(m) end; ") +
+                                 c.call + "; reached = true";
+        EXPECT_EQ(s->runScriptString(code.c_str()), 0) << c.call;
+        EXPECT_TRUE(s->isExitRequested()) << c.call;
+        EXPECT_EQ(s->getExitStatus(), c.status) << c.call;
+        lua_getglobal(S, "reported");
+        lua_getglobal(S, "reached");
+        EXPECT_TRUE(lua_isnil(S, 1)) << c.call << ": reported as " << lua_tostring(S, 1);
+        EXPECT_TRUE(lua_isnil(S, 2)) << c.call << ": the script went on";
+        lua_settop(S, 0);
+    }
+}
+
+TEST_F(LuaStackTest, AfterOsExitNoCallRunsAScript) {
+    run("__G__TRACKBACK__ = function(m) reported = (reported or '') .. tostring(m) .. '|' end");
+    EXPECT_EQ(luaEngine->runScriptString("error('plain', 0)"), 0);
+    const int h = ref("function(a) ran = (ran or 0) + 1; return a end");
+    // A script's own pcall catches the request; the first status stays.
+    const int quit = ref("function() local ok, e = pcall(os.exit, 5); caught = tostring(e); os.exit(6) end");
+    stack->pushInteger(1);
+    EXPECT_EQ(stack->executeHandler(h, 1), 1);
+    EXPECT_EQ(stack->executeHandler(quit, 0), 0);
+    EXPECT_TRUE(stack->isExitRequested());
+    EXPECT_EQ(stack->getExitStatus(), 5);
+
+    stack->pushInteger(2);
+    EXPECT_EQ(stack->executeHandler(h, 1), 0);
+    EXPECT_EQ(luaEngine->runScriptString("ran = 100"), 0);
+    EXPECT_EQ(luaEngine->callGlobalFunction("error"), 0);
+    CCArray* results = CCArray::create();
+    EXPECT_EQ(stack->executeHandlerReturningArray(h, 0, 1, results), 0);
+    EXPECT_EQ(results->count(), 0u);
+    writeFile("first/plain.lua", "ran = 200");
+    EXPECT_EQ(stack->runScriptFile("plain.lua"), 1);
+    EXPECT_FALSE(LuaCppData::getInstance()->RunBuffer("ran = 300", 9));
+    EXPECT_FALSE(LuaCppData::getInstance()->CallLuaFunction("error", nullptr, 0, nullptr, 0));
+
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(stack->getCallDepth(), 0);
+    EXPECT_EQ(globalNumber("ran"), 1);
+    EXPECT_EQ(globalString("reported"), "plain|");
+    EXPECT_EQ(globalString("caught"), "exit requested: the client is ending");
+}
+
+TEST_F(LuaStackTest, ErrorReportsSeeTheFailingFunctionAtLevelTwo) {
+    // The report passes through the stack's own handler; the levels a report skips must not change.
+    run("function failing() error('x') end\n"
+        "__G__TRACKBACK__ = function(m) traceback = debug.traceback('', 2) end");
+    EXPECT_EQ(luaEngine->runScriptString("failing()"), 0);
+    const std::string traceback = globalString("traceback");
+    EXPECT_EQ(traceback.rfind("\nstack traceback:\n\t[C]: in function 'error'\n\t[string", 0), 0u)
+        << traceback;
+    const size_t third = traceback.find("\n\t", traceback.find("'error'"));
+    EXPECT_NE(traceback.find("in function 'failing'\n"), std::string::npos) << traceback;
+    EXPECT_LT(traceback.find("in function 'failing'"), traceback.find('\n', third + 1)) << traceback;
 }
 
 TEST_F(LuaStackTest, GlobalCallsPrintAndSearchPath) {

@@ -26,12 +26,22 @@ CCApplication* CCApplication::sharedApplication() {
 }
 
 int CCApplication::run() {
-    if (applicationDidFinishLaunching()) {
+    if (applicationDidFinishLaunching() && !m_bExitRequested) {
         CCDirectorCaller* caller = CCDirectorCaller::sharedDirectorCaller();
         caller->startMainLoop();
         caller->runLoop();
     }
-    return 0;
+    return m_bExitRequested ? m_nExitStatus : 0;
+}
+
+void CCApplication::requestExit(int status) {
+    if (m_bExitRequested) {
+        return;
+    }
+    m_bExitRequested = true;
+    m_nExitStatus = status;
+    // Asked during launch the loop never starts; run() checks the flag.
+    CCDirectorCaller::sharedDirectorCaller()->stopMainLoop();
 }
 
 void CCApplication::setAnimationInterval(double interval) {

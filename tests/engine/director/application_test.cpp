@@ -21,9 +21,14 @@ public:
         if (passes == endOnPass) {
             CCDirector::sharedDirector()->endToLua();
         }
+        if (passes == exitOnPass) {
+            CCApplication::sharedApplication()->requestExit(3);
+            CCApplication::sharedApplication()->requestExit(4); // the first request wins
+        }
     }
     int passes = 0;
     int endOnPass = -1;
+    int exitOnPass = -1;
 };
 
 class TestApp : public CCApplication {
@@ -92,6 +97,50 @@ TEST_F(ApplicationTest, EventPumpCanStopTheLoop) {
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(app.loop.passes, 2);
     CCDirector::sharedDirector()->removeLogicLoop(&app.loop);
+}
+
+TEST_F(ApplicationTest, AnExitRequestStopsTheLoopAndRunReturnsItsStatus) {
+    enum From { kLaunch, kFrame, kEventPump };
+    struct Case {
+        const char* name;
+        From from;
+        unsigned long frames; // passes run
+    } cases[] = {
+        {"during launch", kLaunch, 0},
+        {"from the second frame's logic loops", kFrame, 2},
+        {"from the event pump (input handlers)", kEventPump, 0},
+    };
+    for (const Case& c : cases) {
+        struct ExitingApp : TestApp {
+            bool applicationDidFinishLaunching() override {
+                TestApp::applicationDidFinishLaunching();
+                if (from == kLaunch)
+                    requestExit(3);
+                return true;
+            }
+            From from = kLaunch;
+        } app;
+        app.from = c.from;
+        if (c.from == kFrame)
+            app.loop.exitOnPass = 2;
+        CCDirectorCaller* caller = CCDirectorCaller::sharedDirectorCaller();
+        caller->setMaxFrames(1000);
+        caller->setEventPump([&app, &c] {
+            if (c.from == kEventPump) {
+                app.requestExit(3);
+                app.requestExit(4); // the first request wins
+            }
+            return true;
+        });
+        EXPECT_FALSE(app.isExitRequested()) << c.name;
+        EXPECT_EQ(app.run(), 3) << c.name;
+        EXPECT_TRUE(app.isExitRequested()) << c.name;
+        EXPECT_EQ(caller->getFramesRun(), c.frames) << c.name;
+        // The shutdown is the caller's, as after the frame limit.
+        EXPECT_TRUE(CCDirector::hasSharedDirector()) << c.name;
+        CCDirector::sharedDirector()->removeLogicLoop(&app.loop);
+        CCDirectorCaller::destroy();
+    }
 }
 
 TEST_F(ApplicationTest, AnimationIntervalReachesTheDisplayLink) {
