@@ -225,6 +225,25 @@ TEST_F(ParticleQuadTest, BatchRangesFollowInsertRemoveAndReorder) {
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 0u);
 }
 
+TEST_F(ParticleQuadTest, ASystemThatOutlivesItsBatchNodeDrawsByItself) {
+    CCParticleSystemQuad* s = still(6, ccc4f(0, 1, 0, 1), ccp(120, 200));
+    s->retain();
+    {
+        CCParticleBatchNode* batch = new CCParticleBatchNode();
+        batch->initWithTexture(texture, 10);
+        batch->addChild(s);
+        EXPECT_EQ(s->getBatchNode(), batch);
+        batch->release();
+    }
+    EXPECT_EQ(s->getBatchNode(), nullptr);
+    EXPECT_EQ(s->getParent(), nullptr);
+    s->update(0.05f);
+    scene->addChild(s);
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(at(120, 200), kGreen);
+    s->release();
+}
+
 // Counts the brackets a node's grid gets.
 class CountingGrid : public CCGridBase {
 public:
