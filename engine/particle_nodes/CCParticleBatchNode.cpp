@@ -203,15 +203,26 @@ void CCParticleBatchNode::reorderChild(CCNode* child, int zOrder) {
         unsigned int newIndex = 0;
         getCurrentIndex(&oldIndex, &newIndex, child, zOrder);
         if (oldIndex != newIndex) {
+            // The range the child holds now, from the children before it: its stored index may have been
+            // changed from outside (insertChild).
+            unsigned int oldAtlasIndex = 0;
+            for (unsigned int i = 0; i < oldIndex; ++i) {
+                oldAtlasIndex +=
+                    static_cast<CCParticleSystem*>(m_pChildren->objectAtIndex(i))->getTotalParticles();
+            }
             system->retain();
             m_pChildren->removeObjectAtIndex(oldIndex);
             m_pChildren->insertObject(system, newIndex);
             system->release();
 
-            const unsigned int oldAtlasIndex = system->getAtlasIndex();
             updateAllAtlasIndexes();
             const unsigned int newAtlasIndex = system->getAtlasIndex();
-            m_pTextureAtlas->moveQuadsFromIndex(oldAtlasIndex, system->getTotalParticles(), newAtlasIndex);
+            const unsigned int amount = system->getTotalParticles();
+            const unsigned int total = m_pTextureAtlas->getTotalQuads();
+            if (oldAtlasIndex <= total && amount <= total - oldAtlasIndex && newAtlasIndex <= total &&
+                amount <= total - newAtlasIndex) {
+                m_pTextureAtlas->moveQuadsFromIndex(oldAtlasIndex, amount, newAtlasIndex);
+            }
             system->updateWithNoTime();
         }
     }

@@ -217,6 +217,17 @@ TEST_F(ParticleQuadTest, BatchRangesFollowInsertRemoveAndReorder) {
     EXPECT_EQ(batch->getChildrenCount(), 2u);
     EXPECT_EQ(batch->getTextureAtlas()->getTotalQuads(), 10u);
 
+    // A range index changed from outside neither lets the child write beyond the atlas nor misleads a
+    // reorder.
+    CCParticleBatchNode* other = CCParticleBatchNode::createWithTexture(texture);
+    other->insertChild(c, 100000);
+    EXPECT_EQ(c->getAtlasIndex(), 100000u);
+    c->update(0.05f);
+    batch->reorderChild(c, 5);
+    EXPECT_EQ(a->getAtlasIndex(), 0u);
+    EXPECT_EQ(c->getAtlasIndex(), 3u);
+    EXPECT_EQ(std::memcmp(&cFirst, &batch->getTextureAtlas()->getQuads()[3], sizeof cFirst), 0);
+
     // A batched system cannot outgrow its range.
     a->setTotalParticles(100);
     EXPECT_EQ(a->getTotalParticles(), 3u);
