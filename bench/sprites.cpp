@@ -24,6 +24,7 @@
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
+#include "bench/director_view.h"
 #include "ccTypes.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "kazmath/GL/matrix.h"
@@ -56,30 +57,7 @@ enum Mode { kRawFloor = 0, kBatchNode = 1, kLayerChildren = 2 };
 
 // The headless view of the platform layer and a director drawing through it, opened once.
 CCSDLView* view() {
-    static std::unique_ptr<CCSDLView> holder;
-    if (!holder) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        CCSDLViewConfig config;
-        config.width = kViewWidth;
-        config.height = kViewHeight;
-        config.headless = true;
-        config.title = "sprite bench";
-        std::string error;
-        holder.reset(CCSDLView::create(config, &error));
-        if (!holder) {
-            std::fprintf(stderr, "cannot open the headless GL view: %s\n", error.c_str());
-            std::abort();
-        }
-        CCEGLView* glView = CCEGLView::sharedOpenGLView();
-        glView->updateFrameSizeFromView();
-        glView->setDesignResolutionSize(kViewWidth, kViewHeight, kResolutionExactFit);
-        CCDirector* director = CCDirector::sharedDirector();
-        director->setOpenGLView(glView);
-        director->setProjection(kCCDirectorProjection2D);
-        director->setGLDefaultValues();
-    }
-    holder->makeCurrent();
-    return holder.get();
+    return benchDirectorView(kViewWidth, kViewHeight, "sprite bench");
 }
 
 // A 32 x 32 soft disc, premultiplied, so that every sprite blends.

@@ -174,6 +174,43 @@ def banner():
     return c
 
 
+def ember():
+    """A soft warm spot for the camp fire's particles and the marcher's streak."""
+    c = Canvas(32, 32)
+    for y in range(32):
+        for x in range(32):
+            d = math.hypot(x + 0.5 - 16, y + 0.5 - 16) / 16
+            a = max(0.0, 1.0 - d) ** 1.5
+            i = (y * 32 + x) * 4
+            c.px[i:i + 4] = bytes((255, int(230 - 60 * d), int(170 - 120 * min(d, 1.0)), int(255 * a)))
+    return c
+
+
+def write_campfire(folder):
+    """The camp fire's particle file (gravity mode), drawn with ember.png beside it."""
+    values = [
+        ("maxParticles", 120), ("emitterType", 0), ("duration", -1),
+        ("angle", 90), ("angleVariance", 12), ("speed", 95), ("speedVariance", 25),
+        ("gravityx", 0), ("gravityy", 25), ("radialAcceleration", 0), ("tangentialAcceleration", 0),
+        ("sourcePositionx", 0), ("sourcePositiony", 0),
+        ("sourcePositionVariancex", 22), ("sourcePositionVariancey", 4),
+        ("particleLifespan", 1.4), ("particleLifespanVariance", 0.3),
+        ("startParticleSize", 40), ("startParticleSizeVariance", 8),
+        ("finishParticleSize", 10), ("finishParticleSizeVariance", 4),
+        ("rotationStart", 0), ("rotationEnd", 0),
+        ("startColorRed", 1.0), ("startColorGreen", 0.55), ("startColorBlue", 0.15), ("startColorAlpha", 0.9),
+        ("startColorVarianceGreen", 0.1), ("startColorVarianceAlpha", 0.1),
+        ("finishColorRed", 0.6), ("finishColorGreen", 0.1), ("finishColorBlue", 0.05), ("finishColorAlpha", 0.0),
+        ("blendFuncSource", 770), ("blendFuncDestination", 1),
+    ]
+    body = "".join("\t<key>%s</key><real>%g</real>\n" % (k, v) for k, v in values)
+    body += "\t<key>textureFileName</key><string>ember.png</string>\n"
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "campfire.plist"), "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict>\n%s</dict>\n</plist>\n' % body)
+    ember().png(os.path.join(folder, "ember.png"))
+
+
 # Seven segments per digit: a, b, c, d, e, f, g.
 SEGMENTS = ["abcdef", "bc", "abdeg", "abcdg", "bcfg", "acdfg", "acdefg", "abc", "abcdefg", "abcdfg"]
 
@@ -245,6 +282,7 @@ def main():
     os.makedirs(images, exist_ok=True)
     write_sheet(images)
     digits().png(os.path.join(images, "digits.png"))
+    write_campfire(os.path.join(out, "particles"))
     return 0
 
 

@@ -29,27 +29,6 @@ enum {
     kCCTransitionOrientationDownOver = 1,
 };
 
-enum {
-    kCCParticleDurationInfinity = -1,
-    kCCParticleStartSizeEqualToEndSize = -1,
-    kCCParticleStartRadiusEqualToEndRadius = -1,
-    kParticleStartSizeEqualToEndSize = kCCParticleStartSizeEqualToEndSize,
-    kParticleDurationInfinity = kCCParticleDurationInfinity,
-};
-
-enum {
-    kCCParticleModeGravity = 0,
-    kCCParticleModeRadius = 1,
-};
-
-enum {
-    kCCPositionTypeFree = 0,
-    kCCPositionTypeRelative = 1,
-    kCCPositionTypeGrouped = 2,
-    kPositionTypeFree = kCCPositionTypeFree,
-    kPositionTypeGrouped = kCCPositionTypeGrouped,
-};
-
 // Tile maps: orientation, layer data encoding, property owner and the flip bits of a tile id.
 enum {
     CCTMXOrientationOrtho = 0,

@@ -63,6 +63,7 @@ local enum_types = {
     'ccDirectorProjection',
     'CCTexture2DPixelFormat',
     'CCProgressTimerType',
+    'tCCPositionType',
 }
 
 local function has_modifier(decl, word)

@@ -2,6 +2,7 @@
 -- around the fire. A tap lights a new star that swells and fades.
 
 local Art = require("scenes.Art")
+local CampFire = require("scenes.CampFire")
 
 local Camp = { name = "camp" }
 
@@ -35,6 +36,8 @@ function Camp.build(scene, visits)
         state.flames[#state.flames + 1] = { node = flame, phase = i * 0.7 }
     end
 
+    CampFire.build(scene, w / 2, h * 0.3)
+
     local ring = Art.batch(6)
     scene:addChild(ring, 2)
     local colours = { "red", "blue", "gold" }
@@ -60,6 +63,7 @@ function Camp.build(scene, visits)
 end
 
 function Camp.update(dt)
+    CampFire.update(dt)
     state.time = state.time + dt
     for _, f in ipairs(state.flames) do
         f.node:setScaleY(0.8 + 0.3 * math.abs(math.sin(state.time * 9 + f.phase)))

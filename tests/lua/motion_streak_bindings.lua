@@ -1,0 +1,57 @@
+-- The motion streak from scripts: both create forms, the colour and opacity rows, and a ribbon drawn
+-- behind a moving head.
+
+local here = debug.getinfo(1, "S").source:match("^@(.*/)")
+dofile(here .. "_image_fixtures.lua")
+
+test.openGL()
+fixtures.picture(4, 4, fixtures.WHITE):write("stroke.png")
+
+case("create forms", function()
+    local byFile = CCMotionStreak:create(0.5, -1, 10, ccc3(255, 0, 0), "stroke.png")
+    check_eq(tolua.type(byFile), "CCMotionStreak")
+    check(byFile:getTexture() ~= nil)
+    local texture = CCTextureCache:sharedTextureCache():addImage("stroke.png")
+    local byTexture = CCMotionStreak:create(0.5, -1, 10, ccc3(0, 255, 0), texture)
+    check(rawequal(byTexture:getTexture(), texture))
+    local bare = CCMotionStreak:create(0.5, -1, 10, ccc3(0, 255, 0), nil)
+    check_eq(bare:getTexture(), nil, "nil takes the texture form")
+    check_error(argerr("create", 5, "nil", "value"), CCMotionStreak.create, CCMotionStreak, 0.5, -1, 10, nil,
+        "stroke.png")
+    check_eq(CCMotionStreak:create(0, -1, 10, ccc3(0, 0, 0), "stroke.png"), nil, "no fade time")
+end)
+
+case("colour and opacity", function()
+    local s = CCMotionStreak:create(1, -1, 10, ccc3(10, 20, 30), "stroke.png")
+    check_eq(s:getColor().g, 20)
+    s:setColor(ccc3(1, 2, 3))
+    check_eq(s:getColor().b, 3)
+    s:setOpacity(128)
+    check_eq(s:getOpacity(), 0)
+    s:setOpacityModifyRGB(true)
+    check_eq(s:isOpacityModifyRGB(), false)
+    check(s:isFastMode())
+    s:setFastMode(false)
+    check(not s:isFastMode())
+    check(not s:isStartingPositionInitialized())
+    local b = s:getBlendFunc()
+    check_eq(b.src, 0x0302)
+    s:tintWithColor(ccc3(0, 0, 255))
+    s:reset()
+end)
+
+case("a ribbon behind a moving head", function()
+    local scene = test.runningScene()
+    local s = CCMotionStreak:create(2, -1, 12, ccc3(255, 0, 0), "stroke.png")
+    scene:addChild(s)
+    for x = 40, 280, 20 do
+        s:setPosition(x, 240)
+        test.tick(0.001)
+    end
+    test.drawFrame(0.001)
+    local r, g = test.pixel(260, 240)
+    check(r > 200 and g < 20, "red at the head")
+    r = test.pixel(160, 262)
+    check_eq(r, 0, "nothing beside the stroke")
+    scene:removeChild(s, true)
+end)
