@@ -404,27 +404,33 @@ void CCNode::sortAllChildren() {
     if (!m_bReorderChildDirty) {
         return;
     }
-    if (m_pChildren && m_pChildren->count() > 1) {
-        CCObject** arr = m_pChildren->data->arr;
-        const unsigned int length = m_pChildren->data->num;
-        for (unsigned int i = 1; i < length; ++i) {
-            CCNode* taken = static_cast<CCNode*>(arr[i]);
-            unsigned int j = i;
-            while (j > 0) {
-                CCNode* before = static_cast<CCNode*>(arr[j - 1]);
-                const bool takenFirst = taken->m_nZOrder < before->m_nZOrder ||
-                                        (taken->m_nZOrder == before->m_nZOrder &&
-                                         taken->m_uOrderOfArrival < before->m_uOrderOfArrival);
-                if (!takenFirst) {
-                    break;
-                }
-                arr[j] = before;
-                --j;
-            }
-            arr[j] = taken;
-        }
-    }
+    sortChildrenByZOrderAndArrival();
     m_bReorderChildDirty = false;
+}
+
+// Insertion sort: stable, and cheap on the nearly sorted arrays that reordering leaves.
+void CCNode::sortChildrenByZOrderAndArrival() {
+    if (!m_pChildren || m_pChildren->count() < 2) {
+        return;
+    }
+    CCObject** arr = m_pChildren->data->arr;
+    const unsigned int length = m_pChildren->data->num;
+    for (unsigned int i = 1; i < length; ++i) {
+        CCNode* taken = static_cast<CCNode*>(arr[i]);
+        unsigned int j = i;
+        while (j > 0) {
+            CCNode* before = static_cast<CCNode*>(arr[j - 1]);
+            const bool takenFirst = taken->m_nZOrder < before->m_nZOrder ||
+                                    (taken->m_nZOrder == before->m_nZOrder &&
+                                     taken->m_uOrderOfArrival < before->m_uOrderOfArrival);
+            if (!takenFirst) {
+                break;
+            }
+            arr[j] = before;
+            --j;
+        }
+        arr[j] = taken;
+    }
 }
 
 // ---- attachments

@@ -243,6 +243,8 @@ protected:
     // Exit, cleanup and unparent without touching the array.
     void detachChildSteps(CCNode* child, bool doCleanup);
     void markTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
+    // Orders the children by z order, equal z orders by order of arrival.
+    void sortChildrenByZOrderAndArrival();
     void sendScriptEvent(int nAction);
 
     float m_fRotationX = 0.0f;

@@ -155,14 +155,26 @@ void CCDictionary::insertNewElement(CCObject* pObject, int key) {
 }
 
 void CCDictionary::setObject(CCObject* pObject, const std::string& key) {
+    setObjectForKey(pObject, key, kCCDictStr,
+                    "CCDictionary::setObject: ignoring a text key in a dictionary of integer keys");
+}
+
+void CCDictionary::setObject(CCObject* pObject, int key) {
+    setObjectForKey(pObject, key, kCCDictInt,
+                    "CCDictionary::setObject: ignoring an integer key in a dictionary of text keys");
+}
+
+template <class Key>
+void CCDictionary::setObjectForKey(CCObject* pObject, const Key& key, CCDictType keyType,
+                                   const char* mismatch) {
     if (!pObject) {
         CCLog("CCDictionary::setObject: ignoring a null object");
         return;
     }
     if (m_eDictType == kCCDictUnknown) {
-        m_eDictType = kCCDictStr;
-    } else if (m_eDictType != kCCDictStr) {
-        CCLog("CCDictionary::setObject: ignoring a text key in a dictionary of integer keys");
+        m_eDictType = keyType;
+    } else if (m_eDictType != keyType) {
+        CCLogText(mismatch);
         return;
     }
     CCDictElement* pElement = findElement(key);
@@ -174,32 +186,6 @@ void CCDictionary::setObject(CCObject* pObject, const std::string& key) {
         return;
     }
     // Keep the old value alive until the new element is in place: it may own the new value.
-    CCObject* pOld = pElement->m_pObject;
-    pOld->retain();
-    removeObjectForElement(pElement);
-    insertNewElement(pObject, key);
-    pOld->release();
-}
-
-void CCDictionary::setObject(CCObject* pObject, int key) {
-    if (!pObject) {
-        CCLog("CCDictionary::setObject: ignoring a null object");
-        return;
-    }
-    if (m_eDictType == kCCDictUnknown) {
-        m_eDictType = kCCDictInt;
-    } else if (m_eDictType != kCCDictInt) {
-        CCLog("CCDictionary::setObject: ignoring an integer key in a dictionary of text keys");
-        return;
-    }
-    CCDictElement* pElement = findElement(key);
-    if (!pElement) {
-        insertNewElement(pObject, key);
-        return;
-    }
-    if (pElement->m_pObject == pObject) {
-        return;
-    }
     CCObject* pOld = pElement->m_pObject;
     pOld->retain();
     removeObjectForElement(pElement);

@@ -101,6 +101,9 @@ private:
     CCDictElement* findElement(int key);
     void insertNewElement(CCObject* pObject, const std::string& key);
     void insertNewElement(CCObject* pObject, int key);
+    // setObject for either kind of key; mismatch is the log line when the dictionary holds the other kind.
+    template <class Key>
+    void setObjectForKey(CCObject* pObject, const Key& key, CCDictType keyType, const char* mismatch);
     void unlinkAndRelease(CCDictElement* pElement);
 };
 

@@ -46,7 +46,9 @@ void CCLabelBMFont::purgeCachedData() {
     FNTConfigRemoveCache();
 }
 
-CCLabelBMFont::CCLabelBMFont() = default;
+CCLabelBMFont::CCLabelBMFont() {
+    resetRGBA(true);
+}
 
 CCLabelBMFont::~CCLabelBMFont() {
     CC_SAFE_RELEASE(m_pConfiguration);
@@ -116,10 +118,7 @@ bool CCLabelBMFont::initWithString(const char* str, const char* fntFile, float w
 
     m_fWidth = width;
     m_pAlignment = alignment;
-    m_cDisplayedOpacity = m_cRealOpacity = 255;
-    m_tDisplayedColor = m_tRealColor = ccWHITE;
-    m_bCascadeOpacityEnabled = true;
-    m_bCascadeColorEnabled = true;
+    resetRGBA(true);
     setContentSize(CCSizeZero);
     m_bIsOpacityModifyRGB = m_pobTextureAtlas->getTexture()->hasPremultipliedAlpha();
     setAnchorPoint(CCPoint(0.5f, 0.5f));
@@ -481,29 +480,13 @@ void CCLabelBMFont::setOpacityModifyRGB(bool isOpacityModifyRGB) {
     }
 }
 
-void CCLabelBMFont::setOpacity(GLubyte opacity) {
-    m_cDisplayedOpacity = m_cRealOpacity = opacity;
-    if (m_bCascadeOpacityEnabled) {
-        updateDisplayedOpacity(rgba::parentOpacity(this));
-    }
-}
-
 void CCLabelBMFont::updateDisplayedOpacity(GLubyte parentOpacity) {
-    m_cDisplayedOpacity = rgba::tint(parentOpacity, m_cRealOpacity);
+    tintDisplayedOpacity(parentOpacity);
     rgba::cascadeOpacityToChildren(this, m_cDisplayedOpacity);
 }
 
-void CCLabelBMFont::setColor(const ccColor3B& color) {
-    m_tDisplayedColor = m_tRealColor = color;
-    if (m_bCascadeColorEnabled) {
-        updateDisplayedColor(rgba::parentColor(this));
-    }
-}
-
 void CCLabelBMFont::updateDisplayedColor(const ccColor3B& parentColor) {
-    m_tDisplayedColor.r = rgba::tint(parentColor.r, m_tRealColor.r);
-    m_tDisplayedColor.g = rgba::tint(parentColor.g, m_tRealColor.g);
-    m_tDisplayedColor.b = rgba::tint(parentColor.b, m_tRealColor.b);
+    tintDisplayedColor(parentColor);
     rgba::cascadeColorToChildren(this, m_tDisplayedColor);
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "CCProtocols.h"
+#include "base_nodes/CCRGBACascade.h"
 #include "label_nodes/CCLabelProtocol.h"
 #include "sprite_nodes/CCSpriteBatchNode.h"
 #include "textures/CCFontDefinition.h"
@@ -21,7 +21,7 @@ constexpr float kCCLabelAutomaticWidth = -1.0f;
 // in one batch. Lays glyphs out from the font's metrics and kerning, wraps at a width (at white space or
 // anywhere) and aligns lines. Glyph sprites carry their character's index in the laid-out text as tag and z
 // order and are reused across text changes. Main thread only.
-class CCLabelBMFont : public CCSpriteBatchNode, public CCLabelProtocol, public CCRGBAProtocol {
+class CCLabelBMFont : public CCRGBACascade<CCSpriteBatchNode>, public CCLabelProtocol {
 public:
     CCLabelBMFont();
     ~CCLabelBMFont() override;
@@ -80,23 +80,12 @@ public:
 
     bool isOpacityModifyRGB() override { return m_bIsOpacityModifyRGB; }
     void setOpacityModifyRGB(bool isOpacityModifyRGB) override;
-    GLubyte getOpacity() override { return m_cRealOpacity; }
-    GLubyte getDisplayedOpacity() override { return m_cDisplayedOpacity; }
-    void setOpacity(GLubyte opacity) override;
+    // Always hands its displayed values to the glyphs.
     void updateDisplayedOpacity(GLubyte parentOpacity) override;
+    void updateDisplayedColor(const ccColor3B& parentColor) override;
     // Always false, whatever was set (the stored flags still steer setOpacity and setColor).
     bool isCascadeOpacityEnabled() override { return false; }
-    void setCascadeOpacityEnabled(bool cascadeOpacityEnabled) override {
-        m_bCascadeOpacityEnabled = cascadeOpacityEnabled;
-    }
-    const ccColor3B& getColor() override { return m_tRealColor; }
-    const ccColor3B& getDisplayedColor() override { return m_tDisplayedColor; }
-    void setColor(const ccColor3B& color) override;
-    void updateDisplayedColor(const ccColor3B& parentColor) override;
     bool isCascadeColorEnabled() override { return false; }
-    void setCascadeColorEnabled(bool cascadeColorEnabled) override {
-        m_bCascadeColorEnabled = cascadeColorEnabled;
-    }
 
 private:
     // The breaking pass over the laid-out glyphs; ends with setString(result, false).
@@ -116,12 +105,6 @@ private:
     CCBMFontConfiguration* m_pConfiguration = nullptr;
     bool m_bLineBreakWithoutSpaces = false;
     CCPoint m_tImageOffset;
-    GLubyte m_cDisplayedOpacity = 255;
-    GLubyte m_cRealOpacity = 255;
-    ccColor3B m_tDisplayedColor = {255, 255, 255};
-    ccColor3B m_tRealColor = {255, 255, 255};
-    bool m_bCascadeColorEnabled = true;
-    bool m_bCascadeOpacityEnabled = true;
     bool m_bIsOpacityModifyRGB = false;
 };
 

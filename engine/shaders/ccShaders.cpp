@@ -2,6 +2,66 @@
 
 namespace engine {
 
+namespace {
+
+// Sources more than one program uses, written once and reached under each program's name.
+
+// Position and texture coordinates, passed through.
+const GLchar kPositionTextureVert[] = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+
+#ifdef GL_ES
+varying mediump vec2 v_texCoord;
+#else
+varying vec2 v_texCoord;
+#endif
+
+void main()
+{
+    gl_Position = CC_MVPMatrix * a_position;
+    v_texCoord = a_texCoord;
+}
+)";
+
+// Position, texture coordinates and vertex colour, passed through.
+const GLchar kPositionTextureColorVert[] = R"(
+attribute vec4 a_position;
+attribute vec2 a_texCoord;
+attribute vec4 a_color;
+
+#ifdef GL_ES
+varying lowp vec4 v_fragmentColor;
+varying mediump vec2 v_texCoord;
+#else
+varying vec4 v_fragmentColor;
+varying vec2 v_texCoord;
+#endif
+
+void main()
+{
+    gl_Position = CC_MVPMatrix * a_position;
+    v_fragmentColor = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+// The interpolated colour as it is.
+const GLchar kColorFrag[] = R"(
+#ifdef GL_ES
+precision lowp float;
+#endif
+
+varying vec4 v_fragmentColor;
+
+void main()
+{
+    gl_FragColor = v_fragmentColor;
+}
+)";
+
+} // namespace
+
 // Position with a uniform colour and point size (primitives).
 const GLchar* ccPosition_uColor_vert = R"(
 attribute vec4 aVertex;
@@ -22,18 +82,7 @@ void main()
 }
 )";
 
-const GLchar* ccPosition_uColor_frag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-
-void main()
-{
-    gl_FragColor = v_fragmentColor;
-}
-)";
+const GLchar* ccPosition_uColor_frag = kColorFrag;
 
 // Position and vertex colour.
 const GLchar* ccPositionColor_vert = R"(
@@ -53,36 +102,10 @@ void main()
 }
 )";
 
-const GLchar* ccPositionColor_frag = R"(
-#ifdef GL_ES
-precision lowp float;
-#endif
-
-varying vec4 v_fragmentColor;
-
-void main()
-{
-    gl_FragColor = v_fragmentColor;
-}
-)";
+const GLchar* ccPositionColor_frag = kColorFrag;
 
 // Position and texture coordinates: the texel alone.
-const GLchar* ccPositionTexture_vert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-
-#ifdef GL_ES
-varying mediump vec2 v_texCoord;
-#else
-varying vec2 v_texCoord;
-#endif
-
-void main()
-{
-    gl_Position = CC_MVPMatrix * a_position;
-    v_texCoord = a_texCoord;
-}
-)";
+const GLchar* ccPositionTexture_vert = kPositionTextureVert;
 
 const GLchar* ccPositionTexture_frag = R"(
 #ifdef GL_ES
@@ -99,22 +122,7 @@ void main()
 )";
 
 // Texel times a uniform colour.
-const GLchar* ccPositionTexture_uColor_vert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-
-#ifdef GL_ES
-varying mediump vec2 v_texCoord;
-#else
-varying vec2 v_texCoord;
-#endif
-
-void main()
-{
-    gl_Position = CC_MVPMatrix * a_position;
-    v_texCoord = a_texCoord;
-}
-)";
+const GLchar* ccPositionTexture_uColor_vert = kPositionTextureVert;
 
 const GLchar* ccPositionTexture_uColor_frag = R"(
 #ifdef GL_ES
@@ -132,26 +140,7 @@ void main()
 )";
 
 // Alpha-only textures: the vertex colour's rgb, alpha scaled by the texel's alpha.
-const GLchar* ccPositionTextureA8Color_vert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-
-#ifdef GL_ES
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-#else
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-#endif
-
-void main()
-{
-    gl_Position = CC_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
+const GLchar* ccPositionTextureA8Color_vert = kPositionTextureColorVert;
 
 const GLchar* ccPositionTextureA8Color_frag = R"(
 #ifdef GL_ES
@@ -169,26 +158,7 @@ void main()
 )";
 
 // Vertex colour times texel (sprites, labels, atlases).
-const GLchar* ccPositionTextureColor_vert = R"(
-attribute vec4 a_position;
-attribute vec2 a_texCoord;
-attribute vec4 a_color;
-
-#ifdef GL_ES
-varying lowp vec4 v_fragmentColor;
-varying mediump vec2 v_texCoord;
-#else
-varying vec4 v_fragmentColor;
-varying vec2 v_texCoord;
-#endif
-
-void main()
-{
-    gl_Position = CC_MVPMatrix * a_position;
-    v_fragmentColor = a_color;
-    v_texCoord = a_texCoord;
-}
-)";
+const GLchar* ccPositionTextureColor_vert = kPositionTextureColorVert;
 
 const GLchar* ccPositionTextureColor_frag = R"(
 #ifdef GL_ES

@@ -464,26 +464,7 @@ void CCSprite::sortAllChildren() {
     if (!m_bReorderChildDirty) {
         return;
     }
-    if (m_pChildren && m_pChildren->count() > 1) {
-        CCObject** arr = m_pChildren->data->arr;
-        const unsigned int length = m_pChildren->data->num;
-        for (unsigned int i = 1; i < length; ++i) {
-            CCNode* taken = static_cast<CCNode*>(arr[i]);
-            unsigned int j = i;
-            while (j > 0) {
-                CCNode* before = static_cast<CCNode*>(arr[j - 1]);
-                const bool takenFirst = taken->getZOrder() < before->getZOrder() ||
-                                        (taken->getZOrder() == before->getZOrder() &&
-                                         taken->getOrderOfArrival() < before->getOrderOfArrival());
-                if (!takenFirst) {
-                    break;
-                }
-                arr[j] = before;
-                --j;
-            }
-            arr[j] = taken;
-        }
-    }
+    sortChildrenByZOrderAndArrival();
     if (m_pobBatchNode && m_pChildren) {
         CCObject* object = nullptr;
         CCARRAY_FOREACH(m_pChildren, object) { static_cast<CCNode*>(object)->sortAllChildren(); }

@@ -2,6 +2,7 @@
 
 #include "CCDirector.h"
 #include "glue/PlatformAdaptor.h"
+#include "net/CLuaOBuff.h"
 #include "platform/CCApplication.h"
 #include "platform/linux/CCSDLView.h"
 #include "services/CPlatformServices.h"
@@ -13,6 +14,7 @@ using namespace engine;
 void AppController::launch(const std::string& writablePath) {
     CPlatformSettings& settings = CPlatformSettings::shared();
     settings.load(writablePath);
+    CLuaOBuff::setMD5Salt(settings.get(CPlatformSettings::kNetMD5Key));
     CPlatformServices& services = CPlatformServices::shared();
     services.installLocalServices(writablePath);
     // An empty key leaves the service unstarted.

@@ -9,7 +9,7 @@
 
 namespace {
 std::string& md5Salt() {
-    static std::string salt = "Wildmarch_net_key1"; // 18 characters, as the server expects
+    static std::string salt = CLuaOBuff::kDefaultMD5Salt;
     return salt;
 }
 } // namespace

@@ -43,7 +43,9 @@ public:
     int getCapacity() const { return m_capacity; }
     bool isInline() const { return m_pData == m_inline; }
 
-    // The constant shared with the game server that ends the text digested by outputMD5.
+    // The constant shared with the game server that ends the text digested by outputMD5. The client
+    // sets it from its settings at launch; this is the value until then. Never logged.
+    static constexpr const char* kDefaultMD5Salt = "Wildmarch_net_key1";
     static void setMD5Salt(const std::string& salt);
     static const std::string& getMD5Salt();
 

@@ -5,16 +5,22 @@
 #include <cstdint>
 #include <string>
 
-// RFC 1321 message digest, fed in any number of pieces, rendered as lowercase hex.
+struct evp_md_ctx_st;
+
+// RFC 1321 message digest, fed in any number of pieces, rendered as lowercase hex. The digest itself is
+// the system crypto library's.
 class MD5 {
 public:
     MD5();
+    ~MD5();
+    MD5(const MD5&) = delete;
+    MD5& operator=(const MD5&) = delete;
 
     void update(const void* bytes, size_t length);
     void update(const std::string& text) { update(text.data(), text.size()); }
-    // Pads and stores the digest; later calls do nothing.
+    // Stores the digest; later calls do nothing.
     void finalize();
-    // 32 lowercase hex characters; empty until finalized.
+    // 32 lowercase hex characters; empty until finalized (or when the crypto library failed).
     std::string toString() const;
 
     bool isFinished() const { return m_finished; }
@@ -25,12 +31,9 @@ public:
     static std::string hex(const std::string& text) { return hex(text.data(), text.size()); }
 
 private:
-    void transform(const uint8_t block[64]);
-
+    evp_md_ctx_st* m_ctx;
     bool m_finished;
-    uint8_t m_buffer[64];
-    uint32_t m_count[2]; // bit count, low word first
-    uint32_t m_state[4];
+    bool m_failed;
     uint8_t m_digest[16];
 };
 

@@ -9,50 +9,58 @@
 #include <cstdio>
 #include <cstring>
 
+#include <rapidjson/encodings.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 namespace {
 
+// The writer of the line, with one addition: a value or key that is already JSON text goes in as it
+// stands. Strings and doubles take that way, because the line keeps its own forms for them
+// (lowercase \u escapes, DEL escaped, U+FFFD for bytes that are not UTF-8, "%.17g" numbers such as "6").
+class LineWriter : public rapidjson::Writer<rapidjson::StringBuffer> {
+public:
+    explicit LineWriter(rapidjson::StringBuffer& out) : Writer(out) {}
+
+    bool raw(const std::string& json, rapidjson::Type type) {
+        Prefix(type);
+        return EndValue(WriteRawValue(json.data(), json.size()));
+    }
+};
+
+struct NoOutput {
+    void Put(char) {}
+};
+
 // Length of the valid UTF-8 sequence at p (at most n bytes), or 0.
-size_t utf8SequenceLength(const unsigned char* p, size_t n) {
-    const unsigned char c = p[0];
-    size_t len;
-    uint32_t cp;
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF) {
-        len = 2;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        len = 3;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        len = 4;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (n < len)
-        return 0;
-    for (size_t i = 1; i < len; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF.
-    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-        return 0;
-    }
-    return len;
+size_t utf8SequenceLength(const char* p, size_t n) {
+    rapidjson::MemoryStream in(p, n);
+    NoOutput none;
+    return rapidjson::UTF8<>::Validate(in, none) && in.Tell() <= n ? in.Tell() : 0;
 }
 
 } // namespace
 
+struct CJsonLine::Output {
+    Output() : writer(buffer) { writer.StartObject(); }
+    rapidjson::StringBuffer buffer;
+    LineWriter writer;
+};
+
+CJsonLine::CJsonLine() : m_out(new Output()) {}
+
+CJsonLine::~CJsonLine() = default;
+
+CJsonLine::CJsonLine(CJsonLine&&) noexcept = default;
+
+CJsonLine& CJsonLine::operator=(CJsonLine&&) noexcept = default;
+
 std::string CJsonLine::quote(const char* bytes, size_t length) {
     std::string out = "\"";
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
     size_t i = 0;
     while (i < length) {
-        const unsigned char c = p[i];
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x80) {
             switch (c) {
             case '"':
@@ -82,12 +90,12 @@ std::string CJsonLine::quote(const char* bytes, size_t length) {
             ++i;
             continue;
         }
-        const size_t len = utf8SequenceLength(p + i, length - i);
+        const size_t len = utf8SequenceLength(bytes + i, length - i);
         if (len == 0) {
             out += "\\ufffd";
             ++i;
         } else {
-            out.append(reinterpret_cast<const char*>(p + i), len);
+            out.append(bytes + i, len);
             i += len;
         }
     }
@@ -96,46 +104,52 @@ std::string CJsonLine::quote(const char* bytes, size_t length) {
 }
 
 void CJsonLine::key(const char* k) {
-    if (!m_body.empty())
-        m_body += ",";
-    m_body += quote(k, std::strlen(k));
-    m_body += ":";
+    m_out->writer.raw(quote(k, std::strlen(k)), rapidjson::kStringType);
 }
 
 CJsonLine& CJsonLine::text(const char* k, const char* value) {
     key(k);
-    m_body += value ? quote(value, std::strlen(value)) : "null";
+    if (value) {
+        m_out->writer.raw(quote(value, std::strlen(value)), rapidjson::kStringType);
+    } else {
+        m_out->writer.Null();
+    }
     return *this;
 }
 
 CJsonLine& CJsonLine::text(const char* k, const std::string& value) {
     key(k);
-    m_body += quote(value.data(), value.size());
+    m_out->writer.raw(quote(value.data(), value.size()), rapidjson::kStringType);
     return *this;
 }
 
 CJsonLine& CJsonLine::integer(const char* k, int64_t value) {
     key(k);
-    m_body += std::to_string(value);
+    m_out->writer.Int64(value);
     return *this;
 }
 
 CJsonLine& CJsonLine::number(const char* k, double value) {
     key(k);
     if (!std::isfinite(value)) {
-        m_body += "null";
+        m_out->writer.Null();
         return *this;
     }
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.17g", value);
-    m_body += buf;
+    m_out->writer.raw(buf, rapidjson::kNumberType);
     return *this;
 }
 
 CJsonLine& CJsonLine::boolean(const char* k, bool value) {
     key(k);
-    m_body += value ? "true" : "false";
+    m_out->writer.Bool(value);
     return *this;
+}
+
+// The object stays open in the writer so that fields can still follow; the line closes a copy.
+std::string CJsonLine::str() const {
+    return std::string(m_out->buffer.GetString(), m_out->buffer.GetSize()) + "}\n";
 }
 
 bool appendLineToFile(const std::string& path, const std::string& line, uint64_t maxBytes) {

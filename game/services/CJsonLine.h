@@ -2,6 +2,7 @@
 #define GAME_SERVICES_CJSONLINE_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // One JSON object written on one line, built field by field. Texts from scripts may hold any bytes:
@@ -9,6 +10,11 @@
 // valid JSON.
 class CJsonLine {
 public:
+    CJsonLine();
+    ~CJsonLine();
+    CJsonLine(CJsonLine&&) noexcept;
+    CJsonLine& operator=(CJsonLine&&) noexcept;
+
     CJsonLine& text(const char* key, const char* value); // null gives JSON null
     CJsonLine& text(const char* key, const std::string& value);
     CJsonLine& integer(const char* key, int64_t value);
@@ -16,14 +22,15 @@ public:
     CJsonLine& boolean(const char* key, bool value);
 
     // The object and a newline.
-    std::string str() const { return "{" + m_body + "}\n"; }
+    std::string str() const;
 
     // value as a JSON string literal.
     static std::string quote(const char* bytes, size_t length);
 
 private:
+    struct Output;
     void key(const char* k);
-    std::string m_body;
+    std::unique_ptr<Output> m_out;
 };
 
 // Appends the line to the file (created with mode 0600 when missing); false when it cannot, or when the

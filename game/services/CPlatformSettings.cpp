@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "net/CLuaOBuff.h"
 #include "platform/CCCommon.h"
 
 namespace {
@@ -26,6 +27,8 @@ const SDefault kDefaults[] = {
     {CPlatformSettings::kChannelId, "WM"},
     {CPlatformSettings::kAccountAppId, "1000"},
     {CPlatformSettings::kAccountAppKey, "57494c444d4152434841434f554e5400"},
+    // The game server's own value, as deployed.
+    {CPlatformSettings::kNetMD5Key, CLuaOBuff::kDefaultMD5Salt},
     {CPlatformSettings::kAccountLoginView, "auto"},
     {CPlatformSettings::kSharingResult, "success"},
 };

@@ -4,10 +4,10 @@
 #include <map>
 #include <string>
 
-// The ids, keys and channel id the game hands to its account, analytics and sharing services, and the
-// behaviour of their local stand-ins. Each has a built-in default; the file "services.conf" in the
-// writable folder ("key = value" lines, "#" comments) overrides it, and the environment variable of the
-// setting overrides both. Values are never logged: they may be secrets.
+// The ids, keys and channel id the game hands to its account, analytics and sharing services and to its
+// game server, and the behaviour of the services' local stand-ins. Each has a built-in default; the file
+// "services.conf" in the writable folder ("key = value" lines, "#" comments) overrides it, and the
+// environment variable of the setting overrides both. Values are never logged: they may be secrets.
 class CPlatformSettings {
 public:
     // Setting names (also the keys of the configuration file).
@@ -19,6 +19,8 @@ public:
     static constexpr const char* kChannelId = "channel_id";
     static constexpr const char* kAccountAppId = "account.app_id";
     static constexpr const char* kAccountAppKey = "account.app_key";
+    // The key the game server expects at the end of the text of a packet's digest field.
+    static constexpr const char* kNetMD5Key = "net.md5_key";
     // "auto": the stand-in's log-in view logs the local account in, its account centre logs it off;
     // "manual": both wait for a caller (a test) to act.
     static constexpr const char* kAccountLoginView = "account.login_view";

@@ -58,10 +58,17 @@ end)
 
 case("elastic periods", function()
     local move = CCMoveBy:create(1, ccp(10, 0))
-    check_eq(CCEaseElastic:create(move):getPeriod(), 0.30000001192092896)
-    check_eq(CCEaseElasticIn:create(move):getPeriod(), 0.30000001192092896)
-    check_eq(CCEaseElasticIn:create(move, 0.5):getPeriod(), 0.5)
-    check_error(argerr("create", 3, "nil", "[no object]"), CCEaseElasticIn.create, CCEaseElasticIn, move, nil)
+    -- one create per class, the period optional: left out it is 0.3, given it must be a number
+    for _, name in ipairs({ "CCEaseElastic", "CCEaseElasticIn", "CCEaseElasticOut", "CCEaseElasticInOut" }) do
+        local class = _G[name]
+        check_eq(class:create(move):getPeriod(), 0.30000001192092896, name)
+        check_eq(class:create(move, 0.5):getPeriod(), 0.5, name)
+        check_eq(class:create(move, "0.25"):getPeriod(), 0.25, name .. " with a numeric string")
+        check_error(argerr("create", 3, "nil", "number"), class.create, class, move, nil)
+        check_error(argerr("create", 3, "boolean", "number"), class.create, class, move, true)
+        check_error(argerr("create", 4, "number", "[no object]"), class.create, class, move, 0.5, 1)
+        check_error(argerr("create", 2, "CCNode", "CCActionInterval"), class.create, class, CCNode:create(), 0.5)
+    end
     local ease = CCEaseElasticOut:create(move, 0.25)
     ease:setPeriod(0.75)
     check_eq(ease:getPeriod(), 0.75)

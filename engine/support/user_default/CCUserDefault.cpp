@@ -231,6 +231,10 @@ bool CCUserDefault::takeLegacyText(const char* pKey, std::string* text, tinyxml2
 }
 
 void CCUserDefault::store(const char* pKey, const Value& value) {
+    std::lock_guard<std::recursive_mutex> lock(storeMutex());
+    ensureLoaded();
+    if (!pKey)
+        return;
     tinyxml2::XMLDocument* doc = nullptr;
     tinyxml2::XMLElement* node = findLegacyNode(pKey, &doc);
     removeLegacyNode(doc, node);
@@ -333,53 +337,23 @@ std::string CCUserDefault::getStringForKey(const char* pKey, const std::string& 
 }
 
 void CCUserDefault::setBoolForKey(const char* pKey, bool value) {
-    std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    ensureLoaded();
-    if (!pKey) return;
-    Value v;
-    v.type = Value::kBool;
-    v.number = value ? 1 : 0;
-    store(pKey, v);
+    store(pKey, Value{Value::kBool, value ? 1.0 : 0.0, std::string()});
 }
 
 void CCUserDefault::setIntegerForKey(const char* pKey, int value) {
-    std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    ensureLoaded();
-    if (!pKey) return;
-    Value v;
-    v.type = Value::kInteger;
-    v.number = value;
-    store(pKey, v);
+    store(pKey, Value{Value::kInteger, static_cast<double>(value), std::string()});
 }
 
 void CCUserDefault::setFloatForKey(const char* pKey, float value) {
-    std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    ensureLoaded();
-    if (!pKey) return;
-    Value v;
-    v.type = Value::kFloat;
-    v.number = value;
-    store(pKey, v);
+    store(pKey, Value{Value::kFloat, value, std::string()});
 }
 
 void CCUserDefault::setDoubleForKey(const char* pKey, double value) {
-    std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    ensureLoaded();
-    if (!pKey) return;
-    Value v;
-    v.type = Value::kDouble;
-    v.number = value;
-    store(pKey, v);
+    store(pKey, Value{Value::kDouble, value, std::string()});
 }
 
 void CCUserDefault::setStringForKey(const char* pKey, const std::string& value) {
-    std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    ensureLoaded();
-    if (!pKey) return;
-    Value v;
-    v.type = Value::kString;
-    v.text = value;
-    store(pKey, v);
+    store(pKey, Value{Value::kString, 0, value});
 }
 
 void CCUserDefault::flush() {

@@ -60,6 +60,7 @@ private:
                         tinyxml2::XMLElement** node);
     // Reads the store from the current writable folder unless it is loaded.
     void ensureLoaded();
+    // What every typed setter does: the value replaces the key in the store and in the legacy file.
     void store(const char* pKey, const Value& value);
     const Value* lookup(const char* pKey);
     void load();

@@ -11,6 +11,8 @@
 #include "CCLuaEngine.h"
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
+#include "net/CLuaOBuff.h"
+#include "net/MD5.h"
 #include "game/app/game_app_test_support.h"
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCDirectorCaller.h"
@@ -18,6 +20,7 @@
 #include "platform/linux/CCSDLView.h"
 #include "services/CLocalAnalyticsService.h"
 #include "services/CLocalSharingService.h"
+#include "services/CPlatformServices.h"
 #include "services/CPlatformSettings.h"
 #include "services/CSessionTokenFile.h"
 
@@ -126,9 +129,9 @@ TEST_F(AppStartupTest, StartsTheScriptsWithTheGameScriptApiAndTheServices) {
     EXPECT_EQ(writableMode(CSessionTokenFile::kFileName), 0600u);
     // No key or id of the settings reaches the log.
     const CPlatformSettings& settings = CPlatformSettings::shared();
-    for (const char* name :
-         {CPlatformSettings::kAnalyticsAppKey, CPlatformSettings::kSharingAppKey,
-          CPlatformSettings::kQQAppKey, CPlatformSettings::kWeChatAppId, CPlatformSettings::kAccountAppKey}) {
+    for (const char* name : {CPlatformSettings::kAnalyticsAppKey, CPlatformSettings::kSharingAppKey,
+                             CPlatformSettings::kQQAppKey, CPlatformSettings::kWeChatAppId,
+                             CPlatformSettings::kAccountAppKey, CPlatformSettings::kNetMD5Key}) {
         EXPECT_EQ(out.find(settings.get(name)), std::string::npos) << name;
     }
 
@@ -170,6 +173,39 @@ TEST_F(AppStartupTest, AnEmptyAnalyticsKeyLeavesAnalyticsOffAndChangesNothingEls
     EXPECT_EQ(globalString("channel"), "QA");
     EXPECT_EQ(globalNumber("shareState"), 1);
     EXPECT_EQ(globalNumber("logins"), 1);
+}
+
+TEST_F(AppStartupTest, ThePacketDigestKeyIsTheDeployedSetting) {
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* environment;
+        std::string key;
+    } cases[] = {
+        {"built in", "", nullptr, CLuaOBuff::kDefaultMD5Salt},
+        {"from the file", "net.md5_key = deployed-key-0042\n", nullptr, "deployed-key-0042"},
+        {"environment over file", "net.md5_key = deployed-key-0042\n", "env-key-7", "env-key-7"},
+    };
+    unsetenv("WILDMARCH_NET_MD5_KEY");
+    for (const Case& c : cases) {
+        writeWritable(CPlatformSettings::kFileName, c.file);
+        if (c.environment) {
+            setenv("WILDMARCH_NET_MD5_KEY", c.environment, 1);
+        }
+        CLuaOBuff::setMD5Salt("stale");
+        const std::string out = captureStdout([&] { AppController::launch(writable); });
+        unsetenv("WILDMARCH_NET_MD5_KEY");
+        EXPECT_EQ(CLuaOBuff::getMD5Salt(), c.key) << c.name;
+        EXPECT_EQ(out.find(c.key), std::string::npos) << c.name << ": the key reached the log";
+        // The digest field the game server checks ends its text with the key.
+        CLuaOBuff packet;
+        packet.outputMD5(1, 2, "name");
+        const std::string digest = MD5::hex("2_name_1_" + c.key);
+        ASSERT_EQ(packet.size(), 35) << c.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(packet.bytes()) + 2, 32), digest) << c.name;
+        CPlatformServices::shared().reset();
+    }
+    CLuaOBuff::setMD5Salt(CLuaOBuff::kDefaultMD5Salt);
 }
 
 TEST_F(AppStartupTest, MissingModulesAreReportedAndTheLoopStillRuns) {

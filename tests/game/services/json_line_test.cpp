@@ -8,6 +8,8 @@
 #include <limits>
 #include <string>
 
+#include <rapidjson/document.h>
+
 #include "services/CJsonLine.h"
 
 namespace {
@@ -37,10 +39,26 @@ TEST(JsonLine, QuotesAnyBytesIntoValidJson) {
         {"surrogate", "\xed\xa0\x80", "\"\\ufffd\\ufffd\\ufffd\""},
         {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
         {"invalid lead bytes", "\xff\xfe", "\"\\ufffd\\ufffd\""},
+        {"smallest three- and four-byte forms", "\xe0\xa0\x80\xf0\x90\x80\x80",
+         "\"\xe0\xa0\x80\xf0\x90\x80\x80\""},
+        {"around the surrogates", "\xed\x9f\xbf\xee\x80\x80", "\"\xed\x9f\xbf\xee\x80\x80\""},
+        {"U+10FFFF", "\xf4\x8f\xbf\xbf", "\"\xf4\x8f\xbf\xbf\""},
+        {"overlong four-byte", "\xf0\x8f\xbf\xbf", "\"\\ufffd\\ufffd\\ufffd\\ufffd\""},
+        {"truncated four-byte at the end", "\xf0\x9f\x8e", "\"\\ufffd\\ufffd\\ufffd\""},
         {"empty", "", "\"\""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(quote(c.in), c.out) << c.name;
+        // Whatever the bytes, the line parses as strict UTF-8 JSON.
+        const std::string line = CJsonLine().text("k", c.in).str();
+        rapidjson::Document doc;
+        doc.Parse<rapidjson::kParseValidateEncodingFlag>(line.c_str());
+        ASSERT_FALSE(doc.HasParseError()) << c.name << ": " << line;
+        ASSERT_TRUE(doc.IsObject() && doc.MemberCount() == 1) << c.name;
+        if (c.out.find("\\ufffd") == std::string::npos) {
+            const rapidjson::Value& value = doc.MemberBegin()->value;
+            EXPECT_EQ(std::string(value.GetString(), value.GetStringLength()), c.in) << c.name;
+        }
     }
 }
 

@@ -1,0 +1,459 @@
+// The engine module's registration watched as it runs: the order its classes are registered in and the
+// base each is registered with, against the module's class order.
+
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bindings/tolua_engine.h"
+
+namespace {
+
+struct ClassEntry {
+    std::string name;
+    std::string base; // "" for none
+};
+
+// Every class of the module in registration order, with its registered base. A class that is not bound
+// yet is simply not registered; one that is must stand in its place here.
+const std::vector<ClassEntry> kModuleOrder = {
+    {"kmMat4", ""},
+    {"ccColor3B", ""},
+    {"ccColor4B", ""},
+    {"ccColor4F", ""},
+    {"ccVertex2F", ""},
+    {"ccVertex3F", ""},
+    {"ccTex2F", ""},
+    {"ccPointSprite", ""},
+    {"ccQuad2", ""},
+    {"ccQuad3", ""},
+    {"ccV2F_C4B_T2F", ""},
+    {"ccV2F_C4F_T2F", ""},
+    {"ccV3F_C4B_T2F", ""},
+    {"ccV2F_C4B_T2F_Quad", ""},
+    {"ccV3F_C4B_T2F_Quad", ""},
+    {"ccV2F_C4F_T2F_Quad", ""},
+    {"ccBlendFunc", ""},
+    {"ccT2F_Quad", ""},
+    {"ccAnimationFrameData", ""},
+    {"CCObject", ""},
+    {"CCPoint", ""},
+    {"CCSize", ""},
+    {"CCRect", ""},
+    {"CCArray", "CCObject"},
+    {"CCDictionary", "CCObject"},
+    {"CCString", "CCObject"},
+    {"CCEGLViewProtocol", ""},
+    {"CCEGLView", "CCEGLViewProtocol"},
+    {"CCRGBAProtocol", ""},
+    {"CCFileUtils", ""},
+    {"CCAffineTransform", ""},
+    {"CCApplication", ""},
+    {"CCTouchDispatcher", "CCObject"},
+    {"CCDirector", "CCObject"},
+    {"CCUserDefault", ""},
+    {"CCNotificationCenter", "CCObject"},
+    {"CCImage", "CCObject"},
+    {"CCNode", "CCObject"},
+    {"CCNodeRGBA", "CCNode"},
+    {"ccTexParams", ""},
+    {"CCTexture2D", "CCObject"},
+    {"CCTextureAtlas", "CCObject"},
+    {"CCTextureCache", "CCObject"},
+    {"CCRenderTexture", "CCNode"},
+    {"CCSprite", "CCNodeRGBA"},
+    {"CCSpriteBatchNode", "CCNode"},
+    {"CCSpriteFrame", "CCObject"},
+    {"CCSpriteFrameCache", "CCObject"},
+    {"CCLayer", "CCNode"},
+    {"CCLayerRGBA", "CCLayer"},
+    {"CCLayerColor", "CCLayerRGBA"},
+    {"CCLayerGradient", "CCLayerColor"},
+    {"CCLayerMultiplex", "CCLayer"},
+    {"CCScene", "CCNode"},
+    {"CCTransitionScene", "CCScene"},
+    {"CCTransitionSceneOriented", "CCScene"},
+    {"CCTransitionRotoZoom", "CCScene"},
+    {"CCTransitionJumpZoom", "CCScene"},
+    {"CCTransitionMoveInL", "CCScene"},
+    {"CCTransitionMoveInR", "CCScene"},
+    {"CCTransitionMoveInT", "CCScene"},
+    {"CCTransitionMoveInB", "CCScene"},
+    {"CCTransitionSlideInL", "CCScene"},
+    {"CCTransitionSlideInR", "CCScene"},
+    {"CCTransitionSlideInB", "CCScene"},
+    {"CCTransitionSlideInT", "CCScene"},
+    {"CCTransitionShrinkGrow", "CCScene"},
+    {"CCTransitionFlipX", "CCScene"},
+    {"CCTransitionFlipY", "CCScene"},
+    {"CCTransitionFlipAngular", "CCScene"},
+    {"CCTransitionZoomFlipX", "CCScene"},
+    {"CCTransitionZoomFlipY", "CCScene"},
+    {"CCTransitionZoomFlipAngular", "CCScene"},
+    {"CCTransitionFade", "CCScene"},
+    {"CCTransitionCrossFade", "CCScene"},
+    {"CCTransitionTurnOffTiles", "CCScene"},
+    {"CCTransitionSplitCols", "CCScene"},
+    {"CCTransitionSplitRows", "CCScene"},
+    {"CCTransitionFadeTR", "CCScene"},
+    {"CCTransitionFadeBL", "CCScene"},
+    {"CCTransitionFadeUp", "CCScene"},
+    {"CCTransitionFadeDown", "CCScene"},
+    {"CCTransitionProgressRadialCCW", "CCScene"},
+    {"CCTransitionProgressRadialCW", "CCScene"},
+    {"CCTransitionPageTurn", "CCScene"},
+    {"CCTransitionProgress", "CCTransitionScene"},
+    {"CCTransitionProgressHorizontal", "CCTransitionProgress"},
+    {"CCTransitionProgressVertical", "CCTransitionProgress"},
+    {"CCTransitionProgressInOut", "CCTransitionProgress"},
+    {"CCTransitionProgressOutIn", "CCTransitionProgress"},
+    {"CCTimer", "CCObject"},
+    {"CCScheduler", "CCObject"},
+    {"CCAction", "CCObject"},
+    {"CCFiniteTimeAction", "CCAction"},
+    {"CCActionInterval", "CCFiniteTimeAction"},
+    {"CCSpeed", "CCAction"},
+    {"CCFollow", "CCAction"},
+    {"CCSequence", "CCActionInterval"},
+    {"CCRepeat", "CCActionInterval"},
+    {"CCRepeatForever", "CCActionInterval"},
+    {"CCSpawn", "CCActionInterval"},
+    {"CCRotateTo", "CCActionInterval"},
+    {"CCRotateBy", "CCActionInterval"},
+    {"CCMoveTo", "CCActionInterval"},
+    {"CCMoveBy", "CCActionInterval"},
+    {"CCSkewTo", "CCActionInterval"},
+    {"CCSkewBy", "CCActionInterval"},
+    {"CCJumpBy", "CCActionInterval"},
+    {"CCJumpTo", "CCActionInterval"},
+    {"ccBezierConfig", ""},
+    {"CCBezierBy", "CCActionInterval"},
+    {"CCBezierTo", "CCActionInterval"},
+    {"CCScaleTo", "CCActionInterval"},
+    {"CCScaleBy", "CCActionInterval"},
+    {"CCBlink", "CCActionInterval"},
+    {"CCFadeIn", "CCActionInterval"},
+    {"CCFadeOut", "CCActionInterval"},
+    {"CCFadeTo", "CCActionInterval"},
+    {"CCTintTo", "CCActionInterval"},
+    {"CCTintBy", "CCActionInterval"},
+    {"CCDelayTime", "CCActionInterval"},
+    {"CCReverseTime", "CCActionInterval"},
+    {"CCAnimate", "CCActionInterval"},
+    {"CCTargetedAction", "CCActionInterval"},
+    {"CCActionInstant", "CCFiniteTimeAction"},
+    {"CCShow", "CCActionInstant"},
+    {"CCHide", "CCActionInstant"},
+    {"CCToggleVisibility", "CCActionInstant"},
+    {"CCFlipX", "CCActionInstant"},
+    {"CCFlipY", "CCActionInstant"},
+    {"CCPlace", "CCActionInstant"},
+    {"CCCallFunc", "CCActionInstant"},
+    {"CCCallFuncN", "CCCallFunc"},
+    {"CCActionCamera", "CCActionInterval"},
+    {"CCOrbitCamera", "CCActionCamera"},
+    {"CCPointArray", "CCNode"},
+    {"CCCardinalSplineTo", "CCActionInterval"},
+    {"CCCardinalSplineBy", "CCCardinalSplineTo"},
+    {"CCCatmullRomTo", "CCCardinalSplineTo"},
+    {"CCCatmullRomBy", "CCCardinalSplineBy"},
+    {"CCActionEase", "CCActionInterval"},
+    {"CCEaseRateAction", "CCActionEase"},
+    {"CCEaseIn", "CCEaseRateAction"},
+    {"CCEaseOut", "CCEaseRateAction"},
+    {"CCEaseInOut", "CCEaseRateAction"},
+    {"CCEaseExponentialIn", "CCActionEase"},
+    {"CCEaseExponentialOut", "CCActionEase"},
+    {"CCEaseExponentialInOut", "CCActionEase"},
+    {"CCEaseSineIn", "CCActionEase"},
+    {"CCEaseSineOut", "CCActionEase"},
+    {"CCEaseSineInOut", "CCActionEase"},
+    {"CCEaseElastic", "CCActionEase"},
+    {"CCEaseElasticIn", "CCEaseElastic"},
+    {"CCEaseElasticOut", "CCEaseElastic"},
+    {"CCEaseElasticInOut", "CCEaseElastic"},
+    {"CCEaseBounce", "CCActionEase"},
+    {"CCEaseBounceIn", "CCEaseBounce"},
+    {"CCEaseBounceOut", "CCEaseBounce"},
+    {"CCEaseBounceInOut", "CCEaseBounce"},
+    {"CCEaseBackIn", "CCActionEase"},
+    {"CCEaseBackOut", "CCActionEase"},
+    {"CCEaseBackInOut", "CCActionEase"},
+    {"CCGridAction", "CCActionInterval"},
+    {"CCAccelDeccelAmplitude", "CCActionInterval"},
+    {"CCGrid3DAction", "CCGridAction"},
+    {"CCTiledGrid3DAction", "CCGridAction"},
+    {"CCAccelAmplitude", "CCActionInterval"},
+    {"CCDeccelAmplitude", "CCActionInterval"},
+    {"CCStopGrid", "CCActionInstant"},
+    {"CCReuseGrid", "CCActionInstant"},
+    {"CCWaves3D", "CCGrid3DAction"},
+    {"CCFlipX3D", "CCGrid3DAction"},
+    {"CCFlipY3D", "CCFlipX3D"},
+    {"CCLens3D", "CCGrid3DAction"},
+    {"CCRipple3D", "CCGrid3DAction"},
+    {"CCShaky3D", "CCGrid3DAction"},
+    {"CCLiquid", "CCGrid3DAction"},
+    {"CCWaves", "CCGrid3DAction"},
+    {"CCTwirl", "CCGrid3DAction"},
+    {"CCPageTurn3D", "CCGrid3DAction"},
+    {"CCProgressTo", "CCActionInterval"},
+    {"CCProgressFromTo", "CCActionInterval"},
+    {"CCShakyTiles3D", "CCTiledGrid3DAction"},
+    {"CCShatteredTiles3D", "CCTiledGrid3DAction"},
+    {"CCShuffleTiles", "CCTiledGrid3DAction"},
+    {"CCFadeOutTRTiles", "CCTiledGrid3DAction"},
+    {"CCFadeOutBLTiles", "CCFadeOutTRTiles"},
+    {"CCFadeOutUpTiles", "CCFadeOutTRTiles"},
+    {"CCFadeOutDownTiles", "CCFadeOutUpTiles"},
+    {"CCTurnOffTiles", "CCTiledGrid3DAction"},
+    {"CCWavesTiles3D", "CCTiledGrid3DAction"},
+    {"CCJumpTiles3D", "CCTiledGrid3DAction"},
+    {"CCSplitRows", "CCTiledGrid3DAction"},
+    {"CCSplitCols", "CCTiledGrid3DAction"},
+    {"CCActionManager", "CCObject"},
+    {"CCMotionStreak", "CCNodeRGBA"},
+    {"CCAnimationFrame", "CCObject"},
+    {"CCAnimation", "CCObject"},
+    {"CCAnimationCache", "CCObject"},
+    {"CCAtlasNode", "CCNodeRGBA"},
+    {"CCCamera", "CCObject"},
+    {"CCLabelAtlas", "CCAtlasNode"},
+    {"CCLabelBMFont", "CCSpriteBatchNode"},
+    {"CCLabelTTF", "CCSprite"},
+    {"CCMenu", "CCLayerRGBA"},
+    {"CCMenuItem", "CCNodeRGBA"},
+    {"CCMenuItemLabel", "CCMenuItem"},
+    {"CCMenuItemAtlasFont", "CCMenuItemLabel"},
+    {"CCMenuItemFont", "CCMenuItemLabel"},
+    {"CCMenuItemSprite", "CCMenuItem"},
+    {"CCMenuItemImage", "CCMenuItemSprite"},
+    {"CCMenuItemToggle", "CCMenuItem"},
+    {"CCParallaxNode", "CCNode"},
+    {"CCParticleSystem", "CCNode"},
+    {"CCParticleSystemQuad", "CCParticleSystem"},
+    {"CCParticleFire", "CCParticleSystemQuad"},
+    {"CCParticleFireworks", "CCParticleSystemQuad"},
+    {"CCParticleSun", "CCParticleSystemQuad"},
+    {"CCParticleGalaxy", "CCParticleSystemQuad"},
+    {"CCParticleFlower", "CCParticleSystemQuad"},
+    {"CCParticleMeteor", "CCParticleSystemQuad"},
+    {"CCParticleSpiral", "CCParticleSystemQuad"},
+    {"CCParticleExplosion", "CCParticleSystemQuad"},
+    {"CCParticleSmoke", "CCParticleSystemQuad"},
+    {"CCParticleSnow", "CCParticleSystemQuad"},
+    {"CCParticleRain", "CCParticleSystemQuad"},
+    {"CCParticleBatchNode", "CCNode"},
+    {"CCProgressTimer", "CCNodeRGBA"},
+    {"CCTextFieldTTF", "CCLabelTTF"},
+    {"CCTileMapAtlas", "CCAtlasNode"},
+    {"CCTMXLayer", "CCSpriteBatchNode"},
+    {"CCTMXObjectGroup", "CCObject"},
+    {"CCTMXTiledMap", "CCNode"},
+    {"CCTMXLayerInfo", "CCObject"},
+    {"CCTMXTilesetInfo", "CCObject"},
+    {"CCTMXMapInfo", "CCObject"},
+    {"CCTouch", "CCObject"},
+    {"CCEvent", "CCObject"},
+    {"CCSet", "CCObject"},
+    {"SimpleAudioEngine", ""},
+    {"CCScale9Sprite", "CCNodeRGBA"},
+    {"CCControl", "CCLayerRGBA"},
+    {"CCControlButton", "CCControl"},
+    {"CCControlSlider", "CCControl"},
+    {"CCControlColourPicker", "CCControl"},
+    {"CCControlSwitch", "CCControl"},
+    {"CCControlPotentiometer", "CCControl"},
+    {"CCControlStepper", "CCControl"},
+    {"CCEditBox", "CCControlButton"},
+    {"CCInteger", "CCObject"},
+    {"CCScrollView", "CCLayer"},
+    {"CCTableViewCell", "CCNode"},
+    {"CCTableView", "CCScrollView"},
+    {"CCComponent", "CCObject"},
+    {"CCDrawNode", "CCNode"},
+    {"CCClippingNode", "CCNode"},
+    {"CCSceneEx", "CCScene"},
+    {"TeamInfo", ""},
+    {"CLuaBitSet", ""},
+    {"CLuaBuffArray", ""},
+    {"CLuaOBuff", ""},
+    {"CLuaIBuff", ""},
+    {"GameNetClient", ""},
+    {"ShareSdkToLua", ""},
+    {"PlatformManager", ""},
+};
+
+// What the registration did while recording is on.
+struct Recording {
+    bool on = false;
+    std::vector<ClassEntry> classes;
+    std::vector<std::string> openModules;
+    std::map<std::string, std::map<std::string, int>> functions; // module -> name -> registrations
+};
+
+Recording& recording() {
+    static Recording r;
+    return r;
+}
+
+} // namespace
+
+// The test binary is linked with --wrap for these runtime calls, so the binding module's calls land here
+// first.
+extern "C" {
+void __real_tolua_cclass(lua_State* L, const char* lname, const char* name, const char* base,
+                         lua_CFunction col);
+void __real_tolua_beginmodule(lua_State* L, const char* name);
+void __real_tolua_endmodule(lua_State* L);
+void __real_tolua_function(lua_State* L, const char* name, lua_CFunction func);
+
+void __wrap_tolua_cclass(lua_State* L, const char* lname, const char* name, const char* base,
+                         lua_CFunction col) {
+    if (recording().on) {
+        recording().classes.push_back({lname, base ? base : ""});
+    }
+    __real_tolua_cclass(L, lname, name, base, col);
+}
+
+void __wrap_tolua_beginmodule(lua_State* L, const char* name) {
+    if (recording().on) {
+        recording().openModules.push_back(name ? name : "");
+    }
+    __real_tolua_beginmodule(L, name);
+}
+
+void __wrap_tolua_endmodule(lua_State* L) {
+    if (recording().on && !recording().openModules.empty()) {
+        recording().openModules.pop_back();
+    }
+    __real_tolua_endmodule(L);
+}
+
+void __wrap_tolua_function(lua_State* L, const char* name, lua_CFunction func) {
+    if (recording().on && !recording().openModules.empty()) {
+        ++recording().functions[recording().openModules.back()][name];
+    }
+    __real_tolua_function(L, name, func);
+}
+}
+
+namespace {
+
+// Opens the engine module in a bare state and returns what it registered.
+Recording registerEngineModule() {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    recording() = Recording();
+    recording().on = true;
+    tolua_engine_open(L);
+    Recording result = recording();
+    recording() = Recording();
+    lua_close(L);
+    return result;
+}
+
+// One line per class that is unknown, registered twice, registered with another base, or registered
+// before a class that comes ahead of it in the module order.
+std::vector<std::string> orderFaults(const std::vector<ClassEntry>& registered) {
+    std::map<std::string, size_t> position;
+    for (size_t i = 0; i < kModuleOrder.size(); ++i) {
+        position[kModuleOrder[i].name] = i;
+    }
+    std::vector<std::string> faults;
+    std::set<std::string> seen;
+    const ClassEntry* furthest = nullptr;
+    size_t furthestPosition = 0;
+    for (const ClassEntry& entry : registered) {
+        const auto it = position.find(entry.name);
+        if (it == position.end()) {
+            faults.push_back(entry.name + " is no class of the engine module");
+            continue;
+        }
+        if (!seen.insert(entry.name).second) {
+            faults.push_back(entry.name + " is registered twice");
+        }
+        const ClassEntry& expected = kModuleOrder[it->second];
+        if (entry.base != expected.base) {
+            faults.push_back(entry.name + " has the base '" + entry.base + "', not '" + expected.base + "'");
+        }
+        if (furthest && it->second < furthestPosition) {
+            faults.push_back(entry.name + " is registered after " + furthest->name + " but comes before it");
+        } else {
+            furthest = &entry;
+            furthestPosition = it->second;
+        }
+    }
+    return faults;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        out += line + "\n";
+    }
+    return out;
+}
+
+TEST(EngineModuleRegistration, ClassesComeInTheModuleOrderWithTheirBases) {
+    const Recording r = registerEngineModule();
+    std::set<std::string> names;
+    for (const ClassEntry& entry : r.classes) {
+        names.insert(entry.name);
+    }
+    // The recording sees the registration at all.
+    for (const char* core : {"kmMat4", "CCObject", "CCNode", "CCSprite", "CCLayer", "CCAction"}) {
+        ASSERT_EQ(names.count(core), 1u) << core;
+    }
+    EXPECT_EQ(joined(orderFaults(r.classes)), "");
+    EXPECT_EQ(r.openModules, std::vector<std::string>()) << "every module that was begun is ended";
+}
+
+TEST(EngineModuleRegistration, AGroupOutOfPlaceOrUnderAnotherBaseIsFound) {
+    const std::vector<ClassEntry> good = registerEngineModule().classes;
+    ASSERT_EQ(orderFaults(good), std::vector<std::string>());
+
+    // The label classes moved in front of the sprites, as a misplaced binding group would put them.
+    std::vector<ClassEntry> moved = good;
+    const auto labels = std::find_if(moved.begin(), moved.end(),
+                                     [](const ClassEntry& e) { return e.name == "CCLabelAtlas"; });
+    const auto sprite =
+        std::find_if(moved.begin(), moved.end(), [](const ClassEntry& e) { return e.name == "CCSprite"; });
+    ASSERT_TRUE(labels != moved.end() && sprite != moved.end());
+    std::rotate(sprite, labels, labels + 3);
+    const std::vector<std::string> faults = orderFaults(moved);
+    ASSERT_FALSE(faults.empty());
+    EXPECT_EQ(faults.front(), "CCSprite is registered after CCLabelTTF but comes before it");
+
+    std::vector<ClassEntry> rebased = good;
+    for (ClassEntry& e : rebased) {
+        if (e.name == "CCMoveTo") {
+            e.base = "CCMoveBy";
+        }
+    }
+    EXPECT_EQ(orderFaults(rebased),
+              std::vector<std::string>{"CCMoveTo has the base 'CCMoveBy', not 'CCActionInterval'"});
+
+    std::vector<ClassEntry> twice = good;
+    twice.push_back(twice.back());
+    EXPECT_EQ(orderFaults(twice).front(), twice.back().name + " is registered twice");
+}
+
+TEST(EngineModuleRegistration, ElasticEasesRegisterOneCreate) {
+    const Recording r = registerEngineModule();
+    for (const char* ease : {"CCEaseElastic", "CCEaseElasticIn", "CCEaseElasticOut", "CCEaseElasticInOut"}) {
+        ASSERT_EQ(r.functions.count(ease), 1u) << ease;
+        EXPECT_EQ(r.functions.at(ease).at("create"), 1) << ease;
+    }
+    // Overloaded names are registered once per form.
+    EXPECT_EQ(r.functions.at("CCRotateBy").at("create"), 2);
+}
+
+} // namespace
