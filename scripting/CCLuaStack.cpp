@@ -6,15 +6,15 @@
 
 #include "CCLuaModuleLoader.h"
 #include "CCLuaObjcBridge.h"
-#include "bindings/lua_core_manual.h"
-#include "bindings/tolua_class_fixup.h"
+#include "bindings/engine/base_nodes/node_support.h"
+#include "tolua/tolua_class_fixup.h"
 #include "bindings/tolua_engine.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCBool.h"
 #include "cocoa/CCDouble.h"
 #include "cocoa/CCString.h"
 #include "platform/CCFileUtils.h"
-#include "tolua_fix.h"
+#include "tolua/tolua_fix.h"
 
 namespace engine {
 
@@ -119,7 +119,7 @@ bool CCLuaStack::init() {
     registerObjcBridge(m_state);
 
     // Hand-written modules, in this order (the last two once they exist):
-    tolua_core_manual_open(m_state); // engine overloads
+    tolua_node_support_open(m_state); // engine overloads
     //   tolua_extension_manual_open(m_state);  extension classes
     //   tolua_studio_manual_open(m_state);     studio classes
 

@@ -67,7 +67,7 @@
 #include "CCScheduler.h"
 #include "audio/SimpleAudioEngine.h"
 #include "audio/platform/SimpleAudioEngine.h"
-#include "bindings/tolua_conversions.h"
+#include "tolua/tolua_conversions.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "cocoa/CCSet.h"
 #include "kazmath/mat4.h"

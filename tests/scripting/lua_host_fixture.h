@@ -17,7 +17,7 @@
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "platform/CCFileUtils.h"
-#include "tolua_fix.h"
+#include "tolua/tolua_fix.h"
 
 namespace scripting_test {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "bindings/tolua_conversions.h"
+#include "tolua/tolua_conversions.h"
 
 namespace {
 
