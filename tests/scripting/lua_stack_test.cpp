@@ -6,7 +6,7 @@
 #include "cocoa/CCBool.h"
 #include "cocoa/CCDouble.h"
 #include "cocoa/CCString.h"
-#include "lua_host_fixture.h"
+#include "support/lua_host_fixture.h"
 
 using namespace engine;
 using scripting_test::LuaHostTest;
