@@ -114,14 +114,10 @@ bool CCLuaStack::init() {
     lua_setfield(m_state, -2, "print");
     lua_pop(m_state, 1);
 
-    // Studio binding module: tolua_studio_open(m_state) goes here once it exists.
-
     registerObjcBridge(m_state);
 
-    // Hand-written modules, in this order (the last two once they exist):
+    // Hand-written additions to the generated class tables, after every generated module.
     tolua_node_support_open(m_state); // engine overloads
-    //   tolua_extension_manual_open(m_state);  extension classes
-    //   tolua_studio_manual_open(m_state);     studio classes
 
     // After every module: class-table lookups climb to the bases, and the checked cast.
     toluafix_fixupClassTables(m_state);
