@@ -9,9 +9,9 @@
 #include "CCDirector.h"
 #include "base_nodes/CCNode.h"
 #include "base_nodes/CCNodeRGBA.h"
-#include "bindings/lua_core_manual.h"
-#include "bindings/tolua_class_fixup.h"
-#include "bindings/tolua_conversions.h"
+#include "bindings/engine/base_nodes/node_support.h"
+#include "tolua/tolua_class_fixup.h"
+#include "tolua/tolua_conversions.h"
 #include "bindings/tolua_engine.h"
 #include "cocoa/CCAutoreleasePool.h"
 
@@ -38,7 +38,7 @@ public:
         tolua_open(L);
         tolua_engine_open(L);
         toluafix_createRefTables(L);
-        tolua_core_manual_open(L);
+        tolua_node_support_open(L);
         if (fixup) {
             toluafix_addTypeChecks(L, tolua_engine_type_checks_table());
             toluafix_fixupClassTables(L);

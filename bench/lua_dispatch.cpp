@@ -6,7 +6,7 @@
 
 #include "CCLuaEngine.h"
 #include "cocoa/CCAutoreleasePool.h"
-#include "tolua_fix.h"
+#include "tolua/tolua_fix.h"
 
 using namespace engine;
 

@@ -5,28 +5,13 @@
 
 #include "CCLuaBridgeRegistry.h"
 #include "platform/CCCommon.h"
+#include "tolua/tolua_fix.h"
 
 namespace {
 
 const char* const kFunctionIdTable = "lua_bridge_function_id";
 const char* const kFunctionRetainTable = "lua_bridge_function_id_retain";
 int s_bridgeFunctionId = 0;
-
-void pushRegistryTable(lua_State* L, const char* key) {
-    lua_pushstring(L, key);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushstring(L, key);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
-}
-
-int absIndex(lua_State* L, int index) {
-    return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(L) + index + 1;
-}
 
 int pushFailure(lua_State* L, int code) {
     lua_pushboolean(L, 0);
@@ -178,12 +163,12 @@ void registerObjcBridge(lua_State* L) {
 }
 
 int lua_bridge_retain_function(lua_State* L, int index, int* retainCount) {
-    index = absIndex(L, index);
+    index = toluafix_absIndex(L, index);
     if (!lua_isfunction(L, index))
         return 0;
     const int top = lua_gettop(L);
 
-    pushRegistryTable(L, kFunctionIdTable);
+    toluafix_pushRegistryTable(L, kFunctionIdTable);
     lua_pushvalue(L, index);
     lua_rawget(L, -2);
     int id = lua_isnumber(L, -1) ? static_cast<int>(lua_tointeger(L, -1)) : 0;
@@ -195,7 +180,7 @@ int lua_bridge_retain_function(lua_State* L, int index, int* retainCount) {
         lua_rawset(L, -3);
     }
 
-    pushRegistryTable(L, kFunctionRetainTable);
+    toluafix_pushRegistryTable(L, kFunctionRetainTable);
     lua_pushinteger(L, id);
     lua_rawget(L, -2);
     int count = lua_isnumber(L, -1) ? static_cast<int>(lua_tointeger(L, -1)) : 0;

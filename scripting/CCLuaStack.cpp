@@ -7,8 +7,8 @@
 
 #include "CCLuaModuleLoader.h"
 #include "CCLuaObjcBridge.h"
-#include "bindings/lua_core_manual.h"
-#include "bindings/tolua_class_fixup.h"
+#include "bindings/engine/base_nodes/node_support.h"
+#include "tolua/tolua_class_fixup.h"
 #include "bindings/tolua_engine.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCBool.h"
@@ -16,7 +16,7 @@
 #include "cocoa/CCString.h"
 #include "platform/CCApplication.h"
 #include "platform/CCFileUtils.h"
-#include "tolua_fix.h"
+#include "tolua/tolua_fix.h"
 
 namespace engine {
 
@@ -152,14 +152,10 @@ bool CCLuaStack::init() {
     lua_setfield(m_state, -2, "print");
     lua_pop(m_state, 1);
 
-    // Studio binding module: tolua_studio_open(m_state) goes here once it exists.
-
     registerObjcBridge(m_state);
 
-    // Hand-written modules, in this order (the last two once they exist):
-    tolua_core_manual_open(m_state); // engine overloads
-    //   tolua_extension_manual_open(m_state);  extension classes
-    //   tolua_studio_manual_open(m_state);     studio classes
+    // Hand-written additions to the generated class tables, after every generated module.
+    tolua_node_support_open(m_state); // engine overloads
 
     // After every module: class-table lookups climb to the bases, and the checked cast.
     toluafix_fixupClassTables(m_state);

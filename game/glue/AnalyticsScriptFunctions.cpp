@@ -1,7 +1,7 @@
 #include "glue/AnalyticsScriptFunctions.h"
 
 #include "CCLuaEngine.h"
-#include "bindings/tolua_conversions.h"
+#include "tolua/tolua_conversions.h"
 #include "services/CPlatformServices.h"
 #include "services/IAnalyticsService.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "bindings/tolua_conversions.h"
+#include "tolua/tolua_conversions.h"
 #include "glue/PlatformManager.h"
 #include "glue/ShareSdkToLua.h"
 

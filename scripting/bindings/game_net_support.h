@@ -5,7 +5,7 @@
 // loan of a receive event's reader (typed by tolua.cast only during its call), and sendData, whose
 // buffer is any user datum but which sends only a packet writer. Only binding code includes this.
 
-#include "bindings/tolua_conversions.h"
+#include "tolua/tolua_conversions.h"
 #include "net/CHandedPointers.h"
 #include "net/CLuaBitSet.h"
 #include "net/CLuaBuffArray.h"

@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "bindings/tolua_conversions.h"
+#include "tolua/tolua_conversions.h"
 #include "platform/CCApplication.h"
 #include "platform/CCEGLViewProtocol.h"
 #include "platform/CCImage.h"

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "AudioTestUtil.h"
+#include "support/audio_test_support.h"
 #include "audio/platform/CDAudioDevice.h"
 #include "audio/platform/CDAudioManager.h"
 #include "audio/platform/CDAudioSession.h"

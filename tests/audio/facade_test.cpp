@@ -9,7 +9,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "AudioTestUtil.h"
+#include "support/audio_test_support.h"
 #include "audio/SimpleAudioEngine.h"
 #include "audio/platform/CDAudioManager.h"
 #include "audio/platform/CDBufferManager.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "AudioTestUtil.h"
+#include "support/audio_test_support.h"
 #include "audio/platform/CDOpenALSupport.h"
 
 using namespace engine::audio;

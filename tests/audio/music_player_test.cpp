@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AudioTestUtil.h"
+#include "support/audio_test_support.h"
 #include "audio/platform/CDAudioPlayer.h"
 
 using namespace engine::audio;

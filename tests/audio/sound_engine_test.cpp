@@ -6,7 +6,7 @@
 #include <set>
 #include <thread>
 
-#include "AudioTestUtil.h"
+#include "support/audio_test_support.h"
 #include "audio/platform/CDAsynchBufferLoader.h"
 #include "audio/platform/CDNotificationCenter.h"
 #include "audio/platform/CDOperationQueue.h"

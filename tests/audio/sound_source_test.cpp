@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "AudioTestUtil.h"
+#include "support/audio_test_support.h"
 #include "audio/platform/CDAudioInterruptTargetGroup.h"
 #include "audio/platform/CDLongAudioSource.h"
 #include "audio/platform/CDPropertyModifier.h"

@@ -9,7 +9,7 @@
 #include "cocoa/CCFloat.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
-#include "engine/gl_test_support.h"
+#include "support/gl_test_support.h"
 
 using namespace engine;
 using engine::test::GLTest;

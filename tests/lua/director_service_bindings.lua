@@ -83,6 +83,9 @@ end)
 
 case("sizes, projection and coordinates", function()
     local view = CCEGLView:sharedOpenGLView()
+    -- The shared view outlives the script: its size is put back at the end.
+    local frame = view:getFrameSize()
+    local frameWidth, frameHeight = frame.width, frame.height
     view:setFrameSize(480, 320)
     view:setDesignResolutionSize(480, 320, 0)
     local win = director:getWinSize()
@@ -111,6 +114,7 @@ case("sizes, projection and coordinates", function()
 
     check_error(argerr("setProjection", 2, "string", "number"), director.setProjection, director, "2d")
     check_error(argerr("convertToGL", 2, "nil", "value"), director.convertToGL, director, nil)
+    view:setFrameSize(frameWidth, frameHeight)
 end)
 
 case("notification node", function()

@@ -11,8 +11,6 @@ fixtures.charMapConfig("digits.plist", "digits.png", 4, 6, 48)
 local FONT = fixtures.boxFont("boxes", "ABCDEFGHIJ", 6, 8, 8, 10)
 local OTHER_FONT = fixtures.boxFont("wide", "ABCDEFGHIJ", 10, 8, 12, 10)
 
-local value_types = ccc3 ~= nil
-
 local function size_of(node)
     local size = tolua.cast(node, "CCNode"):getContentSize()
     return size.width, size.height
@@ -137,11 +135,9 @@ case("bitmap-font labels: text, layout and colour", function()
     local sprite = CCSprite:create()
     check_error(argerr("setColor", 2, "const ccColor3B", "ccColor3B"), sprite.setColor, sprite, colour)
     label:setColor(sprite:getColor())
-    if value_types then
-        label:setColor(ccc3(1, 2, 3))
-        check_eq(colour.g, 2, "the view shows the change")
-        check_eq(label:getColor().b, 3)
-    end
+    label:setColor(ccc3(1, 2, 3))
+    check_eq(colour.g, 2, "the view shows the change")
+    check_eq(label:getColor().b, 3)
 
     CCLabelBMFont:purgeCachedData()
     check(CCLabelBMFont:create("A", FONT) ~= nil, "the font is read again")

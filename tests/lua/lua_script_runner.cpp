@@ -1,5 +1,7 @@
 // Runs every tests/lua/*.lua script (files starting with "_" are support files) through the script
-// host's stack, with the Lua engine installed and a headless director, as one test each.
+// host's stack, with the Lua engine installed and a headless director, as one test each. CTest runs
+// each script in a process of its own and all of them once more in one process, so a script leaves
+// the director, caches and GL state as it found them.
 //
 // Scripts get the support file _support.lua (case, check, check_eq, check_error, argerr ...) and a
 // table `test` of native helpers:
@@ -67,7 +69,6 @@
 #include "CCScheduler.h"
 #include "audio/SimpleAudioEngine.h"
 #include "audio/platform/SimpleAudioEngine.h"
-#include "bindings/tolua_conversions.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "cocoa/CCSet.h"
 #include "kazmath/mat4.h"
@@ -81,6 +82,7 @@
 #include "platform/linux/CCImageDecoders.h"
 #include "platform/linux/CCSDLView.h"
 #include "platform/CCEGLViewProtocol.h"
+#include "tolua/tolua_conversions.h"
 #include "touch_dispatcher/CCTouch.h"
 
 namespace {
@@ -297,8 +299,9 @@ int helperOpenGL(lua_State* L) {
         s_view = CCSDLView::create(config, &error);
         if (!s_view)
             return luaL_error(L, "cannot open the headless GL view: %s", error.c_str());
-        CCEGLView::sharedOpenGLView()->updateFrameSizeFromView();
     }
+    // A script before this one may have given the shared view another frame size.
+    CCEGLView::sharedOpenGLView()->updateFrameSizeFromView();
     s_view->makeCurrent();
     const int width = s_view->getWidth();
     const int height = s_view->getHeight();

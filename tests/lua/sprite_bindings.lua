@@ -12,10 +12,6 @@ fixtures.sheet("sheet.plist", "sheet.png", {
     { name = "trimmed.png", rect = { 8, 0, 8, 8 }, offset = { 1, -2 }, size = { 12, 10 } },
 })
 
--- The colour, blend and vertex records get their fields and makers from the value-type bindings;
--- the checks that read fields run once those are registered.
-local value_types = ccc3 ~= nil and ccBlendFunc ~= nil and ccV3F_C4B_T2F_Quad ~= nil
-
 local function rect_is(r, x, y, w, h, what)
     check_eq(tolua.type(r), "CCRect", what)
     check_eq(r.origin.x, x, what .. " x")
@@ -116,25 +112,23 @@ case("opacity, colour and blending", function()
     check_eq(tolua.type(s:getQuad()), "ccV3F_C4B_T2F_Quad")
     test.collect()
 
-    if value_types then
-        s:setColor(ccc3(10, 20, 30))
-        check_eq(colour.r, 255, "the copy stays")
-        colour = s:getColor()
-        check_eq(colour.g, 20)
-        s:setColor(ccc3(255, 255, 255))
-        check_eq(colour.g, 20, "a copy, not a view")
-        local b = ccBlendFunc()
-        b.src, b.dst = 1, 0
-        s:setBlendFunc(b)
-        check_eq(s:getBlendFunc().dst, 0)
-        s:setOpacityModifyRGB(true)
-        s:setOpacity(51)
-        s:setColor(ccc3(255, 0, 100))
-        local quad = s:getQuad()
-        check_eq(quad.tl.colors.r, 51, "the vertices carry the colour times the opacity")
-        check_eq(quad.tl.colors.b, 20)
-        check_eq(quad.tl.colors.a, 51)
-    end
+    s:setColor(ccc3(10, 20, 30))
+    check_eq(colour.r, 255, "the copy stays")
+    colour = s:getColor()
+    check_eq(colour.g, 20)
+    s:setColor(ccc3(255, 255, 255))
+    check_eq(colour.g, 20, "a copy, not a view")
+    local b = ccBlendFunc()
+    b.src, b.dst = 1, 0
+    s:setBlendFunc(b)
+    check_eq(s:getBlendFunc().dst, 0)
+    s:setOpacityModifyRGB(true)
+    s:setOpacity(51)
+    s:setColor(ccc3(255, 0, 100))
+    local quad = s:getQuad()
+    check_eq(quad.tl.colors.r, 51, "the vertices carry the colour times the opacity")
+    check_eq(quad.tl.colors.b, 20)
+    check_eq(quad.tl.colors.a, 51)
 end)
 
 case("textures and node functions on sprites", function()

@@ -6,7 +6,7 @@
 #include "actions/CCActionCallFunc.h"
 #include "actions/CCActionInterval.h"
 #include "actions/CCActionManager.h"
-#include "lua_host_fixture.h"
+#include "support/lua_host_fixture.h"
 
 using namespace engine;
 using scripting_test::LuaHostTest;

@@ -3,7 +3,7 @@
 #include "CCDirector.h"
 #include "KeypadDelegate.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
-#include "lua_host_fixture.h"
+#include "support/lua_host_fixture.h"
 #include "platform/linux/CCDeviceKeys.h"
 
 using namespace engine;

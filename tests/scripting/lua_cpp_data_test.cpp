@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "LuaCppData.h"
-#include "lua_host_fixture.h"
+#include "support/lua_host_fixture.h"
 
 using namespace engine;
 using scripting_test::LuaHostTest;

@@ -11,7 +11,7 @@
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCSet.h"
 #include "cocoa/CCString.h"
-#include "lua_host_fixture.h"
+#include "support/lua_host_fixture.h"
 #include "platform/CCAccelerometerDelegate.h"
 #include "support/CCNotificationCenter.h"
 #include "touch_dispatcher/CCTouch.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CCLuaModuleLoader.h"
-#include "lua_host_fixture.h"
+#include "support/lua_host_fixture.h"
 
 using scripting_test::LuaHostTest;
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include "cocoa/CCSet.h"
 #include "layers_scenes/CCLayer.h"
-#include "lua_host_fixture.h"
+#include "support/lua_host_fixture.h"
 #include "platform/CCAccelerometerDelegate.h"
 #include "script_support/CCScriptSupport.h"
 #include "touch_dispatcher/CCTouch.h"

@@ -5,7 +5,7 @@
 
 #include "scripting/CCLuaBridgeRegistry.h"
 #include "scripting/CCLuaObjcBridge.h"
-#include "tolua_test_state.h"
+#include "support/tolua_test_state.h"
 
 using engine::CCLuaBridgeRegistry;
 using engine::CCLuaBridgeValue;

@@ -7,7 +7,7 @@
 #include "cocoa/CCDouble.h"
 #include "cocoa/CCString.h"
 #include "LuaCppData.h"
-#include "lua_host_fixture.h"
+#include "support/lua_host_fixture.h"
 
 using namespace engine;
 using scripting_test::LuaHostTest;

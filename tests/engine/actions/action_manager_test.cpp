@@ -10,7 +10,7 @@
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "cocoa/CCSet.h"
-#include "engine/director/runtime_test_support.h"
+#include "support/runtime_test_support.h"
 
 using namespace engine;
 

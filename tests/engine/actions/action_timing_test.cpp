@@ -7,7 +7,7 @@
 #include "actions/CCActionInstant.h"
 #include "actions/CCActionInterval.h"
 #include "base_nodes/CCNode.h"
-#include "engine/director/runtime_test_support.h"
+#include "support/runtime_test_support.h"
 
 using namespace engine;
 

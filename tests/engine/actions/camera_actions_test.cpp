@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "CCCamera.h"
-#include "action_test_support.h"
+#include "support/action_test_support.h"
 #include "actions/CCActionCamera.h"
 
 namespace engine_test {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "action_test_support.h"
+#include "support/action_test_support.h"
 #include "actions/CCActionColor.h"
 #include "base_nodes/CCNodeRGBA.h"
 

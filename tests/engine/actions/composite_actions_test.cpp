@@ -6,7 +6,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "action_test_support.h"
+#include "support/action_test_support.h"
 #include "actions/CCActionCallFunc.h"
 #include "cocoa/CCArray.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "action_test_support.h"
+#include "support/action_test_support.h"
 #include "actions/CCActionEase.h"
 
 namespace engine_test {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "action_test_support.h"
+#include "support/action_test_support.h"
 #include "actions/CCActionCallFunc.h"
 #include "actions/CCActionInstant.h"
 #include "actions/CCActionTransform.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "action_test_support.h"
+#include "support/action_test_support.h"
 #include "actions/CCActionInstant.h"
 #include "actions/CCActionProgressTimer.h"
 #include "actions/CCActionTween.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "action_test_support.h"
+#include "support/action_test_support.h"
 #include "actions/CCActionCatmullRom.h"
 
 namespace engine_test {

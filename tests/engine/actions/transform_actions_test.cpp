@@ -4,7 +4,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "action_test_support.h"
+#include "support/action_test_support.h"
 #include "actions/CCActionTransform.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #include "cocoa/CCArray.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
-#include "engine/cocoa/cocoa_test_support.h"
+#include "support/cocoa_test_support.h"
 #include "support/ccCArray.h"
 
 using namespace engine;

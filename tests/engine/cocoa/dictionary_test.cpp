@@ -5,7 +5,7 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
-#include "engine/cocoa/cocoa_test_support.h"
+#include "support/cocoa_test_support.h"
 
 using namespace engine;
 using engine_test::CocoaTest;

@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "cocoa/CCObject.h"
-#include "engine/cocoa/cocoa_test_support.h"
+#include "support/cocoa_test_support.h"
 #include "script_support/CCScriptSupport.h"
 
 using namespace engine;

@@ -8,7 +8,7 @@
 #include "cocoa/CCBool.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCObject.h"
-#include "engine/cocoa/cocoa_test_support.h"
+#include "support/cocoa_test_support.h"
 
 using namespace engine;
 using engine_test::CocoaTest;

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "cocoa/CCSet.h"
-#include "engine/cocoa/cocoa_test_support.h"
+#include "support/cocoa_test_support.h"
 
 using namespace engine;
 using engine_test::CocoaTest;

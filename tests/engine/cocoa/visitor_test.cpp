@@ -9,7 +9,7 @@
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCSet.h"
 #include "cocoa/CCString.h"
-#include "engine/cocoa/cocoa_test_support.h"
+#include "support/cocoa_test_support.h"
 
 using namespace engine;
 using engine_test::CocoaTest;

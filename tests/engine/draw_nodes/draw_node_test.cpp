@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "draw_nodes/CCDrawNode.h"
-#include "engine/sprites/sprite_test_support.h"
+#include "support/sprite_test_support.h"
 
 using namespace engine;
 using namespace spritetest;

@@ -6,7 +6,7 @@
 
 #include "actions/CCActionCatmullRom.h"
 #include "draw_nodes/CCDrawingPrimitives.h"
-#include "engine/sprites/sprite_test_support.h"
+#include "support/sprite_test_support.h"
 
 using namespace engine;
 using namespace spritetest;

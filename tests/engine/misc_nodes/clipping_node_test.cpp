@@ -3,7 +3,7 @@
 #include <string>
 
 #include "draw_nodes/CCDrawNode.h"
-#include "engine/sprites/sprite_test_support.h"
+#include "support/sprite_test_support.h"
 #include "misc_nodes/CCClippingNode.h"
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"

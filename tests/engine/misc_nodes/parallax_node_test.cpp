@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/sprites/sprite_test_support.h"
+#include "support/sprite_test_support.h"
 #include "layers_scenes/CCLayer.h"
 #include "misc_nodes/CCParallaxNode.h"
 #include "sprite_nodes/CCSprite.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/sprites/sprite_test_support.h"
+#include "support/sprite_test_support.h"
 #include "misc_nodes/CCProgressTimer.h"
 #include "sprite_nodes/CCSprite.h"
 

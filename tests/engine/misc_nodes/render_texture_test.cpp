@@ -5,7 +5,7 @@
 #include <string>
 
 #include "CCConfiguration.h"
-#include "engine/sprites/sprite_test_support.h"
+#include "support/sprite_test_support.h"
 #include "kazmath/GL/matrix.h"
 #include "misc_nodes/CCRenderTexture.h"
 #include "platform/CCFileUtils.h"

@@ -8,7 +8,7 @@
 
 #include "CCDirector.h"
 #include "cocoa/CCSet.h"
-#include "engine/gl_test_support.h"
+#include "support/gl_test_support.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCSDLView.h"
 #include "touch_dispatcher/CCTouch.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/gl_test_support.h"
+#include "support/gl_test_support.h"
 #include "kazmath/GL/matrix.h"
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/gl_test_support.h"
+#include "support/gl_test_support.h"
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"

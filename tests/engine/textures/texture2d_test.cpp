@@ -7,7 +7,7 @@
 #include "CCConfiguration.h"
 #include "CCDirector.h"
 #include "shaders/ccGLStateCache.h"
-#include "texture_test_support.h"
+#include "support/texture_test_support.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
 

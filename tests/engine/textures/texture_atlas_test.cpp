@@ -9,7 +9,7 @@
 #include "CCDirector.h"
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
-#include "texture_test_support.h"
+#include "support/texture_test_support.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureAtlas.h"
 

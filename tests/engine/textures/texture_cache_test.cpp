@@ -9,7 +9,7 @@
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "cocoa/CCAutoreleasePool.h"
-#include "texture_test_support.h"
+#include "support/texture_test_support.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CCConfiguration.h"
-#include "texture_test_support.h"
+#include "support/texture_test_support.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTexturePVR.h"
 

@@ -6,7 +6,7 @@
 #include "CCDirector.h"
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
-#include "game/app/game_app_test_support.h"
+#include "support/game_app_test_support.h"
 #include "audio/SimpleAudioEngine.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCSDLView.h"

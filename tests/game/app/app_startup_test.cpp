@@ -13,7 +13,7 @@
 #include "app/AppDelegate.h"
 #include "net/CLuaOBuff.h"
 #include "net/MD5.h"
-#include "game/app/game_app_test_support.h"
+#include "support/game_app_test_support.h"
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCFileUtilsLinux.h"

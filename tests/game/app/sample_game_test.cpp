@@ -8,7 +8,7 @@
 #include "layers_scenes/CCScene.h"
 #include "app/AppController.h"
 #include "app/AppDelegate.h"
-#include "game/app/game_app_test_support.h"
+#include "support/game_app_test_support.h"
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCFileUtilsLinux.h"

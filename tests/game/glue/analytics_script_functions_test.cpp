@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/game_app_test_support.h"
+#include "support/game_app_test_support.h"
 #include "glue/AnalyticsScriptFunctions.h"
 #include "services/CLocalAnalyticsService.h"
 #include "services/CPlatformServices.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/game_app_test_support.h"
+#include "support/game_app_test_support.h"
 #include "glue/PlatformAdaptor.h"
 #include "glue/PlatformManager.h"
 #include "glue/ShareSdkToLua.h"

@@ -10,7 +10,7 @@
 #include "net/CLuaOBuff.h"
 #include "net/GameNetClient.h"
 #include "platform/CCApplication.h"
-#include "test_application.h"
+#include "lua_net_fixture.h"
 #include "test_game_server.h"
 
 // The network client raising its events in real scripts through the script host's native-call
@@ -37,15 +37,10 @@ int peekReader(lua_State* L) {
     return 1;
 }
 
-class LuaNetClientTest : public ::testing::Test {
+class LuaNetClientTest : public LuaNetFixture {
 protected:
     void SetUp() override {
-        app = new TestApplication();
-        engine::CCLuaEngine* luaEngine = engine::CCLuaEngine::defaultEngine();
-        ASSERT_NE(luaEngine, nullptr);
-        L = luaEngine->getLuaStack()->getLuaState();
-        lua_register(L, "peekReader", peekReader);
-        ASSERT_EQ(Run(R"(
+        ASSERT_NO_FATAL_FAILURE(Start(R"(
             events = {}
             local function add(s) events[#events + 1] = s end
             function NetUpdate_NetConnectOK() add("ok") end
@@ -58,51 +53,15 @@ protected:
                 add(string.format("ex %d %d %s", mainId, length, peekReader(reader)))
                 error("a script error stays in the script")
             end
-        )"),
-                  "");
+        )"));
+        lua_register(L, "peekReader", peekReader);
         global = CClientGlobal::getInstance();
         ASSERT_NE(global, nullptr);
-    }
-    void TearDown() override {
-        Run("events = nil kept = nil NetUpdate_NetConnectOK = nil NetUpdate_NetConnectError = nil "
-            "EntityClient_OnReceived = nil NetUpdate_OnReceivedEx = nil");
-        if (CClientGlobal* g = CClientGlobal::peekInstance()) {
-            g->Release();
-        }
-        GameNetClient::destroy();
-        delete app;
-    }
-
-    std::string Run(const std::string& code) {
-        int top = lua_gettop(L);
-        std::string error;
-        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-            error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-        }
-        lua_settop(L, top);
-        return error;
-    }
-    std::string Events() {
-        lua_getglobal(L, "events");
-        std::string out;
-        for (int i = 1;; ++i) {
-            lua_rawgeti(L, -1, i);
-            if (lua_isnil(L, -1)) {
-                lua_pop(L, 1);
-                break;
-            }
-            out += (i > 1 ? "|" : "") + std::string(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        return out;
     }
     bool FramesUntil(const std::string& expected) {
         return PumpUntil([this] { global->runLogicLoop(); }, [&] { return Events() == expected; });
     }
 
-    TestApplication* app = nullptr;
-    lua_State* L = nullptr;
     CClientGlobal* global = nullptr;
     TestGameServer server;
 };

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "game/app/game_app_test_support.h"
+#include "support/game_app_test_support.h"
 #include "services/CPlatformSettings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "game/app/game_app_test_support.h"
+#include "support/game_app_test_support.h"
 #include "services/CSessionTokenFile.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
-#include "bindings/tolua_conversions.h"
+#include "tolua/tolua_conversions.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "cocoa/CCSet.h"

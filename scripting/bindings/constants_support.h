@@ -1,0 +1,197 @@
+#ifndef SCRIPTING_BINDINGS_CONSTANTS_SUPPORT_H
+#define SCRIPTING_BINDINGS_CONSTANTS_SUPPORT_H
+
+// Numbers that the engine module gives scripts and that nothing native declares yet: groups of
+// classes that are not part of this engine, short aliases, and the sharing service's codes. Kept in
+// their own namespace so that an engine header declaring one of these names later cannot clash; the
+// .pkg files name them qualified.
+
+#include "textures/CCTexture2D.h"
+
+namespace toluafix_constants {
+
+// Short names of the texture pixel formats.
+enum {
+    kTexture2DPixelFormat_RGBA8888 = engine::kCCTexture2DPixelFormat_RGBA8888,
+    kTexture2DPixelFormat_RGB888 = engine::kCCTexture2DPixelFormat_RGB888,
+    kTexture2DPixelFormat_RGB565 = engine::kCCTexture2DPixelFormat_RGB565,
+    kTexture2DPixelFormat_A8 = engine::kCCTexture2DPixelFormat_A8,
+    kTexture2DPixelFormat_RGBA4444 = engine::kCCTexture2DPixelFormat_RGBA4444,
+    kTexture2DPixelFormat_RGB5A1 = engine::kCCTexture2DPixelFormat_RGB5A1,
+    kTexture2DPixelFormat_Default = engine::kCCTexture2DPixelFormat_Default,
+};
+
+// Which scene of an oriented transition goes over the other.
+enum {
+    kCCTransitionOrientationLeftOver = 0,
+    kCCTransitionOrientationRightOver = 1,
+    kCCTransitionOrientationUpOver = 0,
+    kCCTransitionOrientationDownOver = 1,
+};
+
+// Tile maps: orientation, layer data encoding, property owner and the flip bits of a tile id.
+enum {
+    CCTMXOrientationOrtho = 0,
+    CCTMXOrientationHex = 1,
+    CCTMXOrientationIso = 2,
+};
+
+enum {
+    TMXLayerAttribNone = 1 << 0,
+    TMXLayerAttribBase64 = 1 << 1,
+    TMXLayerAttribGzip = 1 << 2,
+    TMXLayerAttribZlib = 1 << 3,
+};
+
+enum {
+    TMXPropertyNone = 0,
+    TMXPropertyMap = 1,
+    TMXPropertyLayer = 2,
+    TMXPropertyObjectGroup = 3,
+    TMXPropertyObject = 4,
+    TMXPropertyTile = 5,
+};
+
+// Unsigned, so that bit 31 reaches scripts as a positive number.
+enum : unsigned int {
+    kCCTMXTileHorizontalFlag = 0x80000000u,
+    kCCTMXTileVerticalFlag = 0x40000000u,
+    kCCTMXTileDiagonalFlag = 0x20000000u,
+    kCCFlipedAll = kCCTMXTileHorizontalFlag | kCCTMXTileVerticalFlag | kCCTMXTileDiagonalFlag,
+    kCCFlippedMask = ~kCCFlipedAll & 0xFFFFFFFFu,
+};
+
+// Controls: event and state bits, button margins, stepper parts.
+enum {
+    CCControlEventTouchDown = 1 << 0,
+    CCControlEventTouchDragInside = 1 << 1,
+    CCControlEventTouchDragOutside = 1 << 2,
+    CCControlEventTouchDragEnter = 1 << 3,
+    CCControlEventTouchDragExit = 1 << 4,
+    CCControlEventTouchUpInside = 1 << 5,
+    CCControlEventTouchUpOutside = 1 << 6,
+    CCControlEventTouchCancel = 1 << 7,
+    CCControlEventValueChanged = 1 << 8,
+};
+
+enum {
+    CCControlStateNormal = 1 << 0,
+    CCControlStateHighlighted = 1 << 1,
+    CCControlStateDisabled = 1 << 2,
+    CCControlStateSelected = 1 << 3,
+};
+
+enum {
+    CCControlButtonMarginLR = 8,
+    CCControlButtonMarginTB = 2,
+};
+
+enum {
+    kCCControlStepperPartMinus = 0,
+    kCCControlStepperPartPlus = 1,
+    kCCControlStepperPartNone = 2,
+};
+
+// Edit box: return key, input mode, input flag.
+enum {
+    kKeyboardReturnTypeDefault = 0,
+    kKeyboardReturnTypeDone = 1,
+    kKeyboardReturnTypeSend = 2,
+    kKeyboardReturnTypeSearch = 3,
+    kKeyboardReturnTypeGo = 4,
+};
+
+enum {
+    kEditBoxInputModeAny = 0,
+    kEditBoxInputModeEmailAddr = 1,
+    kEditBoxInputModeNumeric = 2,
+    kEditBoxInputModePhoneNumber = 3,
+    kEditBoxInputModeUrl = 4,
+    kEditBoxInputModeDecimal = 5,
+    kEditBoxInputModeSingleLine = 6,
+};
+
+enum {
+    kEditBoxInputFlagPassword = 0,
+    kEditBoxInputFlagSensitive = 1,
+    kEditBoxInputFlagInitialCapsWord = 2,
+    kEditBoxInputFlagInitialCapsSentence = 3,
+    kEditBoxInputFlagInitialCapsAllCharacters = 4,
+};
+
+enum {
+    kCCScrollViewDirectionNone = -1,
+    kCCScrollViewDirectionHorizontal = 0,
+    kCCScrollViewDirectionVertical = 1,
+    kCCScrollViewDirectionBoth = 2,
+};
+
+enum {
+    kCCTableViewFillTopDown = 0,
+    kCCTableViewFillBottomUp = 1,
+};
+
+// The sharing service: target platforms (29 and 31 to 33 are not used), content types and the states
+// of a share's result.
+enum {
+    SharePlatTypeSinaWeibo = 1,
+    SharePlatTypeTencentWeibo = 2,
+    SharePlatTypeSohuWeibo = 3,
+    SharePlatType163Weibo = 4,
+    SharePlatTypeDouBan = 5,
+    SharePlatTypeQZone = 6,
+    SharePlatTypeRenren = 7,
+    SharePlatTypeKaixin = 8,
+    SharePlatTypePengyou = 9,
+    SharePlatTypeFacebook = 10,
+    SharePlatTypeTwitter = 11,
+    SharePlatTypeEvernote = 12,
+    SharePlatTypeFoursquare = 13,
+    SharePlatTypeGooglePlus = 14,
+    SharePlatTypeInstagram = 15,
+    SharePlatTypeLinkedIn = 16,
+    SharePlatTypeTumblr = 17,
+    SharePlatTypeMail = 18,
+    SharePlatTypeSMS = 19,
+    SharePlatTypeAirPrint = 20,
+    SharePlatTypeCopy = 21,
+    SharePlatTypeWeixiSession = 22,
+    SharePlatTypeWeixiTimeline = 23,
+    SharePlatTypeQQ = 24,
+    SharePlatTypeInstapaper = 25,
+    SharePlatTypePocket = 26,
+    SharePlatTypeYouDaoNote = 27,
+    SharePlatTypeSohuKan = 28,
+    SharePlatTypePinterest = 30,
+    SharePlatTypeFlickr = 34,
+    SharePlatTypeDropbox = 35,
+    SharePlatTypeVKontakte = 36,
+    SharePlatTypeWeixiFav = 37,
+    SharePlatTypeYiXinSession = 38,
+    SharePlatTypeYiXinTimeline = 39,
+    SharePlatTypeYiXinFav = 40,
+    SharePlatTypeAny = 99,
+};
+
+enum {
+    ShareContentTypeText = 0,
+    ShareContentTypeImage = 1,
+    ShareContentTypeNews = 2,
+    ShareContentTypeMusic = 3,
+    ShareContentTypeVideo = 4,
+    ShareContentTypeApp = 5,
+    ShareContentTypeNonGif = 6,
+    ShareContentTypeGif = 7,
+    ShareContentTypeFile = 8,
+};
+
+enum {
+    ShareResponseStateBegin = 0,
+    ShareResponseStateSuccess = 1,
+    ShareResponseStateFail = 2,
+    ShareResponseStateCancel = 3,
+};
+
+} // namespace toluafix_constants
+
+#endif

@@ -1,0 +1,349 @@
+#include "tolua/tolua_class_fixup.h"
+
+#include <cstring>
+
+#include "tolua/tolua_conversions.h"
+
+namespace {
+
+const char* const kMethodCacheKey = "toluafix_method_cache";
+const char* const kTypeChecksKey = "toluafix_type_checks";
+
+// Empties the table at the (absolute) index.
+void clearTable(lua_State* L, int t) {
+    lua_pushnil(L);
+    while (lua_next(L, t) != 0) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_pushnil(L);
+        lua_rawset(L, t); // clearing a field that exists is allowed during the walk
+    }
+}
+
+// The name of the runtime's getter table, kept as upvalue 3 of the lookups (interning it on every
+// lookup would cost more than the lookup itself).
+const int kGetName = lua_upvalueindex(3);
+
+// True when the class table at index mt has a variable (getter) of the name at index key.
+bool hasVariable(lua_State* L, int mt, int key) {
+    lua_pushvalue(L, kGetName);
+    lua_rawget(L, mt);
+    bool found = false;
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, key);
+        lua_rawget(L, -2);
+        found = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return found;
+}
+
+// Hands the call to the runtime's own event function (upvalue 1) with the arguments at 1..n.
+int delegate(lua_State* L, int nargs) {
+    lua_settop(L, nargs);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, nargs, 1);
+    return 1;
+}
+
+// Lookup in a class table that its own fields did not answer: its variables, then the fields of its
+// registered bases (their variables are instance variables and are not consulted).
+int classTableIndex(lua_State* L) {
+    lua_pushvalue(L, kGetName);
+    lua_rawget(L, 1);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (lua_iscfunction(L, -1)) {
+            lua_call(L, 0, 1);
+            return 1;
+        }
+        if (lua_istable(L, -1))
+            return 1;
+        lua_pop(L, 1);
+    }
+    lua_settop(L, 2);
+    lua_pushvalue(L, 1); // 3: the level walked
+    while (lua_getmetatable(L, 3)) {
+        lua_replace(L, 3);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, 3);
+        if (!lua_isnil(L, -1))
+            return 1;
+        lua_pop(L, 1);
+    }
+    lua_pushnil(L);
+    return 1;
+}
+
+// __index of every class table. Upvalues: the runtime's class_index_event, the cache root (class
+// table -> {name -> {value, table it was found in}}) and the string ".get".
+int classIndex(lua_State* L) {
+    const int t = lua_type(L, 1);
+    if (t == LUA_TTABLE)
+        return classTableIndex(L);
+    if (t != LUA_TUSERDATA || lua_type(L, 2) != LUA_TSTRING)
+        return delegate(L, 2);
+    lua_settop(L, 2);
+
+    // Fields that scripts stored on the object come first.
+    lua_getfenv(L, 1);
+    if (lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+        lua_pushvalue(L, 2);
+        lua_gettable(L, -2);
+        if (!lua_isnil(L, -1))
+            return 1;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+
+    if (!lua_getmetatable(L, 1)) // 3
+        return delegate(L, 2);
+    lua_pushvalue(L, 2);
+    lua_rawget(L, 3); // 4
+    if (!lua_isnil(L, -1))
+        return 1; // the class's own member
+    lua_pop(L, 1);
+
+    // A cached member was found past every variable of its name (variables are only registered by
+    // modules, before the fix-up), so a hit needs only the check that its table still holds it.
+    lua_pushvalue(L, 3);
+    lua_rawget(L, lua_upvalueindex(2)); // 4: the class's cache
+    if (lua_istable(L, 4)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, 4); // 5: {value, owner}
+        if (lua_istable(L, 5)) {
+            lua_rawgeti(L, 5, 1); // 6: value
+            lua_rawgeti(L, 5, 2); // 7: owner
+            lua_pushvalue(L, 2);
+            lua_rawget(L, 7); // 8: what the owner holds now
+            if (lua_rawequal(L, 6, 8)) {
+                lua_settop(L, 6);
+                return 1;
+            }
+        }
+        lua_settop(L, 4);
+    } else {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, 3);
+        lua_pushvalue(L, 4);
+        lua_rawset(L, lua_upvalueindex(2));
+    }
+    if (hasVariable(L, 3, 2))
+        return delegate(L, 2);
+
+    // Walk the registered bases: the first one that has the name as a member answers, unless one
+    // before it has a variable of that name (variables are read through the runtime).
+    lua_pushvalue(L, 3); // 5: the level walked
+    while (lua_getmetatable(L, 5)) {
+        lua_replace(L, 5);
+        lua_pushvalue(L, 2);
+        lua_rawget(L, 5); // 6
+        if (!lua_isnil(L, -1)) {
+            lua_pushvalue(L, 2);
+            lua_createtable(L, 2, 0);
+            lua_pushvalue(L, 6);
+            lua_rawseti(L, -2, 1);
+            lua_pushvalue(L, 5);
+            lua_rawseti(L, -2, 2);
+            lua_rawset(L, 4);
+            return 1;
+        }
+        lua_pop(L, 1);
+        if (hasVariable(L, 5, 2))
+            break;
+    }
+    return delegate(L, 2);
+}
+
+// __newindex of every class table. Upvalues: the runtime's class_newindex_event and the cache root.
+// Stores into a class table are done here: the runtime's version recurses without end for a class
+// with a registered base. A new name may hide a cached base member, so every cache is forgotten.
+int classNewIndex(lua_State* L) {
+    lua_settop(L, 3);
+    if (lua_type(L, 1) != LUA_TTABLE) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_insert(L, 1);
+        lua_call(L, 3, 0);
+        return 0;
+    }
+    clearTable(L, lua_upvalueindex(2));
+    lua_pushstring(L, ".set");
+    lua_rawget(L, 1);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, 2);
+        lua_rawget(L, -2);
+        if (lua_iscfunction(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_pushvalue(L, 3);
+            lua_call(L, 2, 0);
+            return 0;
+        }
+    }
+    lua_settop(L, 3);
+    lua_rawset(L, 1);
+    return 0;
+}
+
+// The entry registered for a type name ("const " ignored); null when there is none.
+const toluafix_TypeCheck* findTypeEntry(lua_State* L, const char* name) {
+    if (!name)
+        return nullptr;
+    if (std::strncmp(name, "const ", 6) == 0)
+        name += 6;
+    toluafix_pushRegistryTable(L, kTypeChecksKey);
+    lua_getfield(L, -1, name);
+    const auto* check = static_cast<const toluafix_TypeCheck*>(lua_touserdata(L, -1));
+    lua_pop(L, 2);
+    return check;
+}
+
+// The type check registered for a type name; null when there is none or the type is not an engine
+// class.
+const toluafix_TypeCheck* findTypeCheck(lua_State* L, const char* name) {
+    const toluafix_TypeCheck* check = findTypeEntry(L, name);
+    return check && check->isa ? check : nullptr;
+}
+
+// The engine object a full user datum of an engine class holds, or null.
+engine::CCObject* engineObjectOf(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
+        return nullptr;
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const char* typeName = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    const bool engineType = findTypeCheck(L, typeName) != nullptr;
+    lua_pop(L, 1);
+    if (!engineType)
+        return nullptr;
+    return static_cast<engine::CCObject*>(*static_cast<void**>(lua_touserdata(L, index)));
+}
+
+// tolua.cast(value, typeName). Upvalue: the runtime's own cast, used for every target that is not
+// an engine class or a type that native code lends.
+int checkedCast(lua_State* L) {
+    if (lua_type(L, 2) == LUA_TSTRING) {
+        const char* target = lua_tostring(L, 2);
+        const toluafix_TypeCheck* entry = findTypeEntry(L, target);
+        if (entry && entry->isa) {
+            engine::CCObject* object = engineObjectOf(L, 1);
+            if (!object || !entry->isa(object)) {
+                lua_pushnil(L);
+                return 1;
+            }
+            toluafix_pushCCObject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object, target);
+            return 1;
+        }
+        if (entry && entry->isLent) {
+            // A light user datum is typed only while it is on loan; a user datum only when it
+            // already is of the type.
+            if (lua_islightuserdata(L, 1)) {
+                void* address = lua_touserdata(L, 1);
+                if (!entry->isLent(address) || !tolua_hastype(L, target)) {
+                    lua_pushnil(L);
+                    return 1;
+                }
+                tolua_pushusertype(L, address, target);
+                toluafix_markLentValue(L, -1);
+                return 1;
+            }
+            tolua_Error err;
+            if (lua_type(L, 1) != LUA_TUSERDATA || !tolua_isusertype(L, 1, target, 0, &err)) {
+                lua_pushnil(L);
+                return 1;
+            }
+        }
+    }
+    return delegate(L, lua_gettop(L));
+}
+
+// tolua.takeownership(value). Upvalue: the runtime's own. A value whose class has no collector would
+// be freed with free() when collected, which is never right for a C++ object: refused.
+int checkedTakeOwnership(lua_State* L) {
+    bool hasCollector = false;
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+        lua_pushliteral(L, ".collector");
+        lua_rawget(L, -2);
+        hasCollector = lua_isfunction(L, -1);
+        lua_pop(L, 2);
+    }
+    if (!hasCollector)
+        return luaL_error(L, "tolua.takeownership: a value of this type cannot be owned by the script");
+    return delegate(L, lua_gettop(L));
+}
+
+// Replaces the event field of a class table with a closure of fn over the original, the cache and
+// the string ".get".
+void wrapEvent(lua_State* L, int mt, const char* event, lua_CFunction fn, int cacheRoot) {
+    lua_pushstring(L, event);
+    lua_rawget(L, mt);
+    if (!lua_iscfunction(L, -1) || lua_tocfunction(L, -1) == fn) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushvalue(L, cacheRoot);
+    lua_pushstring(L, ".get");
+    lua_pushcclosure(L, fn, 3);
+    lua_pushstring(L, event);
+    lua_insert(L, -2);
+    lua_rawset(L, mt);
+}
+
+} // namespace
+
+void toluafix_fixupClassTables(lua_State* L) {
+    const int top = lua_gettop(L);
+    toluafix_pushRegistryTable(L, kMethodCacheKey);
+    const int cacheRoot = lua_gettop(L);
+    clearTable(L, cacheRoot);
+
+    // Class tables are the registry's named metatables: registry[name] = mt and registry[mt] = name.
+    lua_pushnil(L);
+    while (lua_next(L, LUA_REGISTRYINDEX) != 0) {
+        const int value = lua_gettop(L);
+        if (lua_type(L, value - 1) == LUA_TSTRING && lua_istable(L, value)) {
+            lua_pushvalue(L, value);
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            const bool isClass = lua_rawequal(L, -1, value - 1) != 0;
+            lua_pop(L, 1);
+            if (isClass) {
+                wrapEvent(L, value, "__index", classIndex, cacheRoot);
+                wrapEvent(L, value, "__newindex", classNewIndex, cacheRoot);
+            }
+        }
+        lua_settop(L, value - 1);
+    }
+
+    // The checked cast.
+    lua_getglobal(L, "tolua");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "cast");
+        if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != checkedCast) {
+            lua_pushcclosure(L, checkedCast, 1);
+            lua_setfield(L, -2, "cast");
+        } else {
+            lua_pop(L, 1);
+        }
+        lua_getfield(L, -1, "takeownership");
+        if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != checkedTakeOwnership) {
+            lua_pushcclosure(L, checkedTakeOwnership, 1);
+            lua_setfield(L, -2, "takeownership");
+        } else {
+            lua_pop(L, 1);
+        }
+    }
+    lua_settop(L, top);
+}
+
+void toluafix_addTypeChecks(lua_State* L, const toluafix_TypeCheck* checks) {
+    if (!checks)
+        return;
+    toluafix_pushRegistryTable(L, kTypeChecksKey);
+    for (const toluafix_TypeCheck* entry = checks; entry->name; ++entry) {
+        lua_pushlightuserdata(L, const_cast<toluafix_TypeCheck*>(entry));
+        lua_setfield(L, -2, entry->name);
+    }
+    lua_pop(L, 1);
+}

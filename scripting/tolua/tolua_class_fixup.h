@@ -1,0 +1,27 @@
+#ifndef SCRIPTING_TOLUA_TOLUA_CLASS_FIXUP_H
+#define SCRIPTING_TOLUA_TOLUA_CLASS_FIXUP_H
+
+// Corrections to the tolua++ runtime's class tables, installed after the binding modules are open:
+//  * a lookup in a class table climbs to its registered bases, so that `CCNodeRGBA:create()` reaches
+//    CCNode's `create` (which then refuses the wrong class table with its own error);
+//  * method lookups on values are cached per class; a cached method is checked against the table
+//    it came from on every use, and assigning a new name to a class table forgets every cache;
+//  * `tolua.cast` to an engine class checks the object's class at run time and gives nil when the
+//    object is not of that class (or the value is not an engine object);
+//  * `tolua.cast` to a type that native code lends types a light user datum only while it is on loan,
+//    and a user datum only when it already is of that type; nil otherwise.
+//
+// Run toluafix_fixupClassTables again after a native module adds classes or functions to class
+// tables (tolua_function stores directly, which the caches cannot see).
+
+#include <lua.hpp>
+
+struct toluafix_TypeCheck;
+
+// Installs the corrections on every class of the state; idempotent.
+void toluafix_fixupClassTables(lua_State* L);
+
+// Adds a module's type checks (a table ending with a null name) for the checked cast.
+void toluafix_addTypeChecks(lua_State* L, const toluafix_TypeCheck* checks);
+
+#endif

@@ -1,0 +1,154 @@
+#include "tolua/tolua_conversions.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "cocoa/CCDictionary.h"
+#include "cocoa/CCString.h"
+
+int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
+    if (lua_type(L, lo) != LUA_TUSERDATA || !lua_getmetatable(L, lo))
+        return tolua_isusertype(L, lo, type, def, err);
+    // The answer is kept in the value's class table, under the address of the type name.
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_rawget(L, -2);
+    int answer;
+    if (lua_isboolean(L, -1)) {
+        answer = lua_toboolean(L, -1);
+        lua_pop(L, 2);
+        if (!answer) {
+            err->index = lo;
+            err->array = 0;
+            err->type = type;
+        }
+        return answer;
+    }
+    lua_pop(L, 1);
+    answer = tolua_isusertype(L, lo, type, def, err);
+    // Only the runtime's class tables keep answers (registry[class table] is the class name).
+    lua_pushvalue(L, -1);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool isClass = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1);
+    if (isClass) {
+        lua_pushlightuserdata(L, const_cast<char*>(type));
+        lua_pushboolean(L, answer);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+    return answer;
+}
+
+int toluafix_isintkey(lua_State* L, int narg, tolua_Error* err) {
+    if (!tolua_isnumber(L, narg, 0, err))
+        return 0;
+    if (lua_type(L, narg) != LUA_TSTRING)
+        return 1;
+    // Self passed its check before this argument is looked at.
+    auto* object = static_cast<engine::CCObject*>(tolua_tousertype(L, 1, nullptr));
+    auto* dict = dynamic_cast<engine::CCDictionary*>(object);
+    if (dict && dict->getDictType() == engine::CCDictionary::kCCDictStr) {
+        err->index = narg;
+        err->array = 0;
+        err->type = "number";
+        return 0;
+    }
+    return 1;
+}
+
+void toluafix_indexError(lua_State* L, int narg, const char* functionName) {
+    tolua_Error err;
+    err.index = narg;
+    err.array = 0;
+    err.type = "index in range";
+    toluafix_functionError(L, functionName, &err);
+}
+
+void toluafix_functionError(lua_State* L, const char* functionName, tolua_Error* err) {
+    char message[160];
+    std::snprintf(message, sizeof message, "#ferror in function '%s'.", functionName);
+    tolua_error(L, message, err);
+}
+
+void toluafix_selfError(lua_State* L, const char* functionName) {
+    char message[160];
+    std::snprintf(message, sizeof message, "invalid 'self' in function '%s'", functionName);
+    tolua_error(L, message, nullptr);
+}
+
+engine::CCString* toluafix_CCString_createWithData(const unsigned char* data, unsigned long length) {
+    if (!data)
+        return nullptr;
+    // Script texts end with a zero byte, and the string ends at the first zero byte anyway.
+    const unsigned long available = std::strlen(reinterpret_cast<const char*>(data));
+    return engine::CCString::createWithData(data, length < available ? length : available);
+}
+
+namespace {
+
+const char* const kLentValuesKey = "toluafix_lent_values";
+const char* const kKeptValuesKey = "toluafix_kept_values";
+
+// Pushes a registry table with weak keys, creating it on first use.
+void pushWeakKeyTable(lua_State* L, const char* key) {
+    lua_getfield(L, LUA_REGISTRYINDEX, key);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, key);
+}
+
+} // namespace
+
+bool toluafix_isLentValue(lua_State* L, int narg) {
+    if (lua_type(L, narg) != LUA_TUSERDATA)
+        return false;
+    narg = narg < 0 ? lua_gettop(L) + narg + 1 : narg;
+    lua_getfield(L, LUA_REGISTRYINDEX, kLentValuesKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushvalue(L, narg);
+    lua_rawget(L, -2);
+    const bool lent = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 2);
+    return lent;
+}
+
+void toluafix_markLentValue(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return;
+    index = index < 0 ? lua_gettop(L) + index + 1 : index;
+    pushWeakKeyTable(L, kLentValuesKey);
+    lua_pushvalue(L, index);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+int toluafix_textLength(lua_State* L, int narg, const char* bytes, int count) {
+    size_t length = 0;
+    const char* text = lua_type(L, narg) == LUA_TSTRING ? lua_tolstring(L, narg, &length) : nullptr;
+    if (!bytes || text != bytes || count <= 0)
+        return count;
+    return static_cast<size_t>(count) > length ? static_cast<int>(length) : count;
+}
+
+void toluafix_keepWith(lua_State* L, int objectIndex, int valueIndex) {
+    objectIndex = objectIndex < 0 ? lua_gettop(L) + objectIndex + 1 : objectIndex;
+    valueIndex = valueIndex < 0 ? lua_gettop(L) + valueIndex + 1 : valueIndex;
+    if (lua_type(L, objectIndex) != LUA_TUSERDATA)
+        return;
+    pushWeakKeyTable(L, kKeptValuesKey);
+    lua_pushvalue(L, objectIndex);
+    lua_pushvalue(L, valueIndex);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}

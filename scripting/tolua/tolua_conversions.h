@@ -1,0 +1,257 @@
+#ifndef SCRIPTING_TOLUA_TOLUA_CONVERSIONS_H
+#define SCRIPTING_TOLUA_TOLUA_CONVERSIONS_H
+
+// What the generated engine bindings (and the hand-written ones) use beside the tolua++ runtime:
+// number conversions with a defined result for every script number, the object and plain pushes,
+// checked object fetches, the argument modifiers that the generator hooks understand, and what a
+// collector or `delete` does to an engine object. Only binding code includes this header.
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
+#include "actions/CCAction.h"
+#include "base_nodes/CCNode.h"
+#include "cocoa/CCObject.h"
+#include "shaders/ccGLStateCache.h"
+#include "textures/CCFontDefinition.h"
+#include "tolua/tolua_fix.h"
+#include "tolua/tolua_value_root.h"
+
+// A script function argument; the binding passes its handler id.
+typedef int LUA_FUNCTION;
+
+// Argument modifiers read by the generator hooks; nothing in C++.
+#define tolua_nonnil
+#define tolua_intkey
+#define tolua_index_below_count
+#define tolua_index_up_to_count
+#define tolua_text_bytes
+#define tolua_kept
+
+// The values an enumeration argument may take; numbers outside are clamped into the range, since an
+// enumeration holding a value that none of its enumerators covers is undefined.
+template <class E> struct toluafix_EnumRange {
+    static constexpr int min = -2147483647 - 1;
+    static constexpr int max = 2147483647;
+};
+template <> struct toluafix_EnumRange<engine::ccGLServerState> {
+    static constexpr int min = engine::CC_GL_ALL;
+    static constexpr int max = engine::CC_GL_ALL;
+};
+template <> struct toluafix_EnumRange<engine::CCTextAlignment> {
+    static constexpr int min = engine::kCCTextAlignmentLeft;
+    static constexpr int max = engine::kCCTextAlignmentRight;
+};
+template <> struct toluafix_EnumRange<engine::CCVerticalTextAlignment> {
+    static constexpr int min = engine::kCCVerticalTextAlignmentTop;
+    static constexpr int max = engine::kCCVerticalTextAlignmentBottom;
+};
+
+// A script number as T. Floats round to nearest (infinities beyond the range); integers truncate
+// toward zero and saturate at the 32-bit limits (signed types at the int limits, unsigned types at 0
+// and 4294967295, NaN gives 0); types narrower than 32 bits keep the low bits of the int value;
+// enumerations go through int, clamped to their range.
+template <class T> inline T toluafix_numberTo(lua_Number n) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_enum_v<U>) {
+        const int i = toluafix_numberTo<int>(n);
+        const int lo = toluafix_EnumRange<U>::min;
+        const int hi = toluafix_EnumRange<U>::max;
+        return static_cast<U>(i < lo ? lo : (i > hi ? hi : i));
+    } else if constexpr (std::is_same_v<U, bool>) {
+        return n != 0;
+    } else if constexpr (std::is_same_v<U, float>) {
+        // Beyond the largest float, values up to halfway to the next power of two still round to it.
+        constexpr lua_Number kMax = FLT_MAX;
+        constexpr lua_Number kRoundsToMax = 3.4028235677973366e38;
+        if (n > kMax)
+            return n < kRoundsToMax ? FLT_MAX : std::numeric_limits<float>::infinity();
+        if (n < -kMax)
+            return n > -kRoundsToMax ? -FLT_MAX : -std::numeric_limits<float>::infinity();
+        return static_cast<float>(n); // NaN stays NaN
+    } else if constexpr (std::is_floating_point_v<U>) {
+        return static_cast<U>(n);
+    } else {
+        static_assert(std::is_integral_v<U>, "a number argument of a type the bindings cannot convert");
+        if (std::isnan(n))
+            return 0;
+        if constexpr (std::is_unsigned_v<U> && sizeof(U) >= 4) {
+            if (n <= 0)
+                return 0;
+            if (n >= 4294967295.0)
+                return static_cast<U>(4294967295u);
+            return static_cast<U>(static_cast<std::uint32_t>(n));
+        } else {
+            std::int32_t i;
+            if (n >= 2147483647.0)
+                i = 2147483647;
+            else if (n <= -2147483648.0)
+                i = -2147483647 - 1;
+            else
+                i = static_cast<std::int32_t>(n);
+            if constexpr (sizeof(U) >= 4)
+                return static_cast<U>(i);
+            else
+                return static_cast<U>(static_cast<std::uint32_t>(i)); // the low bits
+        }
+    }
+}
+
+// tolua_tonumber, converted as above.
+template <class T> inline T toluafix_tonumber(lua_State* L, int narg, lua_Number def) {
+    return toluafix_numberTo<T>(tolua_tonumber(L, narg, def));
+}
+
+// Pushes a result: an engine object through the object push (one script value per object, cleared
+// when the engine destroys it), anything else plainly. nil for null. The pointee must be a complete
+// type, so that an engine object is never mistaken for a plain value.
+template <class T> inline void toluafix_push(lua_State* L, T* value, const char* type) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_void_v<U>) {
+        tolua_pushusertype(L, const_cast<void*>(static_cast<const void*>(value)), type);
+    } else {
+        static_assert(sizeof(U) > 0, "the pushed type must be complete");
+        if constexpr (std::is_base_of_v<engine::CCObject, U>) {
+            engine::CCObject* object = const_cast<U*>(value);
+            if (!object) {
+                lua_pushnil(L);
+                return;
+            }
+            toluafix_pushCCObject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object, type);
+        } else {
+            tolua_pushusertype(L, const_cast<void*>(static_cast<const void*>(value)), type);
+        }
+    }
+}
+
+// `new` of the engine classes that push plainly: the value is recorded like an object push, so it is
+// cleared when the engine destroys the object, but the script host does not keep it alive.
+template <class T> inline void toluafix_push_new_plain(lua_State* L, T* value, const char* type) {
+    static_assert(std::is_base_of_v<engine::CCObject, T>, "plain `new` pushes are for engine objects");
+    toluafix_push(L, value, type);
+    if (value)
+        tolua_remove_value_from_root(L, static_cast<engine::CCObject*>(value));
+}
+
+// Objects that native code lends to scripts as light user data for the length of one call (the
+// reader of a receive event). A type that can be lent specialises this with the test that an address
+// is on loan right now: the checked cast then types a light user datum only while it is on loan, and
+// the value it made reads as null once the loan has ended.
+template <class T> struct toluafix_Lent {
+    static constexpr bool kCanBeLent = false;
+    static bool isLent(const void*) { return false; }
+};
+
+// True when the user datum at narg was made by the checked cast from a lent address.
+bool toluafix_isLentValue(lua_State* L, int narg);
+// Records the user datum at index as made from a lent address.
+void toluafix_markLentValue(lua_State* L, int index);
+
+// tolua_tousertype for a value checked under T. A node type additionally requires a node: the point
+// list is registered under CCNode and passes node checks, and must reach node code as null. A timed
+// action type requires that very type: a reversed speed action is pushed under CCActionInterval. A
+// value made from a lent address whose loan has ended is null too.
+template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void* def) {
+    void* p = tolua_tousertype(L, narg, def);
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_class_v<U>) {
+        static_assert(sizeof(U) > 0, "the fetched type must be complete");
+        if constexpr (std::is_base_of_v<engine::CCNode, U>) {
+            if (p && p != def && !dynamic_cast<engine::CCNode*>(static_cast<engine::CCObject*>(p)))
+                return nullptr;
+        }
+        if constexpr (std::is_base_of_v<engine::CCFiniteTimeAction, U>) {
+            if (p && p != def && !dynamic_cast<U*>(static_cast<engine::CCObject*>(p)))
+                return nullptr;
+        }
+        if constexpr (toluafix_Lent<U>::kCanBeLent) {
+            if (p && p != def && !toluafix_Lent<U>::isLent(p) && toluafix_isLentValue(L, narg))
+                return nullptr;
+        }
+    }
+    return p;
+}
+
+// A text argument that carries bytes, with the count the script gave for it (argument narg holds the
+// text): the count cut to the text's real length, so that nothing reads past its end. Counts of 0
+// or less, and absent texts, pass unchanged.
+int toluafix_textLength(lua_State* L, int narg, const char* bytes, int count);
+
+// Keeps the value at valueIndex alive as long as the user datum at objectIndex (a reader borrowing
+// a script string's bytes); a later call for the same user datum replaces the value.
+void toluafix_keepWith(lua_State* L, int objectIndex, int valueIndex);
+
+// What collectors and `delete` do: an engine object gives up one reference (it is destroyed only
+// when nothing else holds it); an object on loan from native code stays as it is (its owner frees
+// it); any other value is deleted.
+template <class T> inline void toluafix_deleteValue(T* value) {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_base_of_v<engine::CCObject, U>) {
+        if (value)
+            const_cast<U*>(value)->release();
+    } else if constexpr (toluafix_Lent<U>::kCanBeLent) {
+        if (!toluafix_Lent<U>::isLent(value))
+            delete value;
+    } else {
+        delete value;
+    }
+}
+#undef Mtolua_delete
+#define Mtolua_delete(EXP) toluafix_deleteValue(EXP)
+
+// tolua_isusertype with the same answers and error record. The answer for a value's class and a type
+// name is kept in the class table under the name's address (the generated code passes literals), since
+// the runtime interns two strings for every check of a value of a derived class.
+int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
+
+// The check of an integer-key dictionary form: a number, or a text that reads as one unless the
+// dictionary (self, argument 1) holds text keys, so that such a text reaches the text-key form.
+int toluafix_isintkey(lua_State* L, int narg, tolua_Error* err);
+
+// Raises "#ferror in function '<name>'." for an index argument out of range (does not return).
+void toluafix_indexError(lua_State* L, int narg, const char* functionName);
+
+// The errors of hand-written bindings (neither returns): "#ferror in function '<name>'." with the
+// record, and "invalid 'self' in function '<name>'".
+void toluafix_functionError(lua_State* L, const char* functionName, tolua_Error* err);
+void toluafix_selfError(lua_State* L, const char* functionName);
+
+namespace engine {
+class CCString;
+}
+// CCString::createWithData with the length cut to the text the script passed.
+engine::CCString* toluafix_CCString_createWithData(const unsigned char* data, unsigned long length);
+
+// One registered type and, for engine classes, the run-time test that a checked cast makes; for types
+// that native code lends, the test that an address is on loan.
+struct toluafix_TypeCheck {
+    const char* name;
+    bool (*isa)(engine::CCObject* object);
+    bool (*isLent)(const void* address);
+};
+
+template <class T> constexpr bool (*toluafix_lentCheckFor())(const void*) {
+    if constexpr (std::is_class_v<T>) {
+        if constexpr (toluafix_Lent<T>::kCanBeLent)
+            return &toluafix_Lent<T>::isLent;
+    }
+    return nullptr;
+}
+
+template <class T> constexpr bool (*toluafix_typeCheckFor())(engine::CCObject*) {
+    if constexpr (std::is_class_v<T>) {
+        static_assert(sizeof(T) > 0, "registered types must be complete");
+        if constexpr (std::is_base_of_v<engine::CCObject, T>) {
+            return [](engine::CCObject* object) { return dynamic_cast<T*>(object) != nullptr; };
+        }
+    }
+    return nullptr;
+}
+
+#endif

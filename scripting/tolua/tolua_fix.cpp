@@ -1,0 +1,220 @@
+#include "tolua/tolua_fix.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "tolua/tolua_value_root.h"
+
+namespace {
+
+int s_functionRefId = 0;
+
+void createIfMissing(lua_State* L, const char* key) {
+    toluafix_pushRegistryTable(L, key);
+    lua_pop(L, 1);
+}
+
+// Pushes the "tolua_ubox" table of a metatable at index mt, or the registry's own, or nil.
+void pushUboxOf(lua_State* L, int mt) {
+    mt = toluafix_absIndex(L, mt);
+    if (lua_istable(L, mt)) {
+        lua_pushstring(L, "tolua_ubox");
+        lua_rawget(L, mt);
+        if (lua_istable(L, -1))
+            return;
+        lua_pop(L, 1);
+    }
+    lua_pushstring(L, "tolua_ubox");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+// t[ptr] = nil for the table at index t, when it is a table.
+void clearAddress(lua_State* L, int t, void* ptr) {
+    t = toluafix_absIndex(L, t);
+    if (!lua_istable(L, t))
+        return;
+    lua_pushlightuserdata(L, ptr);
+    lua_pushnil(L);
+    lua_rawset(L, t);
+}
+
+// Drops the runtime's stale entries for a dead object's address: the box table of its recorded
+// type, the box table of the value's current metatable (a later push under an unrelated type
+// swaps it), the registry's box table and the collector table. Otherwise a new object born at the
+// same address would be pushed as the dead value, or collected through the dead entry.
+void clearRuntimeEntries(lua_State* L, int typeUbox, int ud, void* ptr) {
+    int top = lua_gettop(L);
+    clearAddress(L, typeUbox, ptr);
+    if (ud != 0 && lua_getmetatable(L, ud)) {
+        pushUboxOf(L, -1);
+        clearAddress(L, -1, ptr);
+    }
+    lua_pushstring(L, "tolua_ubox");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    clearAddress(L, -1, ptr);
+    lua_pushstring(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    clearAddress(L, -1, ptr);
+    lua_settop(L, top);
+}
+} // namespace
+
+int toluafix_absIndex(lua_State* L, int index) {
+    return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(L) + index + 1;
+}
+
+void toluafix_pushRegistryTable(lua_State* L, const char* key) {
+    lua_pushstring(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushstring(L, key);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+}
+
+void toluafix_createRefTables(lua_State* L) {
+    createIfMissing(L, TOLUA_REFID_PTR_MAPPING);
+    createIfMissing(L, TOLUA_REFID_TYPE_MAPPING);
+    createIfMissing(L, TOLUA_REFID_FUNCTION_MAPPING);
+}
+
+int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* object, const char* typeName) {
+    if (!object || !scriptId || !tolua_hastype(L, typeName)) {
+        lua_pushnil(L);
+        return -1;
+    }
+    if (*scriptId == 0) {
+        *scriptId = objectId;
+        toluafix_pushRegistryTable(L, TOLUA_REFID_PTR_MAPPING);
+        lua_pushinteger(L, objectId);
+        lua_pushlightuserdata(L, object);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+
+        toluafix_pushRegistryTable(L, TOLUA_REFID_TYPE_MAPPING);
+        lua_pushinteger(L, objectId);
+        lua_pushstring(L, typeName);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    tolua_pushusertype_and_addtoroot(L, object, typeName);
+    return 0;
+}
+
+int toluafix_releaseCCObject(lua_State* L, int scriptId) {
+    if (scriptId == 0)
+        return -1;
+    const int top = lua_gettop(L);
+
+    toluafix_pushRegistryTable(L, TOLUA_REFID_PTR_MAPPING); // top+1
+    lua_pushinteger(L, scriptId);
+    lua_rawget(L, -2);
+    if (!lua_islightuserdata(L, -1)) {
+        lua_settop(L, top);
+        return -2;
+    }
+    void* ptr = lua_touserdata(L, -1);
+    lua_pop(L, 1);
+    lua_pushinteger(L, scriptId);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+
+    toluafix_pushRegistryTable(L, TOLUA_REFID_TYPE_MAPPING); // top+2
+    lua_pushinteger(L, scriptId);
+    lua_rawget(L, -2);
+    if (!lua_isstring(L, -1)) {
+        std::printf("[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", scriptId, ptr);
+        tolua_remove_value_from_root(L, ptr);
+        clearRuntimeEntries(L, 0, 0, ptr);
+        lua_settop(L, top);
+        return -1;
+    }
+    const char* typeName = lua_tostring(L, -1); // top+3, kept on the stack while used
+    lua_pushinteger(L, scriptId);
+    lua_pushnil(L);
+    lua_rawset(L, top + 2);
+
+    luaL_getmetatable(L, typeName); // top+4
+    pushUboxOf(L, -1);              // top+5
+    const int ubox = top + 5;
+
+    tolua_remove_value_from_root(L, ptr);
+
+    if (!lua_istable(L, ubox)) {
+        clearRuntimeEntries(L, 0, 0, ptr);
+        lua_settop(L, top);
+        return -3;
+    }
+    lua_pushlightuserdata(L, ptr);
+    lua_rawget(L, ubox); // top+6
+    if (!lua_isuserdata(L, -1) || lua_islightuserdata(L, -1)) {
+        clearRuntimeEntries(L, ubox, 0, ptr);
+        lua_settop(L, top);
+        return -3;
+    }
+    const int ud = top + 6;
+
+    // Fields that scripts attached to the object go with it.
+    lua_pushvalue(L, LUA_REGISTRYINDEX);
+    lua_setfenv(L, ud);
+
+    void** box = static_cast<void**>(lua_touserdata(L, ud));
+    if (!box || !*box) {
+        std::printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n",
+                    scriptId, ptr, typeName);
+        clearRuntimeEntries(L, ubox, ud, ptr);
+        lua_settop(L, top);
+        return -1;
+    }
+    *box = nullptr;
+    clearRuntimeEntries(L, ubox, ud, ptr);
+    lua_settop(L, top);
+    return 0;
+}
+
+int toluafix_refFunction(lua_State* L, int index, int def) {
+    (void)def;
+    if (!lua_isfunction(L, index))
+        return 0;
+    if (s_functionRefId == INT_MAX)
+        return 0; // ids are never reused, so the space can run out
+    index = toluafix_absIndex(L, index);
+    ++s_functionRefId;
+    toluafix_pushRegistryTable(L, TOLUA_REFID_FUNCTION_MAPPING);
+    lua_pushinteger(L, s_functionRefId);
+    lua_pushvalue(L, index);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    return s_functionRefId;
+}
+
+void toluafix_pushFunctionByRefid(lua_State* L, int refid) {
+    toluafix_pushRegistryTable(L, TOLUA_REFID_FUNCTION_MAPPING);
+    lua_pushinteger(L, refid);
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+}
+
+void toluafix_releaseFunctionRefid(lua_State* L, int refid) {
+    toluafix_pushRegistryTable(L, TOLUA_REFID_FUNCTION_MAPPING);
+    lua_pushinteger(L, refid);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+int toluafix_checkFunction(lua_State* L, int index, const char* type, int def, tolua_Error* err) {
+    (void)type;
+    (void)def;
+    if (index > 0 && lua_gettop(L) >= index && lua_isfunction(L, index))
+        return 1;
+    if (err) {
+        err->index = index;
+        err->array = 0;
+        err->type = "[not function]";
+    }
+    return 0;
+}

@@ -1,0 +1,50 @@
+#ifndef SCRIPTING_TOLUA_TOLUA_FIX_H
+#define SCRIPTING_TOLUA_TOLUA_FIX_H
+
+// Script references: engine objects recorded under their object id so their script values can be
+// made inert when the native object dies, and script functions kept under numeric handler ids.
+
+#include <lua.hpp>
+#include <tolua++.h>
+
+#define TOLUA_REFID_PTR_MAPPING "toluafix_refid_ptr_mapping"
+#define TOLUA_REFID_TYPE_MAPPING "toluafix_refid_type_mapping"
+#define TOLUA_REFID_FUNCTION_MAPPING "toluafix_refid_function_mapping"
+
+// The absolute form of a stack index (the 5.1 API has no lua_absindex); pseudo-indices stay as they are.
+int toluafix_absIndex(lua_State* L, int index);
+
+// Pushes the registry table stored under key, creating it when there is none yet.
+void toluafix_pushRegistryTable(lua_State* L, const char* key);
+
+// Creates the three registry tables (object id -> address, object id -> type name, handler id ->
+// function). Tables that already exist are kept.
+void toluafix_createRefTables(lua_State* L);
+
+// Pushes an engine object. On its first push (*scriptId == 0) sets *scriptId = objectId and records
+// the address and the type name; the type recorded is that of the first push. The value stays the
+// same for every push while the object lives and is kept reachable until toluafix_releaseCCObject.
+// Returns 0; -1 with nil pushed for a null object, a null scriptId or a type tolua++ does not know.
+int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* object, const char* typeName);
+
+// Called when an object with a script id dies: drops its records, its root entry and the runtime's
+// address and collector entries, and nulls the pointer inside its script value (later calls with the
+// value fail with the bindings' invalid-self error). 0 on success; -1 (id 0, no type recorded, value
+// already null), -2 (id unknown) or -3 (no script value) otherwise. The stack is left as found.
+int toluafix_releaseCCObject(lua_State* L, int scriptId);
+
+// A new handler id for the function at index (ids count from 1, process-wide, never reused), or 0
+// when the value is not a function. The value stays on the stack. def is not used.
+int toluafix_refFunction(lua_State* L, int index, int def);
+
+// Pushes the function stored under the handler id, or nil.
+void toluafix_pushFunctionByRefid(lua_State* L, int refid);
+
+// Forgets the function stored under the handler id.
+void toluafix_releaseFunctionRefid(lua_State* L, int refid);
+
+// True when a value exists at the (absolute) index and is a function; otherwise fills err with the
+// index and "[not function]". type and def are not used.
+int toluafix_checkFunction(lua_State* L, int index, const char* type, int def, tolua_Error* err);
+
+#endif
