@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/sprites/sprite_test_support.h"
+#include "support/sprite_test_support.h"
 #include "particle_nodes/CCParticleSystem.h"
 
 namespace particletest {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/sprites/sprite_test_support.h"
+#include "support/sprite_test_support.h"
 #include "misc_nodes/CCMotionStreak.h"
 #include "textures/CCTextureCache.h"
 

@@ -8,7 +8,7 @@
 
 #include "cocoa/CCArray.h"
 #include "effects/CCGrid.h"
-#include "engine/particle_nodes/particle_test_support.h"
+#include "support/particle_test_support.h"
 #include "particle_nodes/CCParticleBatchNode.h"
 #include "particle_nodes/CCParticleSystemQuad.h"
 #include "sprite_nodes/CCSprite.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/particle_nodes/particle_test_support.h"
+#include "support/particle_test_support.h"
 #include "particle_nodes/CCParticleSystemQuad.h"
 #include "support/zip_support/ZipUtils.h"
 #include "textures/CCTexture2D.h"

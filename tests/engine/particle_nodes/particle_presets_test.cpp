@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/particle_nodes/particle_test_support.h"
+#include "support/particle_test_support.h"
 #include "particle_nodes/CCParticleExamples.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"

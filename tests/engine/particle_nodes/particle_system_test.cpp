@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/particle_nodes/particle_test_support.h"
+#include "support/particle_test_support.h"
 #include "particle_nodes/CCParticleSystem.h"
 #include "particle_nodes/CCParticleSystemQuad.h"
 #include "platform/CCImage.h"

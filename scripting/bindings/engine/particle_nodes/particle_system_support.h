@@ -4,7 +4,7 @@
 // What the particle bindings need beside the shared conversions: a position type from a script is
 // clamped to the three the engine knows.
 
-#include "bindings/tolua_conversions.h"
+#include "tolua/tolua_conversions.h"
 #include "particle_nodes/CCParticleBatchNode.h"
 #include "particle_nodes/CCParticleExamples.h"
 #include "particle_nodes/CCParticleSystem.h"
