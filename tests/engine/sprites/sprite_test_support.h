@@ -20,7 +20,7 @@
 #include "engine/gl_test_support.h"
 #include "layers_scenes/CCScene.h"
 #include "platform/linux/CCEGLView.h"
-#include "platform/linux/CCImageDecoders.h"
+#include "support/image_support/CCImageDecoders.h"
 #include "platform/linux/CCSDLView.h"
 #include "sprite_nodes/CCAnimationCache.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"

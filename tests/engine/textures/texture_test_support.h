@@ -21,7 +21,7 @@
 #include "kazmath/GL/matrix.h"
 #include "kazmath/kazmath.h"
 #include "platform/CCImage.h"
-#include "platform/linux/CCImageDecoders.h"
+#include "support/image_support/CCImageDecoders.h"
 #include "shaders/ccGLStateCache.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
