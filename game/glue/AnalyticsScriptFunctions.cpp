@@ -1,6 +1,5 @@
 #include "glue/AnalyticsScriptFunctions.h"
 
-#include "CCLuaEngine.h"
 #include "bindings/tolua_conversions.h"
 #include "services/CPlatformServices.h"
 #include "services/IAnalyticsService.h"
@@ -216,10 +215,4 @@ void registerAnalyticsScriptFunctions(lua_State* L) {
     };
     for (const luaL_Reg& f : kFunctions)
         lua_register(L, f.name, f.func);
-}
-
-void registerAnalyticsScriptFunctions() {
-    if (CCLuaEngine* luaEngine = CCLuaEngine::defaultEngine()) {
-        registerAnalyticsScriptFunctions(luaEngine->getLuaStack()->getLuaState());
-    }
 }

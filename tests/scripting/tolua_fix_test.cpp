@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "scripting/tolua_fix.h"
-#include "scripting/tolua_value_root.h"
+#include "tolua_fix.h"
+#include "tolua_value_root.h"
 #include "tolua_test_state.h"
 
 using scripting_test::openTestTypes;

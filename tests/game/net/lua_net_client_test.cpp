@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CCLuaEngine.h"
+#include "bindings/GameScriptModule.h"
 #include "net/CClientGlobal.h"
 #include "net/CClientSocket.h"
 #include "net/CHandedPointers.h"
@@ -41,6 +42,7 @@ class LuaNetClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app = new TestApplication();
+        addGameScriptModule();
         engine::CCLuaEngine* luaEngine = engine::CCLuaEngine::defaultEngine();
         ASSERT_NE(luaEngine, nullptr);
         L = luaEngine->getLuaStack()->getLuaState();

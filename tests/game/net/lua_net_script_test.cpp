@@ -4,6 +4,7 @@
 
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
+#include "bindings/GameScriptModule.h"
 #include "net/CClientGlobal.h"
 #include "net/GameNetClient.h"
 #include "platform/CCApplication.h"
@@ -54,6 +55,7 @@ class LuaNetScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
         app = new TestApplication();
+        addGameScriptModule();
         engine::CCLuaEngine* luaEngine = engine::CCLuaEngine::defaultEngine();
         ASSERT_NE(luaEngine, nullptr);
         L = luaEngine->getLuaStack()->getLuaState();
