@@ -1,6 +1,5 @@
 #!/usr/bin/env bash
 # Builds the client in Release and runs it on the sample game.
-# Until the client executable exists, this builds everything.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
@@ -8,12 +7,9 @@ build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DWM_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 client="$build/game/wildmarch"
-if [ -x "$client" ]; then
-  args=("$@")
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display: running headless for 120 frames, last frame saved to $build/screenshot.png"
-    args=(--headless --frames 120 --screenshot "$build/screenshot.png" "${args[@]}")
-  fi
-  exec "$client" "${args[@]}"
+args=("$@")
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: running headless for 120 frames, last frame saved to $build/screenshot.png"
+  args=(--headless --frames 120 --screenshot "$build/screenshot.png" "${args[@]}")
 fi
-echo "Built the engine libraries in $build (the client executable is not part of this build yet)."
+exec "$client" "${args[@]}"
