@@ -23,7 +23,7 @@
 #include "platform/CCFileUtils.h"
 #include "platform/CCImage.h"
 #include "platform/linux/CCFileUtilsLinux.h"
-#include "platform/linux/CCImageDecoders.h"
+#include "support/image_support/CCImageDecoders.h"
 #include "platform/linux/CCSDLView.h"
 #include "shaders/ccGLStateCache.h"
 #include "support/ccFPSImages.h"

@@ -22,8 +22,8 @@
 #include "platform/CCCommon.h"
 #include "platform/CCEGLViewProtocol.h"
 #include "platform/CCFileUtils.h"
+#include "platform/CCDisplayLink.h"
 #include "platform/CCGL.h"
-#include "platform/linux/CCDirectorCaller.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
 #include "sprite_nodes/CCAnimationCache.h"
@@ -685,7 +685,7 @@ void CCDisplayLinkDirector::startAnimation() {
         app->setAnimationInterval(m_dAnimationInterval);
     } else {
         // No application object (tools, tests): straight to the display link.
-        CCDirectorCaller::sharedDirectorCaller()->setAnimationInterval(m_dAnimationInterval);
+        setDisplayLinkInterval(m_dAnimationInterval);
     }
 }
 

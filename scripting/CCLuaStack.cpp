@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "CCLuaModuleLoader.h"
 #include "CCLuaObjcBridge.h"
@@ -21,6 +22,16 @@
 namespace engine {
 
 namespace {
+
+struct SBindingModule {
+    lua_CFunction open;
+    const toluafix_TypeCheck* typeChecks;
+};
+
+std::vector<SBindingModule>& bindingModules() {
+    static std::vector<SBindingModule> modules;
+    return modules;
+}
 
 // Scripts' print is silent in the client.
 int silentPrint(lua_State* L) {
@@ -130,6 +141,17 @@ CCLuaStack* CCLuaStack::create() {
     return stack;
 }
 
+void CCLuaStack::addBindingModule(lua_CFunction open, const toluafix_TypeCheck* typeChecks) {
+    if (!open)
+        return;
+    std::vector<SBindingModule>& modules = bindingModules();
+    for (const SBindingModule& module : modules) {
+        if (module.open == open)
+            return;
+    }
+    modules.push_back({open, typeChecks});
+}
+
 bool CCLuaStack::init() {
     m_state = luaL_newstate();
     if (!m_state)
@@ -140,10 +162,14 @@ bool CCLuaStack::init() {
 
     // The binding runtime's own tables (every generated module opens it too; opening is idempotent).
     tolua_open(m_state);
-    // Engine binding module with the game's script API, first among the modules (later modules add
-    // to its class tables).
+    // The engine binding module first (later modules add to its class tables).
     tolua_engine_open(m_state);
     toluafix_addTypeChecks(m_state, tolua_engine_type_checks_table());
+    for (const SBindingModule& module : bindingModules()) {
+        module.open(m_state);
+        if (module.typeChecks)
+            toluafix_addTypeChecks(m_state, module.typeChecks);
+    }
 
     toluafix_createRefTables(m_state);
 
@@ -154,8 +180,8 @@ bool CCLuaStack::init() {
 
     registerObjcBridge(m_state);
 
-    // Hand-written additions to the generated class tables, after every generated module.
-    tolua_node_support_open(m_state); // engine overloads
+    // The engine's hand-written overloads.
+    tolua_node_support_open(m_state);
 
     // After every module: class-table lookups climb to the bases, and the checked cast.
     toluafix_fixupClassTables(m_state);

@@ -6,6 +6,8 @@
 #include "CCLuaVariant.h"
 #include "cocoa/CCObject.h"
 
+struct toluafix_TypeCheck;
+
 namespace engine {
 
 class CCArray;
@@ -19,6 +21,10 @@ class CCLuaStack : public CCObject {
 public:
     // A new autoreleased, initialised stack.
     static CCLuaStack* create();
+    // A generated binding module of a library above the script host (the game's): every stack made
+    // from now on opens it right after the engine module, in the order added, with its type checks
+    // (null for none) behind the checked cast. Adding the same open function again changes nothing.
+    static void addBindingModule(lua_CFunction open, const toluafix_TypeCheck* typeChecks);
     // Closes the script state (script values of engine objects become unreachable with it).
     ~CCLuaStack() override;
 

@@ -28,10 +28,9 @@ CCObject::~CCObject() {
         }
     }
 
-    // Let scripts drop what they hold of this object. The Lua engine only hears of objects it has
-    // seen; a kind-2 engine hears of every destruction.
+    // Let scripts drop what they hold of this object; the engine only hears of objects it has seen.
     CCScriptEngineProtocol* pEngine = CCScriptEngineRegistry::sharedRegistry()->getScriptEngine();
-    if (pEngine && (m_nLuaID != 0 || pEngine->getScriptKind() == kScriptTypeJavascript)) {
+    if (pEngine && m_nLuaID != 0) {
         pEngine->releaseScriptObject(this);
     }
 }

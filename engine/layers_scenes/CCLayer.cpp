@@ -287,7 +287,7 @@ void CCLayer::didAccelerate(CCAcceleration* pAccelerationValue) {
 }
 
 void CCLayer::keyBackClicked() {
-    if (m_pScriptKeypadHandlerEntry || m_eScriptType == kScriptTypeJavascript) {
+    if (m_pScriptKeypadHandlerEntry) {
         if (CCScriptEngineProtocol* engine = scriptEngine()) {
             engine->dispatchKeypadEvent(this, kTypeBackClicked);
         }

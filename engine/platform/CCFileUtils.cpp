@@ -9,7 +9,6 @@
 
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
-#include "platform/linux/CCFileUtilsLinux.h"
 #include "support/CCAtomicFile.h"
 #include "support/zip_support/ZipUtils.h"
 
@@ -35,7 +34,7 @@ unsigned int CCFileUtils::getClassTypeInfo() {
 CCFileUtils* CCFileUtils::sharedFileUtils() {
     std::lock_guard<std::mutex> lock(sharedMutex());
     if (!s_sharedFileUtils) {
-        s_sharedFileUtils = new CCFileUtilsLinux();
+        s_sharedFileUtils = createPlatformFileUtils();
         s_sharedFileUtils->init();
     }
     return s_sharedFileUtils;

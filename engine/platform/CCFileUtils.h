@@ -19,6 +19,10 @@ class CCArray;
 // one mutex, so names may be resolved from worker threads.
 class CCFileUtils : public TypeInfo {
 public:
+    // A new instance of the platform's file utilities, not yet initialised. Defined by the platform
+    // backend.
+    static CCFileUtils* createPlatformFileUtils();
+
     unsigned int getClassTypeInfo() override;
 
     static CCFileUtils* sharedFileUtils();

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 
 #include "platform/CCFileUtils.h"
-#include "platform/linux/CCImageDecoders.h"
+#include "support/image_support/CCImageDecoders.h"
 #include "support/CCAtomicFile.h"
 
 namespace engine {

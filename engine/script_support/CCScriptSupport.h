@@ -21,8 +21,6 @@ class CCArray;
 enum ccScriptType {
     kScriptTypeNone = 0,
     kScriptTypeLua = 1,
-    // A kind that wants every object destruction and every back key reported.
-    kScriptTypeJavascript = 2,
 };
 
 // Node life-cycle events handed to dispatchNodeEvent.

@@ -158,6 +158,8 @@ void CCTextureCache::purgeSharedTextureCache() {
     CC_SAFE_RELEASE_NULL(g_sharedTextureCache);
 }
 
+// Every add*Image resolves the name once and keys the cache by the full path, so that one file is
+// one texture whichever loader was asked first.
 CCTexture2D* CCTextureCache::addImage(const char* path) {
     if (!path || !*path) {
         return nullptr;
@@ -170,26 +172,16 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
         return cached;
     }
 
+    // The name picks the loader; for pictures the decoder goes by the content alone.
     const std::string lower = lowerCased(fullpath);
     if (contains(lower, ".pvr")) {
-        return addPVRImage(fullpath.c_str());
+        return addTextureFile(fullpath, &CCTexture2D::initWithPVRFile);
     }
     if (contains(lower, ".pkm")) {
-        return addETCImage(fullpath.c_str());
+        return addTextureFile(fullpath, &CCTexture2D::initWithETCFile);
     }
-    CCImage::EImageFormat type = CCImage::kFmtUnKnown;
-    if (contains(lower, ".png")) {
-        type = CCImage::kFmtPng;
-    } else if (contains(lower, ".jpg") || contains(lower, ".jpeg")) {
-        type = CCImage::kFmtJpg;
-    } else if (contains(lower, ".tif") || contains(lower, ".tiff")) {
-        type = CCImage::kFmtTiff;
-    } else if (contains(lower, ".webp")) {
-        type = CCImage::kFmtWebp;
-    }
-
     CCImage* image = new CCImage();
-    if (!image->initWithImageFile(fullpath.c_str(), type)) {
+    if (!image->initWithImageFileThreadSafe(fullpath.c_str(), CCImage::kFmtUnKnown)) {
         image->release();
         return nullptr;
     }
@@ -207,39 +199,31 @@ CCTexture2D* CCTextureCache::addImage(const char* path) {
 }
 
 CCTexture2D* CCTextureCache::addPVRImage(const char* path) {
-    if (!path) {
-        return nullptr;
-    }
-    const std::string key(path);
-    if (CCTexture2D* cached = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key))) {
-        return cached;
-    }
-    const std::string fullpath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path);
-    CCTexture2D* texture = new CCTexture2D();
-    if (!texture->initWithPVRFile(fullpath.c_str())) {
-        texture->release();
-        return nullptr;
-    }
-    m_pTextures->setObject(texture, key);
-    texture->autorelease();
-    return texture;
+    return addTextureFileNamed(path, &CCTexture2D::initWithPVRFile);
 }
 
 CCTexture2D* CCTextureCache::addETCImage(const char* path) {
+    return addTextureFileNamed(path, &CCTexture2D::initWithETCFile);
+}
+
+CCTexture2D* CCTextureCache::addTextureFileNamed(const char* path, bool (CCTexture2D::*init)(const char*)) {
     if (!path) {
         return nullptr;
     }
-    const std::string key(path);
-    if (CCTexture2D* cached = static_cast<CCTexture2D*>(m_pTextures->objectForKey(key))) {
+    const std::string fullpath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path);
+    if (CCTexture2D* cached = static_cast<CCTexture2D*>(m_pTextures->objectForKey(fullpath))) {
         return cached;
     }
-    const std::string fullpath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path);
+    return addTextureFile(fullpath, init);
+}
+
+CCTexture2D* CCTextureCache::addTextureFile(const std::string& fullpath, bool (CCTexture2D::*init)(const char*)) {
     CCTexture2D* texture = new CCTexture2D();
-    if (!texture->initWithETCFile(fullpath.c_str())) {
+    if (fullpath.empty() || !(texture->*init)(fullpath.c_str())) {
         texture->release();
         return nullptr;
     }
-    m_pTextures->setObject(texture, key);
+    m_pTextures->setObject(texture, fullpath);
     texture->autorelease();
     return texture;
 }

@@ -1,6 +1,8 @@
 #ifndef ENGINE_TEXTURES_CCTEXTURECACHE_H
 #define ENGINE_TEXTURES_CCTEXTURECACHE_H
 
+#include <string>
+
 #include "cocoa/CCObject.h"
 
 namespace engine {
@@ -50,6 +52,11 @@ public:
 
 private:
     struct AsyncLoader;
+
+    // The cached texture of the name's full path, or the file loaded with init and cached under it.
+    CCTexture2D* addTextureFileNamed(const char* path, bool (CCTexture2D::*init)(const char*));
+    // The file at the full path loaded with init and cached under it (autoreleased); null on failure.
+    CCTexture2D* addTextureFile(const std::string& fullpath, bool (CCTexture2D::*init)(const char*));
 
     // Scheduled every frame while requests are outstanding: turns at most one decoded image into a texture.
     void onAsyncImagesLoaded(float dt);

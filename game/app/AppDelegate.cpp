@@ -7,9 +7,9 @@
 #include "KeypadDelegate.h"
 #include "audio/SimpleAudioEngine.h"
 #include "audio/platform/CDAudioSession.h"
+#include "bindings/GameScriptModule.h"
 #include "glue/AnalyticsScriptFunctions.h"
 #include "glue/PlatformManager.h"
-#include "glue/PlatformScriptApi.h"
 #include "glue/ShareSdkToLua.h"
 #include "keypad_dispatcher/CCKeypadDispatcher.h"
 #include "net/GameNetClient.h"
@@ -96,15 +96,15 @@ bool AppDelegate::applicationDidFinishLaunching() {
     createWritableFolder("SaveData");
     createWritableFolder("Wildmarch");
 
+    // The game's script API opens with the engine module.
+    analyticsAccountHolder();
+    addGameScriptModule();
     CCLuaEngine* luaEngine = CCLuaEngine::defaultEngine();
     CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(luaEngine);
     if (!luaEngine) {
         CCLog("wildmarch: the script engine could not be created");
         return true;
     }
-    lua_State* L = luaEngine->getLuaStack()->getLuaState();
-    // The game's platform classes; the node-graph and WebSocket modules open here once they exist.
-    tolua_platform_open(L);
 
     luaEngine->getLuaStack()->prependScriptSearchPath((writable + "Wildmarch/ResourcesEncode").c_str());
 
@@ -112,9 +112,6 @@ bool AppDelegate::applicationDidFinishLaunching() {
     director->getKeypadDispatcher()->addDelegate(keypad);
     // The dispatcher keeps it for the life of the director.
     keypad->release();
-
-    analyticsAccountHolder();
-    registerAnalyticsScriptFunctions(L);
 
     // The services report in later frames.
     CServiceEventQueue::shared().attachToDirector();

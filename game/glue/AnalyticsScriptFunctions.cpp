@@ -217,9 +217,3 @@ void registerAnalyticsScriptFunctions(lua_State* L) {
     for (const luaL_Reg& f : kFunctions)
         lua_register(L, f.name, f.func);
 }
-
-void registerAnalyticsScriptFunctions() {
-    if (CCLuaEngine* luaEngine = CCLuaEngine::defaultEngine()) {
-        registerAnalyticsScriptFunctions(luaEngine->getLuaStack()->getLuaState());
-    }
-}

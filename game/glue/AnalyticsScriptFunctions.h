@@ -17,9 +17,8 @@ public:
 CAnalyticsAccountHolder& analyticsAccountHolder();
 
 // Registers the fifteen global functions "TalkingDataSetAccount" ... "TalkingDataMissonFailed" on the
-// state (by default the script engine's). Each checks its arguments as the bindings do (texts take a
+// state (part of the game module). Each checks its arguments as the bindings do (texts take a
 // string, a number or nil; numbers only a number) and raises "#ferror in function '<name>'." otherwise.
-void registerAnalyticsScriptFunctions();
 void registerAnalyticsScriptFunctions(lua_State* L);
 
 #endif

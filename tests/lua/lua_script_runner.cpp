@@ -1,7 +1,8 @@
 // Runs every tests/lua/*.lua script (files starting with "_" are support files) through the script
 // host's stack, with the Lua engine installed and a headless director, as one test each. CTest runs
 // each script in a process of its own and all of them once more in one process, so a script leaves
-// the director, caches and GL state as it found them.
+// the director, caches and GL state as it found them. Built with WM_LUA_GAME_MODULE, it runs the
+// scripts of WM_LUA_SCRIPT_DIR with the game module opened as the client opens it.
 //
 // Scripts get the support file _support.lua (case, check, check_eq, check_error, argerr ...) and a
 // table `test` of native helpers:
@@ -79,11 +80,17 @@
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCEGLView.h"
 #include "platform/linux/CCFileUtilsLinux.h"
-#include "platform/linux/CCImageDecoders.h"
+#include "support/image_support/CCImageDecoders.h"
 #include "platform/linux/CCSDLView.h"
 #include "platform/CCEGLViewProtocol.h"
 #include "tolua/tolua_conversions.h"
 #include "touch_dispatcher/CCTouch.h"
+#ifdef WM_LUA_GAME_MODULE
+#include "bindings/GameScriptModule.h"
+#endif
+#ifndef WM_LUA_SCRIPT_DIR
+#define WM_LUA_SCRIPT_DIR WM_LUA_TEST_DIR
+#endif
 
 namespace {
 
@@ -92,7 +99,7 @@ using namespace engine;
 
 std::vector<std::string> scriptNames() {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(WM_LUA_TEST_DIR)) {
+    for (const auto& entry : fs::directory_iterator(WM_LUA_SCRIPT_DIR)) {
         const std::string name = entry.path().filename().string();
         if (entry.is_regular_file() && entry.path().extension() == ".lua" && name[0] != '_')
             names.push_back(entry.path().stem().string());
@@ -462,6 +469,9 @@ protected:
         s_now = cc_timeval{1000, 0};
         CCClock::setTimeSource([] { return s_now; });
         CCPoolManager::purgePoolManager();
+#ifdef WM_LUA_GAME_MODULE
+        addGameScriptModule();
+#endif
         // Nodes take the script type of the engine installed when they are made.
         CCLuaEngine* luaEngine = CCLuaEngine::defaultEngine();
         ASSERT_NE(luaEngine, nullptr);
@@ -575,7 +585,7 @@ TEST_P(LuaScript, Runs) {
     const std::string dir = WM_LUA_TEST_DIR;
     const std::string support = runFile(dir + "/_support.lua");
     ASSERT_EQ(support, "");
-    const std::string error = runFile(dir + "/" + GetParam() + ".lua");
+    const std::string error = runFile(std::string(WM_LUA_SCRIPT_DIR) + "/" + GetParam() + ".lua");
     EXPECT_EQ(error, "") << "uncaught error in " << GetParam() << ".lua";
     const std::string failures = recordedFailures();
     EXPECT_EQ(failures, "") << "failed checks in " << GetParam() << ".lua";

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "scripting/CCLuaBridgeRegistry.h"
-#include "scripting/CCLuaObjcBridge.h"
+#include "CCLuaBridgeRegistry.h"
+#include "CCLuaObjcBridge.h"
 #include "support/tolua_test_state.h"
 
 using engine::CCLuaBridgeRegistry;

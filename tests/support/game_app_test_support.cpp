@@ -11,10 +11,10 @@
 #include "CCLuaEngine.h"
 #include "CCScriptScramble.h"
 #include "audio/SimpleAudioEngine.h"
+#include "bindings/GameScriptModule.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "glue/AnalyticsScriptFunctions.h"
 #include "glue/PlatformManager.h"
-#include "glue/PlatformScriptApi.h"
 #include "glue/ShareSdkToLua.h"
 #include "platform/CCFileUtils.h"
 #include "platform/linux/CCDirectorCaller.h"
@@ -159,14 +159,13 @@ mode_t GameAppTest::writableMode(const std::string& rel) const {
 }
 
 lua_State* GameAppTest::installScriptHost() {
+    addGameScriptModule();
     CCLuaEngine* luaEngine = CCLuaEngine::defaultEngine();
     EXPECT_NE(luaEngine, nullptr);
     if (!luaEngine)
         return nullptr;
     CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(luaEngine);
     L = luaEngine->getLuaStack()->getLuaState();
-    tolua_platform_open(L);
-    registerAnalyticsScriptFunctions(L);
     return L;
 }
 

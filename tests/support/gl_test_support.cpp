@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/linux/CCEGLView.h"
-#include "platform/linux/CCImageDecoders.h"
+#include "support/image_support/CCImageDecoders.h"
 #include "platform/linux/CCSDLView.h"
 #include "shaders/ccGLStateCache.h"
 

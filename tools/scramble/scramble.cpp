@@ -14,7 +14,7 @@
 #include <system_error>
 #include <vector>
 
-#include "scripting/CCScriptScramble.h"
+#include "CCScriptScramble.h"
 
 namespace fs = std::filesystem;
 

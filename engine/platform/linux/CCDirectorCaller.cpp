@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "CCDirector.h"
+#include "platform/CCDisplayLink.h"
 #include "platform/linux/CCSDLView.h"
 
 namespace engine {
@@ -37,6 +38,10 @@ void CCDirectorCaller::destroy() {
 }
 
 void CCDirectorCaller::startMainLoop() { m_bLinkActive = true; }
+
+void setDisplayLinkInterval(double seconds) {
+    CCDirectorCaller::sharedDirectorCaller()->setAnimationInterval(seconds);
+}
 
 void CCDirectorCaller::setAnimationInterval(double seconds) {
     // Under 1/60 s the whole part would be 0 refreshes; the link cannot run faster than the display.

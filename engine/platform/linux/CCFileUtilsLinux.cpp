@@ -140,4 +140,8 @@ bool CCFileUtilsLinux::writeToFile(CCDictionary* dict, const std::string& fullPa
     return ccWriteFileAtomically(fullPath, xml.data(), xml.size(), 0644);
 }
 
+CCFileUtils* CCFileUtils::createPlatformFileUtils() {
+    return new CCFileUtilsLinux();
+}
+
 } // namespace engine

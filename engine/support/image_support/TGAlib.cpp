@@ -1,5 +1,6 @@
 #include "support/image_support/TGAlib.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -14,17 +15,6 @@ constexpr unsigned long kHeaderSize = 18;
 
 unsigned int readLE16(const unsigned char* p) {
     return static_cast<unsigned int>(p[0]) | static_cast<unsigned int>(p[1]) << 8;
-}
-
-// Pixels start after the header, the image-ID field and the colour map (present when the map type is 1).
-unsigned long pixelDataOffset(const unsigned char* buffer) {
-    unsigned long offset = kHeaderSize + buffer[0];
-    if (buffer[1] == 1) {
-        const unsigned long entries = readLE16(buffer + 5);
-        const unsigned long entryBytes = (static_cast<unsigned long>(buffer[7]) + 7) / 8;
-        offset += entries * entryBytes;
-    }
-    return offset;
 }
 
 unsigned long bytesPerPixel(const CCTGAImage* info) {
@@ -42,7 +32,64 @@ void swapRedBlue(unsigned char* pixel) {
     pixel[2] = t;
 }
 
+// BGR(A) to RGB(A) for every pixel of the run.
+void swapRedBlue(unsigned char* pixels, unsigned long bytes, unsigned long mode) {
+    if (mode < 3)
+        return;
+    for (unsigned long i = 0; i + mode <= bytes; i += mode)
+        swapRedBlue(pixels + i);
+}
+
 } // namespace
+
+// The colour map is present when the map type is 1.
+size_t tgaPixelDataOffset(const unsigned char* data) {
+    size_t offset = kHeaderSize + data[0];
+    if (data[1] == 1) {
+        const size_t entries = readLE16(data + 5);
+        const size_t entryBytes = (static_cast<size_t>(data[7]) + 7) / 8;
+        offset += entries * entryBytes;
+    }
+    return offset;
+}
+
+size_t tgaReadPixels(const unsigned char* data, size_t length, size_t pos, size_t count, size_t depth, bool rle,
+                     unsigned char* out, bool* overrun) {
+    *overrun = false;
+    if (depth == 0 || pos > length)
+        return 0;
+    if (!rle) {
+        const size_t n = std::min(count, (length - pos) / depth);
+        std::memcpy(out, data + pos, n * depth);
+        return n;
+    }
+    size_t i = 0;
+    while (i < count) {
+        if (pos >= length)
+            return i;
+        const unsigned int packet = data[pos++];
+        size_t run = (packet & 0x7F) + 1;
+        if (run > count - i) {
+            *overrun = true;
+            run = count - i;
+        }
+        if (packet & 0x80) {
+            // A run packet: one pixel, repeated.
+            if (length - pos < depth)
+                return i;
+            for (size_t k = 0; k < run; ++k, ++i)
+                std::memcpy(out + i * depth, data + pos, depth);
+            pos += depth;
+        } else {
+            for (size_t k = 0; k < run; ++k, ++i, pos += depth) {
+                if (length - pos < depth)
+                    return i;
+                std::memcpy(out + i * depth, data + pos, depth);
+            }
+        }
+    }
+    return i;
+}
 
 bool tgaLoadHeader(const unsigned char* buffer, unsigned long bufSize, CCTGAImage* info) {
     if (!buffer || !info) {
@@ -68,18 +115,15 @@ bool tgaLoadImageData(const unsigned char* buffer, unsigned long bufSize, CCTGAI
     if (!buffer || !info || !info->imageData || bufSize < kHeaderSize) {
         return false;
     }
-    const unsigned long offset = pixelDataOffset(buffer);
+    const unsigned long offset = tgaPixelDataOffset(buffer);
     const unsigned long total = pixelByteCount(info);
     if (offset > bufSize || bufSize - offset < total) {
         return false;
     }
-    std::memcpy(info->imageData, buffer + offset, total);
     const unsigned long mode = bytesPerPixel(info);
-    if (mode >= 3) {
-        for (unsigned long i = 0; i < total; i += mode) {
-            swapRedBlue(info->imageData + i);
-        }
-    }
+    bool overrun = false;
+    tgaReadPixels(buffer, bufSize, offset, total / (mode ? mode : 1), mode, false, info->imageData, &overrun);
+    swapRedBlue(info->imageData, total, mode);
     return true;
 }
 
@@ -89,41 +133,10 @@ void tgaLoadRLEImageData(const unsigned char* buffer, unsigned long bufSize, CCT
     }
     const unsigned long mode = bytesPerPixel(info);
     const unsigned long total = static_cast<unsigned long>(info->width) * info->height;
-    unsigned long step = pixelDataOffset(buffer);
-    unsigned char aux[4] = {0, 0, 0, 0};
-    unsigned int runlength = 0;
-    bool runPacket = false;
-    unsigned long index = 0;
-
-    for (unsigned long i = 0; i < total; ++i) {
-        // A raw packet reads every pixel; a run packet reads its first and repeats it.
-        bool repeat = false;
-        if (runlength != 0) {
-            --runlength;
-            repeat = runPacket;
-        } else {
-            if (step >= bufSize) {
-                return;
-            }
-            runlength = buffer[step++];
-            runPacket = (runlength & 0x80) != 0;
-            if (runPacket) {
-                runlength -= 128;
-            }
-        }
-        if (!repeat) {
-            if (step > bufSize || bufSize - step < mode) {
-                return;
-            }
-            std::memcpy(aux, buffer + step, mode);
-            step += mode;
-            if (mode >= 3) {
-                swapRedBlue(aux);
-            }
-        }
-        std::memcpy(info->imageData + index, aux, mode);
-        index += mode;
-    }
+    bool overrun = false;
+    const size_t read =
+        tgaReadPixels(buffer, bufSize, tgaPixelDataOffset(buffer), total, mode, true, info->imageData, &overrun);
+    swapRedBlue(info->imageData, read * mode, mode);
 }
 
 void tgaFlipImage(CCTGAImage* info) {

@@ -1,6 +1,8 @@
 #ifndef ENGINE_SUPPORT_IMAGE_SUPPORT_TGALIB_H
 #define ENGINE_SUPPORT_IMAGE_SUPPORT_TGALIB_H
 
+#include <cstddef>
+
 namespace engine {
 
 // Status of a TGA record.
@@ -26,6 +28,15 @@ struct CCTGAImage {
 };
 
 typedef CCTGAImage tImageTGA;
+
+// The one reader of TGA pixel data, behind both these records and the image decoder: up to count
+// pixels of depth bytes each, as stored, from data[pos] on into out (run-length packets expanded when
+// rle). Returns how many pixels it read (fewer when the data ends first); *overrun tells whether the
+// last run-length packet ran past count.
+size_t tgaReadPixels(const unsigned char* data, size_t length, size_t pos, size_t count, size_t depth, bool rle,
+                     unsigned char* out, bool* overrun);
+// Where the pixels start: after the header, the image-ID field and the colour map. Needs the 18-byte header.
+size_t tgaPixelDataOffset(const unsigned char* data);
 
 // Header fields (type, sizes, depth, the top-origin flag); false when the data is shorter than the header.
 bool tgaLoadHeader(const unsigned char* buffer, unsigned long bufSize, CCTGAImage* info);

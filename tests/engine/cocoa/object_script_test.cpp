@@ -65,15 +65,6 @@ TEST_F(ObjectScriptTest, LuaEngineHearsOnlyOfObjectsScriptsKnow) {
     EXPECT_EQ(released[0], seen);
 }
 
-TEST_F(ObjectScriptTest, KindTwoEngineHearsOfEveryDestruction) {
-    std::vector<CCObject*> released;
-    CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(
-        new RecordingEngine(kScriptTypeJavascript, &released));
-    CCObject* unseen = new CCObject();
-    unseen->release();
-    EXPECT_EQ(released.size(), 1u);
-}
-
 TEST_F(ObjectScriptTest, NoEngineNoCall) {
     CCObject* seen = new CCObject();
     seen->m_nLuaID = 12;

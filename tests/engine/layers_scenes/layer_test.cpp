@@ -252,8 +252,8 @@ TEST_F(LayerTest, KeypadEventsReachLayersAndTheirScriptEntries) {
     EXPECT_FALSE(keypad->dispatchKeypadMSG(kTypeBackClickedMsg));
 }
 
-TEST_F(LayerTest, AKindTwoEngineGetsTheBackKeyWithoutAnEntryButNotTheMenuKey) {
-    installEngine(kScriptTypeJavascript);
+TEST_F(LayerTest, WithoutAKeypadEntryNeitherKeyReachesTheEngine) {
+    installEngine();
     InputLayer* layer = inputLayer();
     layer->keyBackClicked();
     layer->keyMenuClicked();
@@ -263,7 +263,7 @@ TEST_F(LayerTest, AKindTwoEngineGetsTheBackKeyWithoutAnEntryButNotTheMenuKey) {
             events.push_back(line);
         }
     }
-    EXPECT_EQ(events, (Log{"keypad 1"}));
+    EXPECT_EQ(events, Log{});
 }
 
 TEST_F(LayerTest, AccelerometerSamplesReachTheEnabledRunningLayer) {

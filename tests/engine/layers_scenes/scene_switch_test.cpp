@@ -117,13 +117,11 @@ TEST_F(SceneSwitchTest, NodesMadeWithoutAScriptEngineSendNoEvents) {
     director->runWithScene(quiet);
     EXPECT_EQ(scriptEvents(frame()), Log{});
 
-    // A node of a later engine reports, and a kind-2 engine is stored as such.
+    // A node of a later engine reports.
     LoggingScene* loud = scene("loud");
     EXPECT_EQ(loud->getScriptType(), kScriptTypeLua);
     director->replaceScene(loud);
     EXPECT_EQ(scriptEvents(frame()), (Log{"loud enter", "loud enterTransitionFinish"}));
-    installEngine(kScriptTypeJavascript);
-    EXPECT_EQ(CCNode::create()->getScriptType(), kScriptTypeJavascript);
 }
 
 TEST_F(SceneSwitchTest, ScriptHandlersAreReleasedWhenReplacedUnscheduledOrDestroyed) {

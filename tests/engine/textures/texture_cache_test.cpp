@@ -118,22 +118,25 @@ TEST_F(TextureCacheTest, FailuresReturnNullAndCacheNothing) {
     EXPECT_EQ(dump(), "Engine: engine: CCTextureCache dumpDebugInfo: 0 textures, for 0 KB (0.00 MB)\n");
 }
 
-TEST_F(TextureCacheTest, PVRTexturesAreKeyedByTheNameAsGiven) {
+TEST_F(TextureCacheTest, PVRTexturesAreKeyedByTheFullPathLikeEveryOtherImage) {
     std::string pixels(16, '\x40');
     write("a.pvr", texturetest::pvr2(2, 2, 0x12, 16, pixels));
+    write("b.pvr", texturetest::pvr2(2, 2, 0x12, 16, pixels));
     CCTexture2D* pvr = cache()->addPVRImage("a.pvr");
     ASSERT_NE(pvr, nullptr);
     EXPECT_EQ(cache()->addPVRImage("a.pvr"), pvr);
     // Autoreleased: the pool holds the second reference until it drains.
     EXPECT_EQ(pvr->retainCount(), 2u);
-    // The relative name resolves to a full path, which is not the key.
-    EXPECT_EQ(cache()->textureForKey("a.pvr"), nullptr);
-    // Through addImage the key is the full path: another entry.
-    CCTexture2D* viaAddImage = cache()->addImage("a.pvr");
-    ASSERT_NE(viaAddImage, nullptr);
-    EXPECT_NE(viaAddImage, pvr);
-    EXPECT_EQ(cache()->textureForKey("a.pvr"), viaAddImage);
+    // One file, one texture, whichever loader or spelling comes first.
+    EXPECT_EQ(cache()->textureForKey("a.pvr"), pvr);
+    EXPECT_EQ(cache()->addImage("a.pvr"), pvr);
+    EXPECT_EQ(cache()->addPVRImage(path("a.pvr").c_str()), pvr);
+    CCTexture2D* b = cache()->addImage("b.pvr");
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(cache()->addPVRImage("b.pvr"), b);
+    EXPECT_NE(b, pvr);
     drainPool();
+    EXPECT_EQ(pvr->retainCount(), 1u); // the cache's own reference
 }
 
 TEST_F(TextureCacheTest, RemoveUnusedTexturesKeepsWhatOthersHold) {

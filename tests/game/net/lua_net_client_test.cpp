@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CCLuaEngine.h"
+#include "bindings/GameScriptModule.h"
 #include "net/CClientGlobal.h"
 #include "net/CClientSocket.h"
 #include "net/CHandedPointers.h"

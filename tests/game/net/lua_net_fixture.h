@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CCLuaEngine.h"
+#include "bindings/GameScriptModule.h"
 #include "net/CClientGlobal.h"
 #include "net/GameNetClient.h"
 #include "test_application.h"
@@ -21,6 +22,7 @@ protected:
     // Makes the application and runs the handlers' script.
     void Start(const std::string& script) {
         app = new TestApplication();
+        addGameScriptModule();
         engine::CCLuaEngine* luaEngine = engine::CCLuaEngine::defaultEngine();
         ASSERT_NE(luaEngine, nullptr);
         L = luaEngine->getLuaStack()->getLuaState();

@@ -4,6 +4,7 @@
 
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
+#include "bindings/GameScriptModule.h"
 #include "net/CClientGlobal.h"
 #include "net/GameNetClient.h"
 #include "platform/CCApplication.h"

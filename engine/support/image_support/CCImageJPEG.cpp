@@ -1,4 +1,4 @@
-#include "platform/linux/CCImageDecoders.h"
+#include "support/image_support/CCImageDecoders.h"
 
 #include <csetjmp>
 #include <cstdio>

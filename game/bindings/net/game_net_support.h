@@ -1,7 +1,7 @@
-#ifndef SCRIPTING_BINDINGS_GAME_NET_SUPPORT_H
-#define SCRIPTING_BINDINGS_GAME_NET_SUPPORT_H
+#ifndef GAME_BINDINGS_NET_GAME_NET_SUPPORT_H
+#define GAME_BINDINGS_NET_GAME_NET_SUPPORT_H
 
-// What the engine module's bindings of the game's network classes use beside the generated code: the
+// What the game module's bindings of the network classes use beside the generated code: the
 // loan of a receive event's reader (typed by tolua.cast only during its call), and sendData, whose
 // buffer is any user datum but which sends only a packet writer. Only binding code includes this.
 
@@ -24,7 +24,7 @@ template <> struct toluafix_Lent<CLuaIBuff> {
 const CLuaOBuff* toluafix_writerOf(lua_State* L, int narg);
 
 // GameNetClient sendData, hand-written (the generated one would send whatever a user datum points at).
-#define TOLUA_DISABLE_tolua_engine_GameNetClient_sendData00
-int tolua_engine_GameNetClient_sendData00(lua_State* tolua_S);
+#define TOLUA_DISABLE_tolua_game_GameNetClient_sendData00
+int tolua_game_GameNetClient_sendData00(lua_State* tolua_S);
 
 #endif

@@ -1,7 +1,9 @@
-#include "platform/linux/CCImageDecoders.h"
+#include "support/image_support/CCImageDecoders.h"
 
 #include <cstring>
 #include <new>
+
+#include "support/image_support/TGAlib.h"
 
 namespace engine {
 namespace image {
@@ -43,11 +45,8 @@ void toRGBA(const unsigned char* src, int depth, bool gray, unsigned char* dst) 
 
 bool decodeTGA(const unsigned char* data, size_t length, DecodedImage* out) {
     if (!data || length < 18) return false;
-    const unsigned int idLength = data[0];
     const unsigned int colorMapType = data[1];
     const unsigned int imageType = data[2];
-    const unsigned int colorMapLength = data[5] | (data[6] << 8);
-    const unsigned int colorMapDepth = data[7];
     const unsigned int width = data[12] | (data[13] << 8);
     const unsigned int height = data[14] | (data[15] << 8);
     const unsigned int bits = data[16];
@@ -64,59 +63,25 @@ bool decodeTGA(const unsigned char* data, size_t length, DecodedImage* out) {
     if (!acceptableSize(width, height)) return false;
 
     const int depth = static_cast<int>((bits + 7) / 8);
-    const size_t mapBytes = colorMapType == 1 ? static_cast<size_t>(colorMapLength) * ((colorMapDepth + 7) / 8) : 0;
-    size_t pos = 18 + idLength + mapBytes;
+    const size_t pos = tgaPixelDataOffset(data);
     if (pos > length) return false;
 
     const size_t count = static_cast<size_t>(width) * height;
     unsigned char* pixels = new (std::nothrow) unsigned char[count * 4];
     if (!pixels) return false;
 
-    bool ok = true;
-    if (!rle) {
-        if ((length - pos) / static_cast<size_t>(depth) < count) {
-            ok = false;
-        } else {
-            for (size_t i = 0; i < count; ++i, pos += static_cast<size_t>(depth)) {
-                toRGBA(data + pos, depth, gray, pixels + i * 4);
-            }
-        }
-    } else {
-        size_t i = 0;
-        while (i < count) {
-            if (pos >= length) {
-                ok = false; // data ends before the picture does
-                break;
-            }
-            const unsigned int packet = data[pos++];
-            const size_t run = (packet & 0x7F) + 1;
-            if (run > count - i) {
-                ok = false;
-                break;
-            }
-            if (packet & 0x80) {
-                if (length - pos < static_cast<size_t>(depth)) {
-                    ok = false;
-                    break;
-                }
-                unsigned char rgba[4];
-                toRGBA(data + pos, depth, gray, rgba);
-                pos += static_cast<size_t>(depth);
-                for (size_t k = 0; k < run; ++k, ++i) std::memcpy(pixels + i * 4, rgba, 4);
-            } else {
-                if ((length - pos) / static_cast<size_t>(depth) < run) {
-                    ok = false;
-                    break;
-                }
-                for (size_t k = 0; k < run; ++k, ++i, pos += static_cast<size_t>(depth)) {
-                    toRGBA(data + pos, depth, gray, pixels + i * 4);
-                }
-            }
-        }
-    }
-    if (!ok) {
-        delete[] pixels;
+    // The stored pixels go to the front of the buffer and are widened to RGBA from the last one
+    // back, so that no pixel is overwritten before it is read.
+    bool overrun = false;
+    const size_t read = tgaReadPixels(data, length, pos, count, static_cast<size_t>(depth), rle, pixels, &overrun);
+    if (read < count || overrun) {
+        delete[] pixels; // data ends before the picture does, or a packet runs past it
         return false;
+    }
+    for (size_t i = count; i-- > 0;) {
+        unsigned char stored[4];
+        std::memcpy(stored, pixels + i * static_cast<size_t>(depth), static_cast<size_t>(depth));
+        toRGBA(stored, depth, gray, pixels + i * 4);
     }
 
     // Stored bottom row first unless the descriptor says top; right to left when bit 4 is set.

@@ -1,4 +1,4 @@
-#include "bindings/game_net_support.h"
+#include "bindings/net/game_net_support.h"
 
 const CLuaOBuff* toluafix_writerOf(lua_State* L, int narg) {
     if (lua_islightuserdata(L, narg)) {
@@ -12,7 +12,7 @@ const CLuaOBuff* toluafix_writerOf(lua_State* L, int narg) {
     return static_cast<const CLuaOBuff*>(tolua_tousertype(L, narg, nullptr));
 }
 
-int tolua_engine_GameNetClient_sendData00(lua_State* tolua_S) {
+int tolua_game_GameNetClient_sendData00(lua_State* tolua_S) {
     tolua_Error err;
     if (!toluafix_isusertype(tolua_S, 1, "GameNetClient", 0, &err) ||
         !tolua_isuserdata(tolua_S, 2, 0, &err) || !tolua_isnoobj(tolua_S, 3, &err)) {
