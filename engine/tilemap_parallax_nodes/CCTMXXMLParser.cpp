@@ -42,14 +42,6 @@ private:
     std::map<std::string, std::string> m_values;
 };
 
-template <class T> void replaceRetained(T*& slot, T* value) {
-    if (slot == value)
-        return;
-    CC_SAFE_RETAIN(value);
-    CC_SAFE_RELEASE(slot);
-    slot = value;
-}
-
 template <class T> T* lastOf(CCArray* array) {
     return array && array->count() > 0 ? static_cast<T*>(array->lastObject()) : nullptr;
 }
@@ -114,7 +106,7 @@ CCTMXLayerInfo::~CCTMXLayerInfo() {
 }
 
 void CCTMXLayerInfo::setProperties(CCDictionary* properties) {
-    replaceRetained(m_pProperties, properties);
+    ccSetRetained(m_pProperties, properties);
 }
 
 // ---- tileset info
@@ -150,11 +142,11 @@ CCTMXObjectGroup::~CCTMXObjectGroup() {
 }
 
 void CCTMXObjectGroup::setProperties(CCDictionary* properties) {
-    replaceRetained(m_pProperties, properties);
+    ccSetRetained(m_pProperties, properties);
 }
 
 void CCTMXObjectGroup::setObjects(CCArray* objects) {
-    replaceRetained(m_pObjects, objects);
+    ccSetRetained(m_pObjects, objects);
 }
 
 CCString* CCTMXObjectGroup::propertyNamed(const char* propertyName) {
@@ -255,19 +247,19 @@ bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename) {
 }
 
 void CCTMXMapInfo::setLayers(CCArray* layers) {
-    replaceRetained(m_pLayers, layers);
+    ccSetRetained(m_pLayers, layers);
 }
 void CCTMXMapInfo::setTilesets(CCArray* tilesets) {
-    replaceRetained(m_pTilesets, tilesets);
+    ccSetRetained(m_pTilesets, tilesets);
 }
 void CCTMXMapInfo::setObjectGroups(CCArray* groups) {
-    replaceRetained(m_pObjectGroups, groups);
+    ccSetRetained(m_pObjectGroups, groups);
 }
 void CCTMXMapInfo::setProperties(CCDictionary* properties) {
-    replaceRetained(m_pProperties, properties);
+    ccSetRetained(m_pProperties, properties);
 }
 void CCTMXMapInfo::setTileProperties(CCDictionary* tileProperties) {
-    replaceRetained(m_pTileProperties, tileProperties);
+    ccSetRetained(m_pTileProperties, tileProperties);
 }
 
 void CCTMXMapInfo::fail(const std::string& reason) {
