@@ -228,6 +228,9 @@ bool CCTMXMapInfo::parseXMLString(const char* xmlString) {
     const size_t length = xmlString ? std::strlen(xmlString) : 0;
     if (length == 0 || length > 0xFFFFFFFFu)
         return false;
+    // Each document reports its own failure; a tileset file read inside one reports into it.
+    if (!m_bInExternalTileset)
+        m_bFailed = false;
     CCSAXParser parser;
     if (!parser.init("UTF-8"))
         return false;
@@ -238,6 +241,8 @@ bool CCTMXMapInfo::parseXMLString(const char* xmlString) {
 bool CCTMXMapInfo::parseXMLFile(const char* xmlFilename) {
     if (!xmlFilename)
         return false;
+    if (!m_bInExternalTileset)
+        m_bFailed = false;
     CCSAXParser parser;
     if (!parser.init("UTF-8"))
         return false;
