@@ -10,6 +10,7 @@ images/digits.png     ten digits of 16 x 24 pixels in a row, for the character-m
 Everything is synthesised or drawn here, so the sample ships no recorded or painted material.
 """
 
+import base64
 import math
 import os
 import struct
@@ -271,6 +272,48 @@ def write_sheet(folder):
                 "\t</dict>\n</dict>\n</plist>\n" % (width, height))
 
 
+def ground_tiles():
+    """Four 32 x 32 ground tiles in a row: earth, dark earth, grass tufts, stones."""
+    tiles = Canvas(128, 32)
+    tiles.rect(0, 0, 32, 32, (70, 56, 38, 255))
+    tiles.rect(32, 0, 32, 32, (52, 42, 30, 255))
+    tiles.rect(64, 0, 32, 32, (70, 56, 38, 255))
+    for x in (68, 78, 88):
+        tiles.rect(x, 10, 3, 12, (60, 96, 44, 255))
+    tiles.rect(96, 0, 32, 32, (70, 56, 38, 255))
+    tiles.disc(106, 12, 6, (120, 116, 110, 255))
+    tiles.disc(118, 24, 5, (100, 96, 92, 255))
+    return tiles
+
+
+def write_ground_map(folder):
+    """The camp's ground: a 20 x 10 map of 32-pixel tiles whose layer is zlib-compressed, with an
+    object group that places the fire."""
+    ground_tiles().png(os.path.join(folder, "camp_tiles.png"))
+    width, height = 20, 10
+    gids = []
+    for y in range(height):
+        for x in range(width):
+            g = 1 + (x * 7 + y * 3) % 4
+            if (x * 5 + y * 11) % 13 == 0:
+                g |= 0x80000000  # some tiles mirrored
+            gids.append(g)
+    data = base64.b64encode(zlib.compress(struct.pack("<%dI" % len(gids), *gids), 9)).decode("ascii")
+    with open(os.path.join(folder, "camp.tmx"), "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
+                '<map version="1.0" orientation="orthogonal" width="%d" height="%d" tilewidth="32" tileheight="32">\n'
+                ' <tileset firstgid="1" name="ground" tilewidth="32" tileheight="32">\n'
+                '  <image source="camp_tiles.png" width="128" height="32"/>\n'
+                ' </tileset>\n'
+                ' <layer name="ground" width="%d" height="%d">\n'
+                '  <data encoding="base64" compression="zlib">%s</data>\n'
+                ' </layer>\n'
+                ' <objectgroup name="camp">\n'
+                '  <object name="fire" x="320" y="32" width="0" height="0"/>\n'
+                ' </objectgroup>\n'
+                '</map>\n' % (width, height, width, height, data))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.stderr.write("usage: make_sample_assets.py OUT\n")
@@ -283,6 +326,9 @@ def main():
     write_sheet(images)
     digits().png(os.path.join(images, "digits.png"))
     write_campfire(os.path.join(out, "particles"))
+    maps = os.path.join(out, "maps")
+    os.makedirs(maps, exist_ok=True)
+    write_ground_map(maps)
     return 0
 
 

@@ -86,6 +86,15 @@ typedef int (CCObject::*SEL_Compare)(CCObject*);
 #define event_selector(_SELECTOR) (::engine::SEL_EventHandler)(&_SELECTOR)
 #define compare_selector(_SELECTOR) (::engine::SEL_Compare)(&_SELECTOR)
 
+// Stores an object in a retaining slot: the new one is retained before the old one is released.
+template <class T> void ccSetRetained(T*& slot, T* value) {
+    if (slot == value)
+        return;
+    CC_SAFE_RETAIN(value);
+    CC_SAFE_RELEASE(slot);
+    slot = value;
+}
+
 // The engine's version text, "2.2.3".
 const char* engineVersionString();
 

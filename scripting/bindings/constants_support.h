@@ -29,36 +29,25 @@ enum {
     kCCTransitionOrientationDownOver = 1,
 };
 
-// Tile maps: orientation, layer data encoding, property owner and the flip bits of a tile id.
 enum {
-    CCTMXOrientationOrtho = 0,
-    CCTMXOrientationHex = 1,
-    CCTMXOrientationIso = 2,
+    kCCParticleDurationInfinity = -1,
+    kCCParticleStartSizeEqualToEndSize = -1,
+    kCCParticleStartRadiusEqualToEndRadius = -1,
+    kParticleStartSizeEqualToEndSize = kCCParticleStartSizeEqualToEndSize,
+    kParticleDurationInfinity = kCCParticleDurationInfinity,
 };
 
 enum {
-    TMXLayerAttribNone = 1 << 0,
-    TMXLayerAttribBase64 = 1 << 1,
-    TMXLayerAttribGzip = 1 << 2,
-    TMXLayerAttribZlib = 1 << 3,
+    kCCParticleModeGravity = 0,
+    kCCParticleModeRadius = 1,
 };
 
 enum {
-    TMXPropertyNone = 0,
-    TMXPropertyMap = 1,
-    TMXPropertyLayer = 2,
-    TMXPropertyObjectGroup = 3,
-    TMXPropertyObject = 4,
-    TMXPropertyTile = 5,
-};
-
-// Unsigned, so that bit 31 reaches scripts as a positive number.
-enum : unsigned int {
-    kCCTMXTileHorizontalFlag = 0x80000000u,
-    kCCTMXTileVerticalFlag = 0x40000000u,
-    kCCTMXTileDiagonalFlag = 0x20000000u,
-    kCCFlipedAll = kCCTMXTileHorizontalFlag | kCCTMXTileVerticalFlag | kCCTMXTileDiagonalFlag,
-    kCCFlippedMask = ~kCCFlipedAll & 0xFFFFFFFFu,
+    kCCPositionTypeFree = 0,
+    kCCPositionTypeRelative = 1,
+    kCCPositionTypeGrouped = 2,
+    kPositionTypeFree = kCCPositionTypeFree,
+    kPositionTypeGrouped = kCCPositionTypeGrouped,
 };
 
 // Controls: event and state bits, button margins, stepper parts.

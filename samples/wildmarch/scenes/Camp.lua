@@ -3,6 +3,7 @@
 
 local Art = require("scenes.Art")
 local CampFire = require("scenes.CampFire")
+local Ground = require("scenes.Ground")
 
 local Camp = { name = "camp" }
 
@@ -23,10 +24,10 @@ function Camp.build(scene, visits)
         star:runAction(CCRepeatForever:create(CCBlink:create(2 + i % 5, 1 + i % 3)))
         sky:addChild(star)
     end
-    scene:addChild(Art.colour(40, 34, 24, w, h * 0.35))
+    local fireX, fireY = Ground.build(scene, w, h)
 
     local fire = Art.batch(3)
-    fire:setPosition(w / 2, h * 0.3)
+    fire:setPosition(fireX, fireY)
     scene:addChild(fire, 1)
     for i = 1, 3 do
         local flame = Art.sprite("flame_" .. (i - 1) .. ".png")
