@@ -1,9 +1,9 @@
 #ifndef TESTS_ENGINE_SPRITES_SPRITE_TEST_SUPPORT_H
 #define TESTS_ENGINE_SPRITES_SPRITE_TEST_SUPPORT_H
 
-// Shared pieces of the sprite tests: a director drawing whole frames into the headless view with a pixel-exact
-// 2D projection over a resource folder of its own, and writers for the fixtures the tests draw themselves
-// (PNG images and property-list text).
+// Shared pieces of the sprite tests: a director drawing whole frames into the headless view with a
+// pixel-exact 2D projection over a resource folder of its own, and writers for the fixtures the tests draw
+// themselves (PNG images and property-list text).
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ constexpr RGBA kGreen{0, 255, 0, 255};
 constexpr RGBA kBlue{0, 0, 255, 255};
 constexpr RGBA kWhite{255, 255, 255, 255};
 constexpr RGBA kMagenta{255, 0, 255, 255};
-constexpr RGBA kClear{0, 0, 0, 255};  // the director's clear colour
+constexpr RGBA kClear{0, 0, 0, 255}; // the director's clear colour
 constexpr RGBA kNone{0, 0, 0, 0};
 
 // Pixels of an image, top row first.
@@ -44,7 +44,8 @@ struct Picture {
     unsigned int height = 0;
     std::vector<RGBA> pixels;
 
-    Picture(unsigned int w, unsigned int h, RGBA fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    Picture(unsigned int w, unsigned int h, RGBA fill)
+        : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
     RGBA& at(unsigned int x, unsigned int y) { return pixels[static_cast<size_t>(y) * width + x]; }
     // Fills the rectangle (top-left origin) with one colour.
     void fill(unsigned int x, unsigned int y, unsigned int w, unsigned int h, RGBA c) {
@@ -74,8 +75,8 @@ inline std::string png(const Picture& picture) {
         raw.push_back(static_cast<char>(c.a));
     }
     std::vector<unsigned char> encoded;
-    engine::image::encodePNG(reinterpret_cast<const unsigned char*>(raw.data()), picture.width, picture.height, 4,
-                             &encoded);
+    engine::image::encodePNG(reinterpret_cast<const unsigned char*>(raw.data()), picture.width,
+                             picture.height, 4, &encoded);
     return std::string(encoded.begin(), encoded.end());
 }
 
@@ -84,20 +85,37 @@ namespace pl {
 inline std::string doc(const std::string& root) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + root + "\n</plist>\n";
 }
-inline std::string key(const std::string& k) { return "<key>" + k + "</key>"; }
-inline std::string str(const std::string& v) { return "<string>" + v + "</string>"; }
-inline std::string integer(long v) { return "<integer>" + std::to_string(v) + "</integer>"; }
-inline std::string real(const std::string& v) { return "<real>" + v + "</real>"; }
-inline std::string boolean(bool v) { return v ? "<true/>" : "<false/>"; }
-inline std::string dict(const std::string& body = "") { return "<dict>" + body + "</dict>"; }
-inline std::string array(const std::string& body = "") { return "<array>" + body + "</array>"; }
-inline std::string entry(const std::string& k, const std::string& value) { return key(k) + value; }
+inline std::string key(const std::string& k) {
+    return "<key>" + k + "</key>";
+}
+inline std::string str(const std::string& v) {
+    return "<string>" + v + "</string>";
+}
+inline std::string integer(long v) {
+    return "<integer>" + std::to_string(v) + "</integer>";
+}
+inline std::string real(const std::string& v) {
+    return "<real>" + v + "</real>";
+}
+inline std::string boolean(bool v) {
+    return v ? "<true/>" : "<false/>";
+}
+inline std::string dict(const std::string& body = "") {
+    return "<dict>" + body + "</dict>";
+}
+inline std::string array(const std::string& body = "") {
+    return "<array>" + body + "</array>";
+}
+inline std::string entry(const std::string& k, const std::string& value) {
+    return key(k) + value;
+}
 } // namespace pl
 
 // A fresh resource folder behind the file utilities, and fresh frame and animation caches.
 class ResourceScope {
 public:
-    ResourceScope() : m_files(new filestest::FileUtilsScope(m_dir.path() + "res/", m_dir.path() + "writable/")) {
+    ResourceScope()
+        : m_files(new filestest::FileUtilsScope(m_dir.path() + "res/", m_dir.path() + "writable/")) {
         filestest::makeDirs(m_dir.path() + "res");
     }
     ~ResourceScope() {
@@ -192,7 +210,12 @@ protected:
         return RGBA{m_image[i], m_image[i + 1], m_image[i + 2], m_image[i + 3]};
     }
 
-    std::string write(const std::string& name, const std::string& bytes) { return m_resources->write(name, bytes); }
+    // The last frame's RGBA pixels, bottom row first.
+    const std::vector<unsigned char>& lastFrame() const { return m_image; }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        return m_resources->write(name, bytes);
+    }
     ResourceScope& resources() { return *m_resources; }
 
     engine::CCDirector* director = nullptr;
