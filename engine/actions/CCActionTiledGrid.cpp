@@ -182,7 +182,8 @@ void CCShuffleTiles::shuffle(unsigned int* pArray, unsigned int nLen) {
 }
 
 CCSize CCShuffleTiles::getDelta(const CCSize& pos) {
-    const unsigned int h = m_pTarget && m_pTarget->getGrid() ? m_pTarget->getGrid()->rows() : 0;
+    const float rows = m_sGridSize.height;
+    const unsigned int h = rows >= 1 && rows <= 65536 ? static_cast<unsigned int>(rows) : 0;
     if (!m_pTilesOrder || h == 0 || !(pos.width >= 0 && pos.height >= 0)) {
         return CCSize(0, 0);
     }

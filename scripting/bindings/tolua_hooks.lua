@@ -63,6 +63,7 @@ local enum_types = {
     'ccDirectorProjection',
     'CCTexture2DPixelFormat',
     'CCProgressTimerType',
+    'tOrientation',
 }
 
 local function has_modifier(decl, word)
