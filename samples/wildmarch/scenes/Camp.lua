@@ -2,6 +2,7 @@
 -- around the fire. A tap lights a new star that swells and fades.
 
 local Art = require("scenes.Art")
+local Effects = require("scenes.Effects")
 
 local Camp = { name = "camp" }
 
@@ -34,6 +35,7 @@ function Camp.build(scene, visits)
         fire:addChild(flame)
         state.flames[#state.flames + 1] = { node = flame, phase = i * 0.7 }
     end
+    Effects.heatOverFire(fire)
 
     local ring = Art.batch(6)
     scene:addChild(ring, 2)
