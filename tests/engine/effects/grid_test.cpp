@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "actions/CCActionGrid3D.h"
 #include "effects/CCGrabber.h"
 #include "effects/CCGrid.h"
 #include "engine/sprites/sprite_test_support.h"
@@ -240,6 +241,39 @@ TEST_F(GridTest, TheMeshDecidesWhereTheCapturedImageIsDrawn) {
     frame();
     EXPECT_EQ(at(60, 100), kClear) << "bottom-left tile off";
     EXPECT_EQ(at(220, 320), kGreen) << "top-right tile on";
+    layer->setGrid(nullptr);
+}
+
+TEST_F(GridTest, WavesBendStraightStripes) {
+    // Vertical stripes 20 points wide, red and green.
+    CCLayer* layer = CCLayer::create();
+    for (int x = 0; x < W; x += 40) {
+        CCLayerColor* stripe = CCLayerColor::create(ccc4(255, 0, 0, 255), 20, H);
+        stripe->setPosition(x, 0);
+        layer->addChild(stripe);
+        CCLayerColor* other = CCLayerColor::create(ccc4(0, 255, 0, 255), 20, H);
+        other->setPosition(x + 20, 0);
+        layer->addChild(other);
+    }
+    scene->addChild(layer);
+    // Count the colour changes down one column: none while the stripes are straight.
+    const auto changesDownColumn = [this](int x) {
+        int changes = 0;
+        for (int y = 1; y < H; ++y) {
+            changes += at(x, y) != at(x, y - 1);
+        }
+        return changes;
+    };
+    frame();
+    EXPECT_EQ(changesDownColumn(30), 0);
+
+    CCWaves* waves = CCWaves::create(1, CCSize(16, 24), 2, 12, false, true);
+    waves->startWithTarget(layer);
+    waves->update(0.3f);
+    frame();
+    saveFrame("waves");
+    EXPECT_GE(changesDownColumn(30), 4) << "the stripes wave sideways";
+    EXPECT_EQ(at(10, 240) == kRed || at(10, 240) == kGreen, true);
     layer->setGrid(nullptr);
 }
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -92,23 +91,6 @@ protected:
     void step() {
         clock.advance(100000);
         frame();
-    }
-
-    // With WM_SCREENSHOT_DIR set, saves the last frame there as <name>.png (to look at).
-    void saveFrame(const std::string& name) {
-        const char* dir = std::getenv("WM_SCREENSHOT_DIR");
-        if (!dir) {
-            return;
-        }
-        const std::vector<unsigned char>& bottomUp = lastFrame();
-        const size_t row = static_cast<size_t>(engine::test::kGLTestWidth) * 4;
-        std::vector<unsigned char> topDown;
-        for (size_t y = bottomUp.size() / row; y-- > 0;) {
-            topDown.insert(topDown.end(), bottomUp.begin() + y * row, bottomUp.begin() + (y + 1) * row);
-        }
-        std::vector<unsigned char> png;
-        image::encodePNG(topDown.data(), engine::test::kGLTestWidth, engine::test::kGLTestHeight, 4, &png);
-        filestest::writeFile(std::string(dir) + "/" + name + ".png", std::string(png.begin(), png.end()));
     }
 
     bool touchesOn() { return director->getTouchDispatcher()->isDispatchEvents(); }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -210,8 +211,23 @@ protected:
         return RGBA{m_image[i], m_image[i + 1], m_image[i + 2], m_image[i + 3]};
     }
 
-    // The last frame's RGBA pixels, bottom row first.
-    const std::vector<unsigned char>& lastFrame() const { return m_image; }
+    // With WM_SCREENSHOT_DIR set, saves the last frame there as <name>.png, to look at.
+    void saveFrame(const std::string& name) const {
+        const char* dir = std::getenv("WM_SCREENSHOT_DIR");
+        if (!dir) {
+            return;
+        }
+        const size_t row = static_cast<size_t>(engine::test::kGLTestWidth) * 4;
+        std::vector<unsigned char> topDown;
+        for (size_t y = m_image.size() / row; y-- > 0;) {
+            topDown.insert(topDown.end(), m_image.begin() + y * row, m_image.begin() + (y + 1) * row);
+        }
+        std::vector<unsigned char> encoded;
+        engine::image::encodePNG(topDown.data(), engine::test::kGLTestWidth, engine::test::kGLTestHeight, 4,
+                                 &encoded);
+        filestest::writeFile(std::string(dir) + "/" + name + ".png",
+                             std::string(encoded.begin(), encoded.end()));
+    }
 
     std::string write(const std::string& name, const std::string& bytes) {
         return m_resources->write(name, bytes);
