@@ -26,6 +26,11 @@ echo "$log" | grep -q "Wildmarch: visit 1$" || fail "the first run is not the fi
 again="$(env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null "$client" --headless --frames 5 --size 320x480 \
        --writable "$writable" 2>&1)" || fail "the second run failed"
 echo "$again" | grep -q "Wildmarch: visit 2$" || fail "the visit count was not kept between runs"
+# Past the first scene change: the camp comes in through a transition and runs its grid effect.
+change="$(env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null "$client" --headless --frames 700 --size 320x480 \
+       --writable "$writable" 2>&1)" || fail "the run through the scene change failed"
+echo "$change" | grep -q "Wildmarch: scene camp" || fail "the camp did not come in"
+echo "$change" | grep -q "LUA ERROR" && fail "a script error came with the scene change"
 
 python3 - "$out" <<'PY' || fail "screenshot content"
 import struct, sys, zlib

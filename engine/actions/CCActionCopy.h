@@ -18,6 +18,17 @@ template <typename T> T* ccActionCopyTarget(CCZone*& pZone, CCZone*& pNewZone) {
     return copy;
 }
 
+// A whole copyWithZone: the copy target, Base's copy into it, then init(copy) for T's own fields.
+template <typename T, typename Base, typename Init>
+CCObject* ccActionCopyWith(T* self, CCZone* pZone, Init init) {
+    CCZone* pNewZone = nullptr;
+    T* pCopy = ccActionCopyTarget<T>(pZone, pNewZone);
+    self->Base::copyWithZone(pZone);
+    init(pCopy);
+    delete pNewZone;
+    return pCopy;
+}
+
 // An autoreleased copy of an inner action, for a container's copy to retain.
 template <typename T> T* ccAutoreleasedCopy(T* action) {
     return static_cast<T*>(action->copy()->autorelease());

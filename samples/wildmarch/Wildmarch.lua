@@ -6,6 +6,7 @@
 local Art = require("scenes.Art")
 local Parade = require("scenes.Parade")
 local Camp = require("scenes.Camp")
+local Effects = require("scenes.Effects")
 
 -- Frames each scene is shown before the next one takes over.
 local FRAMES_PER_SCENE = 600
@@ -49,7 +50,7 @@ local function showNext()
         end
     end, 0)
     if director:getRunningScene() then
-        director:replaceScene(scene)
+        director:replaceScene(Effects.transition(entry.name, scene))
     else
         director:runWithScene(scene)
     end

@@ -21,14 +21,6 @@ enum {
     kTexture2DPixelFormat_Default = engine::kCCTexture2DPixelFormat_Default,
 };
 
-// Which scene of an oriented transition goes over the other.
-enum {
-    kCCTransitionOrientationLeftOver = 0,
-    kCCTransitionOrientationRightOver = 1,
-    kCCTransitionOrientationUpOver = 0,
-    kCCTransitionOrientationDownOver = 1,
-};
-
 enum {
     kCCParticleDurationInfinity = -1,
     kCCParticleStartSizeEqualToEndSize = -1,

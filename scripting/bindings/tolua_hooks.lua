@@ -64,6 +64,7 @@ local enum_types = {
     'CCTexture2DPixelFormat',
     'CCProgressTimerType',
     'tCCPositionType',
+    'tOrientation',
 }
 
 local function has_modifier(decl, word)

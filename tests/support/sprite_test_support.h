@@ -1,12 +1,13 @@
 #ifndef TESTS_SUPPORT_SPRITE_TEST_SUPPORT_H
 #define TESTS_SUPPORT_SPRITE_TEST_SUPPORT_H
 
-// Shared pieces of the sprite tests: a director drawing whole frames into the headless view with a pixel-exact
-// 2D projection over a resource folder of its own, and writers for the fixtures the tests draw themselves
-// (PNG images and property-list text).
+// Shared pieces of the sprite tests: a director drawing whole frames into the headless view with a
+// pixel-exact 2D projection over a resource folder of its own, and writers for the fixtures the tests draw
+// themselves (PNG images and property-list text).
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,7 +35,7 @@ constexpr RGBA kGreen{0, 255, 0, 255};
 constexpr RGBA kBlue{0, 0, 255, 255};
 constexpr RGBA kWhite{255, 255, 255, 255};
 constexpr RGBA kMagenta{255, 0, 255, 255};
-constexpr RGBA kClear{0, 0, 0, 255};  // the director's clear colour
+constexpr RGBA kClear{0, 0, 0, 255}; // the director's clear colour
 constexpr RGBA kNone{0, 0, 0, 0};
 
 // Pixels of an image, top row first.
@@ -43,7 +44,8 @@ struct Picture {
     unsigned int height = 0;
     std::vector<RGBA> pixels;
 
-    Picture(unsigned int w, unsigned int h, RGBA fill) : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
+    Picture(unsigned int w, unsigned int h, RGBA fill)
+        : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
     RGBA& at(unsigned int x, unsigned int y) { return pixels[static_cast<size_t>(y) * width + x]; }
     // Fills the rectangle (top-left origin) with one colour.
     void fill(unsigned int x, unsigned int y, unsigned int w, unsigned int h, RGBA c) {
@@ -66,6 +68,17 @@ inline Picture quadrants(unsigned int w, unsigned int h) {
 
 inline std::string png(const Picture& picture) {
     return engine::test::png(picture.pixels, picture.width, picture.height);
+    std::string raw;
+    for (const RGBA& c : picture.pixels) {
+        raw.push_back(static_cast<char>(c.r));
+        raw.push_back(static_cast<char>(c.g));
+        raw.push_back(static_cast<char>(c.b));
+        raw.push_back(static_cast<char>(c.a));
+    }
+    std::vector<unsigned char> encoded;
+    engine::image::encodePNG(reinterpret_cast<const unsigned char*>(raw.data()), picture.width,
+                             picture.height, 4, &encoded);
+    return std::string(encoded.begin(), encoded.end());
 }
 
 // Property-list text.
@@ -73,20 +86,37 @@ namespace pl {
 inline std::string doc(const std::string& root) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n" + root + "\n</plist>\n";
 }
-inline std::string key(const std::string& k) { return "<key>" + k + "</key>"; }
-inline std::string str(const std::string& v) { return "<string>" + v + "</string>"; }
-inline std::string integer(long v) { return "<integer>" + std::to_string(v) + "</integer>"; }
-inline std::string real(const std::string& v) { return "<real>" + v + "</real>"; }
-inline std::string boolean(bool v) { return v ? "<true/>" : "<false/>"; }
-inline std::string dict(const std::string& body = "") { return "<dict>" + body + "</dict>"; }
-inline std::string array(const std::string& body = "") { return "<array>" + body + "</array>"; }
-inline std::string entry(const std::string& k, const std::string& value) { return key(k) + value; }
+inline std::string key(const std::string& k) {
+    return "<key>" + k + "</key>";
+}
+inline std::string str(const std::string& v) {
+    return "<string>" + v + "</string>";
+}
+inline std::string integer(long v) {
+    return "<integer>" + std::to_string(v) + "</integer>";
+}
+inline std::string real(const std::string& v) {
+    return "<real>" + v + "</real>";
+}
+inline std::string boolean(bool v) {
+    return v ? "<true/>" : "<false/>";
+}
+inline std::string dict(const std::string& body = "") {
+    return "<dict>" + body + "</dict>";
+}
+inline std::string array(const std::string& body = "") {
+    return "<array>" + body + "</array>";
+}
+inline std::string entry(const std::string& k, const std::string& value) {
+    return key(k) + value;
+}
 } // namespace pl
 
 // A fresh resource folder behind the file utilities, and fresh frame and animation caches.
 class ResourceScope {
 public:
-    ResourceScope() : m_files(new filestest::FileUtilsScope(m_dir.path() + "res/", m_dir.path() + "writable/")) {
+    ResourceScope()
+        : m_files(new filestest::FileUtilsScope(m_dir.path() + "res/", m_dir.path() + "writable/")) {
         filestest::makeDirs(m_dir.path() + "res");
     }
     ~ResourceScope() {
@@ -181,7 +211,27 @@ protected:
         return RGBA{m_image[i], m_image[i + 1], m_image[i + 2], m_image[i + 3]};
     }
 
-    std::string write(const std::string& name, const std::string& bytes) { return m_resources->write(name, bytes); }
+    // With WM_SCREENSHOT_DIR set, saves the last frame there as <name>.png, to look at.
+    void saveFrame(const std::string& name) const {
+        const char* dir = std::getenv("WM_SCREENSHOT_DIR");
+        if (!dir) {
+            return;
+        }
+        const size_t row = static_cast<size_t>(engine::test::kGLTestWidth) * 4;
+        std::vector<unsigned char> topDown;
+        for (size_t y = m_image.size() / row; y-- > 0;) {
+            topDown.insert(topDown.end(), m_image.begin() + y * row, m_image.begin() + (y + 1) * row);
+        }
+        std::vector<unsigned char> encoded;
+        engine::image::encodePNG(topDown.data(), engine::test::kGLTestWidth, engine::test::kGLTestHeight, 4,
+                                 &encoded);
+        filestest::writeFile(std::string(dir) + "/" + name + ".png",
+                             std::string(encoded.begin(), encoded.end()));
+    }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        return m_resources->write(name, bytes);
+    }
     ResourceScope& resources() { return *m_resources; }
 
     engine::CCDirector* director = nullptr;

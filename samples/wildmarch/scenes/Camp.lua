@@ -4,6 +4,7 @@
 local Art = require("scenes.Art")
 local CampFire = require("scenes.CampFire")
 local Ground = require("scenes.Ground")
+local Effects = require("scenes.Effects")
 
 local Camp = { name = "camp" }
 
@@ -36,6 +37,7 @@ function Camp.build(scene, visits)
         fire:addChild(flame)
         state.flames[#state.flames + 1] = { node = flame, phase = i * 0.7 }
     end
+    Effects.heatOverFire(fire)
 
     CampFire.build(scene, w / 2, h * 0.3)
 
