@@ -1,4 +1,4 @@
-# The engine's script bindings, generated at build time from the .pkg files of this folder with
+# The engine's script bindings, generated at build time from the .pkg files of this folder and its subfolders with
 # Debian's tolua++ generator and compiled into the `scripting` library.
 
 find_program(TOLUA_GENERATOR NAMES tolua++5.1)
@@ -7,7 +7,7 @@ if(NOT TOLUA_GENERATOR)
 endif()
 
 set(WM_BINDINGS_DIR ${CMAKE_CURRENT_LIST_DIR})
-file(GLOB WM_ENGINE_PKGS CONFIGURE_DEPENDS ${WM_BINDINGS_DIR}/*.pkg)
+file(GLOB_RECURSE WM_ENGINE_PKGS CONFIGURE_DEPENDS ${WM_BINDINGS_DIR}/*.pkg)
 set(WM_ENGINE_BINDINGS_CPP ${CMAKE_BINARY_DIR}/generated/bindings/tolua_engine.cpp)
 
 add_custom_command(

@@ -7,7 +7,7 @@
 #include "net/CClientGlobal.h"
 #include "net/GameNetClient.h"
 #include "platform/CCApplication.h"
-#include "test_application.h"
+#include "game/script_test_fixture.h"
 #include "test_game_server.h"
 
 // A script that drives the game server connection through the bound network classes alone:
@@ -50,13 +50,10 @@ const char* const kScript = R"(
     end
 )";
 
-class LuaNetScriptTest : public ::testing::Test {
+class LuaNetScriptTest : public scripttest::ScriptTest {
 protected:
     void SetUp() override {
-        app = new TestApplication();
-        engine::CCLuaEngine* luaEngine = engine::CCLuaEngine::defaultEngine();
-        ASSERT_NE(luaEngine, nullptr);
-        L = luaEngine->getLuaStack()->getLuaState();
+        ScriptTest::SetUp();
         ASSERT_EQ(Run(kScript), "");
     }
     void TearDown() override {
@@ -68,29 +65,9 @@ protected:
             g->Release();
         }
         GameNetClient::destroy();
-        delete app;
+        ScriptTest::TearDown();
     }
 
-    std::string Run(const std::string& code) {
-        const int top = lua_gettop(L);
-        std::string error;
-        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-            error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "?";
-        }
-        lua_settop(L, top);
-        return error;
-    }
-    // The value of a script expression as text.
-    std::string Eval(const std::string& expression) {
-        const int top = lua_gettop(L);
-        std::string out = "(error)";
-        if (luaL_loadstring(L, ("return tostring(" + expression + ")").c_str()) == 0 &&
-            lua_pcall(L, 0, 1, 0) == 0) {
-            out = lua_tostring(L, -1);
-        }
-        lua_settop(L, top);
-        return out;
-    }
     std::string Events() { return Eval("table.concat(events, '|')"); }
     // Runs the director's frames (its logic loops drain the network events) until the events read so.
     bool FramesUntil(const std::string& expected) {
@@ -98,8 +75,6 @@ protected:
                          [&] { return Events() == expected; });
     }
 
-    TestApplication* app = nullptr;
-    lua_State* L = nullptr;
     TestGameServer server;
 };
 
