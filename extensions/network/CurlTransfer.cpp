@@ -5,6 +5,10 @@
 namespace engine {
 namespace extension {
 
+namespace {
+constexpr long kReceiveBufferSize = 100 * 1024;
+}
+
 CurlTransfer::CurlTransfer() : m_curl(curl_easy_init()) {}
 
 CurlTransfer::~CurlTransfer() {
@@ -35,6 +39,8 @@ bool CurlTransfer::configure(const std::string& url, const std::vector<std::stri
     setOption(CURLOPT_SSL_VERIFYHOST, 2L);
     // Time-outs must not raise signals in a threaded process.
     setOption(CURLOPT_NOSIGNAL, 1L);
+    // Large bodies arrive in fewer, larger pieces.
+    setOption(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
     if (!headers.empty()) {
         for (const std::string& line : headers) {
             curl_slist* grown = curl_slist_append(m_headers, line.c_str());

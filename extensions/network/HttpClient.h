@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_NETWORK_HTTPCLIENT_H
 #define EXTENSIONS_NETWORK_HTTPCLIENT_H
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -42,8 +43,9 @@ private:
     void workerLoop();
     CCHttpResponse* perform(CCHttpRequest* request);
 
-    int m_timeoutForConnect = 30;
-    int m_timeoutForRead = 60;
+    // Set on the main thread, read by the worker for each transfer.
+    std::atomic<int> m_timeoutForConnect{30};
+    std::atomic<int> m_timeoutForRead{60};
     int m_pendingCount = 0;
 
     std::mutex m_requestMutex;

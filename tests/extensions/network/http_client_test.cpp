@@ -156,9 +156,10 @@ TEST_F(HttpClientTest, FailuresCarryTheirOwnErrorText) {
     peers::LocalPeer tls("http_peer.py", {"--tls", cert, key});
     ASSERT_GT(tls.port(), 0);
 
-    CCHttpClient::getInstance()->setTimeoutForRead(1);
     send("tls", 0, tls.url("/hello", "https"));
     send("refused", 0, "http://127.0.0.1:1/hello");
+    framesUntil(2);
+    CCHttpClient::getInstance()->setTimeoutForRead(1);
     send("timeout", 0, "/slow/3000");
     send("after", 0, "/missing");
     framesUntil(4);
