@@ -44,7 +44,8 @@ private:
     size_t m_offset = 0;
 };
 
-bool readWholeFile(const char* path, std::vector<uint8_t>* out) {
+// False when the file cannot be read or is larger than maxSize (*tooLarge set, nothing read).
+bool readWholeFile(const char* path, unsigned long maxSize, std::vector<uint8_t>* out, bool* tooLarge) {
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
@@ -52,6 +53,10 @@ bool readWholeFile(const char* path, std::vector<uint8_t>* out) {
     const std::streamoff size = in.tellg();
     if (size < 0)
         return false;
+    if (static_cast<unsigned long long>(size) > maxSize) {
+        *tooLarge = true;
+        return false;
+    }
     in.seekg(0);
     out->resize(size_t(size));
     return size == 0 || bool(in.read(reinterpret_cast<char*>(out->data()), size));
@@ -147,11 +152,19 @@ std::string CPatchPackage::OutputPath(const std::string& target, const std::stri
 bool CPatchPackage::Unpack(const char* package, const char* target, const char* expectedSha256) {
     if (!package || !*package || !target || !*target)
         return false;
+    // A package is read whole, so it is held to the same cap as anything inflated.
+    const unsigned long cap = engine::ZipUtils::getMaxInflatedSize();
     std::vector<uint8_t> bytes;
-    if (!readWholeFile(package, &bytes))
+    bool tooLarge = false;
+    const bool read = readWholeFile(package, cap, &bytes, &tooLarge);
+    if (!read && !tooLarge)
         return false;
     // The package is deleted whatever happens to its entries.
     std::remove(package);
+    if (tooLarge) {
+        engine::CCLog("unPatchFile: %s is larger than %lu bytes; nothing unpacked", package, cap);
+        return false;
+    }
 
     if (expectedSha256 && *expectedSha256) {
         CSha256 digest;
@@ -173,7 +186,6 @@ bool CPatchPackage::Unpack(const char* package, const char* target, const char* 
         return false;
 
     const std::string targetText = target;
-    const unsigned long cap = engine::ZipUtils::getMaxInflatedSize();
     bool allWritten = true;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t nameLength = 0, dataLength = 0, unpackedLength = 0;

@@ -100,9 +100,16 @@ TEST_F(PatchPackageTest, TruncatedAndOversizedPackagesStopWithoutReadingPastTheE
     const unsigned long savedCap = engine::ZipUtils::getMaxInflatedSize();
     engine::ZipUtils::setMaxInflatedSize(1000);
     EXPECT_FALSE(unpack(package(3, {{"big.txt", std::string(2000, 'b')}, {"small.txt", "s"}}), target));
-    engine::ZipUtils::setMaxInflatedSize(savedCap);
     EXPECT_FALSE(fs::exists(dir.path() / "out/big.txt"));
     EXPECT_EQ(readFile(dir.path() / "out/small.txt"), "s");
+    // So is a package too large to read whole.
+    std::string noise(1500, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = char(i * 131 + 7);
+    EXPECT_FALSE(unpack(package(2, {{"stored.bin", noise}}), target + "/"));
+    EXPECT_FALSE(fs::exists(dir.path() / "out/stored.bin"));
+    EXPECT_FALSE(fs::exists(packagePath));
+    engine::ZipUtils::setMaxInflatedSize(savedCap);
 }
 
 TEST_F(PatchPackageTest, FilesAreReplacedNotWrittenThroughLinksOrHalfWay) {
