@@ -16,6 +16,7 @@ rc=$?
 echo "$log" | tail -n 40
 [ "$rc" -eq 0 ] || fail "exited with $rc"
 echo "$log" | grep -q "LUA ERROR" && fail "a script error was reported"
+echo "$log" | grep -q "Wildmarch: resources loaded" || fail "the preloading scene did not finish"
 echo "$log" | grep -q "Wildmarch: scene parade" || fail "the first scene did not start"
 echo "$log" | grep -q "Wildmarch: scene camp" && fail "the second scene came before frame 300"
 echo "$log" | grep -q "Wildmarch: signed in" || fail "the account event did not reach the scripts"

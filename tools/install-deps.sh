@@ -13,6 +13,7 @@ PKGS=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libopenal-dev libsndfile1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3
+  python3-websockets openssl curl
 )
 
 missing=()

@@ -61,6 +61,9 @@ public:
     bool readBytes(void* destination, int count);
 
     bool hasState() const { return m_pState != nullptr; }
+    // All the bytes from the start, whatever has been read.
+    const uint8_t* allBytes() const { return m_pState ? m_pState->data : nullptr; }
+    int allLength() const { return m_pState ? m_pState->length : 0; }
     int getStatus() const { return m_pState ? m_pState->status : 0; }
     int getPosition() const { return m_pState ? m_pState->position : 0; }
 

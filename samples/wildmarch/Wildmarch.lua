@@ -4,6 +4,7 @@
 -- (analytics, account, sharing) through the game's script API.
 
 local Art = require("scenes.Art")
+local Preload = require("scenes.Preload")
 local Parade = require("scenes.Parade")
 local Camp = require("scenes.Camp")
 local Effects = require("scenes.Effects")
@@ -58,6 +59,8 @@ local function showNext()
     CCLuaLog("Wildmarch: scene " .. entry.name)
 end
 
-Art.load()
 audio:playBackgroundMusic("sounds/march.wav", true)
-showNext()
+Preload.run(function()
+    Art.load()
+    showNext()
+end)

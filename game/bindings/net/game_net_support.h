@@ -19,9 +19,25 @@ template <> struct toluafix_Lent<CLuaIBuff> {
     static bool isLent(const void* address) { return CHandedPointers::Contains(address, "CLuaIBuff"); }
 };
 
-// The writer a sendData argument stands for: a writer value, or a light user datum that native code
-// lends as a writer; null for nil and for every other value, which then sends nothing.
-const CLuaOBuff* toluafix_writerOf(lua_State* L, int narg);
+// The object an argument stands for: a value of the type, or a light user datum that native code
+// lends as one right now; null for nil and for every other value.
+// handedName is the type the address was handed out with, typeName the script type checked.
+template <class T>
+const T* toluafix_handedOf(lua_State* L, int narg, const char* handedName, const char* typeName) {
+    if (lua_islightuserdata(L, narg)) {
+        void* address = lua_touserdata(L, narg);
+        return CHandedPointers::Contains(address, handedName) ? static_cast<const T*>(address) : nullptr;
+    }
+    tolua_Error err;
+    if (lua_type(L, narg) != LUA_TUSERDATA || !toluafix_isusertype(L, narg, typeName, 0, &err))
+        return nullptr;
+    return static_cast<const T*>(toluafix_tousertype<T>(L, narg, nullptr));
+}
+
+// The writer a sendData argument stands for; a null writer sends nothing.
+inline const CLuaOBuff* toluafix_writerOf(lua_State* L, int narg) {
+    return toluafix_handedOf<CLuaOBuff>(L, narg, "CLuaOBuff", "const CLuaOBuff");
+}
 
 // GameNetClient sendData, hand-written (the generated one would send whatever a user datum points at).
 #define TOLUA_DISABLE_tolua_game_GameNetClient_sendData00

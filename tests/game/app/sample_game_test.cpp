@@ -13,6 +13,7 @@
 #include "platform/linux/CCDirectorCaller.h"
 #include "platform/linux/CCFileUtilsLinux.h"
 #include "platform/linux/CCSDLView.h"
+#include "preload/CCSceneEx.h"
 #include "services/CLocalSharingService.h"
 
 namespace {
@@ -38,6 +39,16 @@ protected:
         CCDirectorCaller* caller = CCDirectorCaller::sharedDirectorCaller();
         caller->setMaxFrames(caller->getFramesRun() + n);
         caller->runLoop();
+    }
+
+    // Frames until the loading scene has handed over to the march (10 s at most).
+    void untilTheMarchBegins() {
+        const double start = wallClock();
+        while (dynamic_cast<CCSceneEx*>(CCDirector::sharedDirector()->getRunningScene()) &&
+               wallClock() - start < 10)
+            frames(1);
+        // The parade replaces the loading scene in the frame after it is set.
+        frames(1);
     }
 
     void pressKey(SDL_Keycode key) {
@@ -71,6 +82,7 @@ TEST_F(SampleGameTest, RunsAndAnswersTheDeviceKeys) {
         caller->setMaxFrames(5);
         caller->setEventPump([this] { return controller.pumpEvents(view); });
         app.run();
+        untilTheMarchBegins();
         pressKey(SDLK_F1);     // menu: share
         pressKey(SDLK_ESCAPE); // back: log out, and the local account logs straight back in
         frames(6);
@@ -94,6 +106,7 @@ TEST_F(SampleGameTest, ATapThrowsABannerUpThatGoesAgain) {
         caller->setMaxFrames(3);
         caller->setEventPump([this] { return controller.pumpEvents(view); });
         app.run();
+        untilTheMarchBegins();
         before = CCDirector::sharedDirector()->getRunningScene()->getChildrenCount();
         click(view->getWidth() / 2, view->getHeight() / 2);
         frames(2);
@@ -117,6 +130,7 @@ TEST_F(SampleGameTest, TheShareItemOfTheParadeShares) {
         caller->setMaxFrames(3);
         caller->setEventPump([this] { return controller.pumpEvents(view); });
         app.run();
+        untilTheMarchBegins();
         // The item stands at (width - 70, 74% of the height) in design points; touches arrive in
         // window pixels, from the top.
         CCDirector* director = CCDirector::sharedDirector();

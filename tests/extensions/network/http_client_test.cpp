@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CCDirector.h"
+#include "CCScheduler.h"
+#include "extensions/network/HttpClient.h"
+#include "peers/LocalPeer.h"
+
+namespace {
+
+using namespace engine;
+using namespace engine::extension;
+
+// Records every delivered response with the frame it came in.
+class Receiver : public CCObject {
+public:
+    struct Delivery {
+        std::string tag;
+        bool succeeded;
+        int code;
+        std::string body;
+        std::string header;
+        std::string error;
+        int frame;
+    };
+    void onResponse(CCHttpClient*, CCHttpResponse* response) {
+        const std::vector<char>& body = *response->getResponseData();
+        const std::vector<char>& header = *response->getResponseHeader();
+        deliveries.push_back({response->getHttpRequest()->getTag(), response->isSucceed(),
+                              response->getResponseCode(), std::string(body.begin(), body.end()),
+                              std::string(header.begin(), header.end()), response->getErrorBuffer(), *frame});
+    }
+    std::vector<Delivery> deliveries;
+    int* frame = nullptr;
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_GT(peer.port(), 0);
+        receiver = new Receiver();
+        receiver->frame = &frame;
+    }
+    void TearDown() override {
+        CCHttpClient::destroyInstance();
+        receiver->release();
+    }
+
+    void send(const std::string& tag, int type, const std::string& path, const std::string& data = "",
+              const std::vector<std::string>& headers = {}) {
+        auto* request = new CCHttpRequest();
+        request->setTag(tag.c_str());
+        request->setRequestType(type);
+        request->setUrl(path.find("://") == std::string::npos ? peer.url(path).c_str() : path.c_str());
+        request->setRequestData(data.data(), data.size());
+        request->setHeaders(headers);
+        request->setResponseCallback(receiver, httpresponse_selector(Receiver::onResponse));
+        CCHttpClient::getInstance()->send(request);
+        request->release();
+    }
+
+    // Runs scheduler frames until n responses arrived (10 s at most).
+    void framesUntil(size_t n) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (receiver->deliveries.size() < n && std::chrono::steady_clock::now() < end) {
+            ++frame;
+            CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_EQ(receiver->deliveries.size(), n);
+    }
+
+    peers::LocalPeer peer{"http_peer.py"};
+    Receiver* receiver = nullptr;
+    int frame = 0;
+};
+
+TEST_F(HttpClientTest, RequestKindsAndStatuses) {
+    struct Case {
+        int type;
+        const char* path;
+        const char* data;
+        bool succeeded;
+        int code;
+        const char* body;
+    };
+    const Case cases[] = {
+        {0, "/hello", "", true, 200, "hello"},
+        {0, "/redirect", "", true, 200, "hello"},   // GET follows redirects
+        {1, "/redirect", "x", false, 302, ""},      // POST does not
+        {0, "/nocontent", "", false, 204, ""},      // only 200 is success
+        {0, "/missing", "", false, 404, "missing"}, // the body still arrives
+        {1, "/echo", "a=1&b=2", true, 200, "POST:a=1&b=2"},
+        {2, "/echo", "put body", true, 200, "PUT:put body"},
+        {3, "/thing", "", true, 200, "DELETE:/thing"},
+        {4, "/hello", "", true, -1, ""}, // type never set: no traffic
+        {7, "/hello", "", true, -1, ""},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        send(std::to_string(i), cases[i].type, cases[i].path, cases[i].data);
+    EXPECT_EQ(CCHttpClient::getInstance()->getPendingCount(), int(std::size(cases)));
+    framesUntil(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Receiver::Delivery& d = receiver->deliveries[i];
+        EXPECT_EQ(d.tag, std::to_string(i)) << "delivered in sending order";
+        EXPECT_EQ(d.succeeded, cases[i].succeeded) << cases[i].path;
+        EXPECT_EQ(d.code, cases[i].code) << cases[i].path;
+        EXPECT_EQ(d.body, cases[i].body) << cases[i].path;
+        // A status other than 200 leaves no text from an earlier failure behind.
+        EXPECT_EQ(d.error, "") << cases[i].path;
+        if (i > 0) {
+            EXPECT_GT(d.frame, receiver->deliveries[i - 1].frame) << "one response per frame";
+        }
+    }
+    EXPECT_NE(receiver->deliveries[0].header.find("Content-Length: 5"), std::string::npos);
+    EXPECT_EQ(CCHttpClient::getInstance()->getPendingCount(), 0);
+    EXPECT_TRUE(CCDirector::sharedDirector()->getScheduler()->isTargetPaused(CCHttpClient::getInstance()));
+}
+
+TEST_F(HttpClientTest, HeadersAndTheDispatchSchedule) {
+    CCScheduler* scheduler = CCDirector::sharedDirector()->getScheduler();
+    CCHttpClient* client = CCHttpClient::getInstance();
+    EXPECT_TRUE(scheduler->isTargetPaused(client)) << "paused until something is sent";
+    send("h", 0, "/headers", "", {"X-Test: header value"});
+    EXPECT_FALSE(scheduler->isTargetPaused(client));
+    framesUntil(1);
+    EXPECT_EQ(receiver->deliveries[0].body, "header value");
+    EXPECT_TRUE(scheduler->isTargetPaused(client));
+    client->send(nullptr); // nothing to do
+    EXPECT_EQ(client->getPendingCount(), 0);
+}
+
+TEST_F(HttpClientTest, ARequestWithoutTargetIsStillPerformed) {
+    auto* request = new CCHttpRequest();
+    request->setRequestType(CCHttpRequest::kHttpGet);
+    request->setUrl(peer.url("/hello").c_str());
+    CCHttpClient::getInstance()->send(request);
+    EXPECT_EQ(request->retainCount(), 2u);
+    send("after", 0, "/hello");
+    framesUntil(1);
+    EXPECT_EQ(receiver->deliveries[0].tag, "after");
+    EXPECT_EQ(request->retainCount(), 1u) << "the response let go of it";
+    request->release();
+}
+
+TEST_F(HttpClientTest, FailuresCarryTheirOwnErrorText) {
+    std::string dir = std::filesystem::temp_directory_path() / "wm_http_tls_XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::string cert, key;
+    ASSERT_TRUE(peers::makeSelfSignedCertificate(dir, &cert, &key));
+    peers::LocalPeer tls("http_peer.py", {"--tls", cert, key});
+    ASSERT_GT(tls.port(), 0);
+
+    send("tls", 0, tls.url("/hello", "https"));
+    send("refused", 0, "http://127.0.0.1:1/hello");
+    framesUntil(2);
+    CCHttpClient::getInstance()->setTimeoutForRead(1);
+    send("timeout", 0, "/slow/3000");
+    send("after", 0, "/missing");
+    framesUntil(4);
+    const auto& d = receiver->deliveries;
+    EXPECT_FALSE(d[0].succeeded);
+    EXPECT_EQ(d[0].code, -1) << "no HTTP status over a refused TLS session";
+    EXPECT_NE(d[0].error.find("certificate"), std::string::npos) << d[0].error;
+    EXPECT_FALSE(d[1].succeeded);
+    EXPECT_FALSE(d[1].error.empty());
+    EXPECT_FALSE(d[2].succeeded);
+    EXPECT_NE(d[2].error.find("imed out"), std::string::npos) << d[2].error;
+    EXPECT_FALSE(d[3].succeeded);
+    EXPECT_EQ(d[3].code, 404);
+    EXPECT_EQ(d[3].error, "") << "not the text of the failure before it";
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace

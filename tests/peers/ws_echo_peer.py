@@ -1,0 +1,46 @@
+"""A local WebSocket echo peer for the network tests. Prints its port on the first line of stdout.
+
+Every message comes back as it came (text as text, binary as binary), except these text commands:
+  "fragments:N:SIZE"  a text message of N fragments of SIZE characters each
+  "big:N"             one binary message of N bytes (byte i is i % 251)
+  "three"             three text messages "one", "two", "three" at once
+  "close"             the peer closes the connection
+"""
+import asyncio
+import sys
+
+import websockets
+
+
+async def serve(ws, path=None):
+    try:
+        async for message in ws:
+            if isinstance(message, str) and message.startswith("fragments:"):
+                _, count, size = message.split(":")
+                parts = [chr(ord("a") + i % 26) * int(size) for i in range(int(count))]
+                await ws.send(iter(parts))
+            elif isinstance(message, str) and message.startswith("big:"):
+                size = int(message[4:])
+                await ws.send(bytes(i % 251 for i in range(size)))
+            elif message == "three":
+                for text in ("one", "two", "three"):
+                    await ws.send(text)
+            elif message == "close":
+                await ws.close()
+                return
+            else:
+                await ws.send(message)
+    except websockets.ConnectionClosed:
+        pass
+
+
+async def main():
+    protocols = sys.argv[1:] or None
+    async with websockets.serve(serve, "127.0.0.1", 0, subprotocols=protocols, max_size=None,
+                                compression=None) as server:
+        port = next(iter(server.sockets)).getsockname()[1]
+        print(port, flush=True)
+        await asyncio.Future()
+
+
+asyncio.run(main())
