@@ -48,6 +48,11 @@ local check_only_types = {
     ['tCCParticle'] = true,
 }
 
+-- Classes a later module (the game's) uses whose class tables the engine module registered.
+local earlier_module_types = {
+    ['CCScene'] = true,
+}
+
 -- Classes that binding files already use but whose own class declarations have not been written
 -- yet. Each name leaves this list when its class declaration lands.
 local pending_class_types = {
@@ -198,7 +203,8 @@ function pre_output_hook(package)
     _usertype['LUA_FUNCTION'] = nil
     local unknown = {}
     for name in pairs(_usertype) do
-        if not _global_classes[name] and not check_only_types[name] and not pending_class_types[name] then
+        if not _global_classes[name] and not check_only_types[name] and not pending_class_types[name]
+           and not earlier_module_types[name] then
             table.insert(unknown, name)
         end
     end

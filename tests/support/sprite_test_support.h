@@ -24,6 +24,7 @@
 #include "platform/linux/CCSDLView.h"
 #include "sprite_nodes/CCAnimationCache.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
+#include "support/image_support/CCImageDecoders.h"
 #include "textures/CCTextureCache.h"
 
 namespace spritetest {
@@ -68,17 +69,6 @@ inline Picture quadrants(unsigned int w, unsigned int h) {
 
 inline std::string png(const Picture& picture) {
     return engine::test::png(picture.pixels, picture.width, picture.height);
-    std::string raw;
-    for (const RGBA& c : picture.pixels) {
-        raw.push_back(static_cast<char>(c.r));
-        raw.push_back(static_cast<char>(c.g));
-        raw.push_back(static_cast<char>(c.b));
-        raw.push_back(static_cast<char>(c.a));
-    }
-    std::vector<unsigned char> encoded;
-    engine::image::encodePNG(reinterpret_cast<const unsigned char*>(raw.data()), picture.width,
-                             picture.height, 4, &encoded);
-    return std::string(encoded.begin(), encoded.end());
 }
 
 // Property-list text.

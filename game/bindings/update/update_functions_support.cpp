@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "bindings/game_net_support.h"
+#include "bindings/net/game_net_support.h"
 #include "net/CLuaBuffArray.h"
 #include "net/CLuaIBuff.h"
 #include "net/MD5.h"
@@ -59,7 +59,7 @@ const char* md5(const char* text, int length) {
     return s_digest.c_str();
 }
 
-int tolua_engine_update_write00(lua_State* tolua_S) {
+int tolua_game_update_write00(lua_State* tolua_S) {
     tolua_Error err;
     if (!tolua_isstring(tolua_S, 1, 0, &err) || !tolua_isnumber(tolua_S, 2, 0, &err) ||
         !tolua_isnumber(tolua_S, 3, 0, &err) || !tolua_isnumber(tolua_S, 4, 0, &err) ||
@@ -76,7 +76,7 @@ int tolua_engine_update_write00(lua_State* tolua_S) {
     return 1;
 }
 
-int tolua_engine_update_writeforluaIbuf00(lua_State* tolua_S) {
+int tolua_game_update_writeforluaIbuf00(lua_State* tolua_S) {
     tolua_Error err;
     if (!tolua_isuserdata(tolua_S, 1, 0, &err) || !tolua_isnumber(tolua_S, 2, 0, &err) ||
         !tolua_isnumber(tolua_S, 3, 0, &err) || !tolua_isnumber(tolua_S, 4, 0, &err) ||
@@ -95,7 +95,7 @@ int tolua_engine_update_writeforluaIbuf00(lua_State* tolua_S) {
     return 1;
 }
 
-int tolua_engine_md5ex00(lua_State* tolua_S) {
+int tolua_game_md5ex00(lua_State* tolua_S) {
     tolua_Error err;
     if (!tolua_isstring(tolua_S, 1, 0, &err) || !tolua_isnumber(tolua_S, 2, 0, &err) ||
         !tolua_isnoobj(tolua_S, 3, &err)) {

@@ -16,11 +16,11 @@ int createLuaThread(const char* name);
 // for a null or empty text. The length never reaches past the text.
 const char* md5(const char* text, int length);
 
-#define TOLUA_DISABLE_tolua_engine_update_write00
-int tolua_engine_update_write00(lua_State* tolua_S);
-#define TOLUA_DISABLE_tolua_engine_update_writeforluaIbuf00
-int tolua_engine_update_writeforluaIbuf00(lua_State* tolua_S);
-#define TOLUA_DISABLE_tolua_engine_md5ex00
-int tolua_engine_md5ex00(lua_State* tolua_S);
+#define TOLUA_DISABLE_tolua_game_update_write00
+int tolua_game_update_write00(lua_State* tolua_S);
+#define TOLUA_DISABLE_tolua_game_update_writeforluaIbuf00
+int tolua_game_update_writeforluaIbuf00(lua_State* tolua_S);
+#define TOLUA_DISABLE_tolua_game_md5ex00
+int tolua_game_md5ex00(lua_State* tolua_S);
 
 #endif
