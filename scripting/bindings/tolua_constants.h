@@ -82,12 +82,7 @@ enum : unsigned int {
     kCCFlippedMask = ~kCCFlipedAll & 0xFFFFFFFFu,
 };
 
-// Controls: button margins, stepper parts.
-enum {
-    CCControlButtonMarginLR = 8,
-    CCControlButtonMarginTB = 2,
-};
-
+// Controls: stepper parts.
 enum {
     kCCControlStepperPartMinus = 0,
     kCCControlStepperPartPlus = 1,
