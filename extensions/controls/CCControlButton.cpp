@@ -1,4 +1,5 @@
 #include "extensions/controls/CCControlButton.h"
+#include "extensions/controls/retained.h"
 
 #include "actions/CCActionTransform.h"
 #include "cocoa/CCDictionary.h"
@@ -141,15 +142,11 @@ void CCControlButton::setBackgroundSpriteDispatchTable(CCDictionary* table) {
 }
 
 void CCControlButton::setTitleLabel(CCNode* label) {
-    CC_SAFE_RETAIN(label);
-    CC_SAFE_RELEASE(m_titleLabel);
-    m_titleLabel = label;
+    assignRetained(m_titleLabel, label);
 }
 
 void CCControlButton::setBackgroundSprite(CCScale9Sprite* sprite) {
-    CC_SAFE_RETAIN(sprite);
-    CC_SAFE_RELEASE(m_backgroundSprite);
-    m_backgroundSprite = sprite;
+    assignRetained(m_backgroundSprite, sprite);
 }
 
 void CCControlButton::setAdjustBackgroundImage(bool adjust) {

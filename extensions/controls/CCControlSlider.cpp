@@ -1,4 +1,5 @@
 #include "extensions/controls/CCControlSlider.h"
+#include "extensions/controls/retained.h"
 
 #include <algorithm>
 
@@ -8,16 +9,6 @@
 
 namespace engine {
 namespace extension {
-
-namespace {
-
-void retainInto(CCSprite*& slot, CCSprite* sprite) {
-    CC_SAFE_RETAIN(sprite);
-    CC_SAFE_RELEASE(slot);
-    slot = sprite;
-}
-
-} // namespace
 
 CCControlSlider::~CCControlSlider() {
     CC_SAFE_RELEASE(m_thumbSprite);
@@ -75,13 +66,13 @@ bool CCControlSlider::initWithSprites(CCSprite* backgroundSprite, CCSprite* prog
 }
 
 void CCControlSlider::setThumbSprite(CCSprite* sprite) {
-    retainInto(m_thumbSprite, sprite);
+    assignRetained(m_thumbSprite, sprite);
 }
 void CCControlSlider::setProgressSprite(CCSprite* sprite) {
-    retainInto(m_progressSprite, sprite);
+    assignRetained(m_progressSprite, sprite);
 }
 void CCControlSlider::setBackgroundSprite(CCSprite* sprite) {
-    retainInto(m_backgroundSprite, sprite);
+    assignRetained(m_backgroundSprite, sprite);
 }
 
 void CCControlSlider::setValue(float value) {

@@ -1,4 +1,5 @@
 #include "extensions/controls/CCControlSwitchSprite.h"
+#include "extensions/controls/retained.h"
 
 #include <cstddef>
 
@@ -29,12 +30,6 @@ void main() {
     gl_FragColor = v_fragmentColor * vec4(texColor.rgb, maskColor.a * texColor.a);
 }
 )";
-
-template <typename T> void retainInto(T*& slot, T* object) {
-    CC_SAFE_RETAIN(object);
-    CC_SAFE_RELEASE(slot);
-    slot = object;
-}
 
 } // namespace
 
@@ -162,22 +157,22 @@ void CCControlSwitchSprite::draw() {
 }
 
 void CCControlSwitchSprite::setMaskTexture(CCTexture2D* texture) {
-    retainInto(m_maskTexture, texture);
+    assignRetained(m_maskTexture, texture);
 }
 void CCControlSwitchSprite::setOnSprite(CCSprite* sprite) {
-    retainInto(m_onSprite, sprite);
+    assignRetained(m_onSprite, sprite);
 }
 void CCControlSwitchSprite::setOffSprite(CCSprite* sprite) {
-    retainInto(m_offSprite, sprite);
+    assignRetained(m_offSprite, sprite);
 }
 void CCControlSwitchSprite::setThumbSprite(CCSprite* sprite) {
-    retainInto(m_thumbSprite, sprite);
+    assignRetained(m_thumbSprite, sprite);
 }
 void CCControlSwitchSprite::setOnLabel(CCLabelTTF* label) {
-    retainInto(m_onLabel, label);
+    assignRetained(m_onLabel, label);
 }
 void CCControlSwitchSprite::setOffLabel(CCLabelTTF* label) {
-    retainInto(m_offLabel, label);
+    assignRetained(m_offLabel, label);
 }
 
 } // namespace extension

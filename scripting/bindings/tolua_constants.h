@@ -82,13 +82,6 @@ enum : unsigned int {
     kCCFlippedMask = ~kCCFlipedAll & 0xFFFFFFFFu,
 };
 
-// Controls: stepper parts.
-enum {
-    kCCControlStepperPartMinus = 0,
-    kCCControlStepperPartPlus = 1,
-    kCCControlStepperPartNone = 2,
-};
-
 // Edit box: return key, input mode, input flag.
 enum {
     kKeyboardReturnTypeDefault = 0,
