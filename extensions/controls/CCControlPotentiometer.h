@@ -48,7 +48,6 @@ public:
                                                                              CCPoint beginLineB,
                                                                              CCPoint endLineB);
 
-protected:
     void potentiometerBegan(CCPoint location);
     void potentiometerMoved(CCPoint location);
     void potentiometerEnded(CCPoint location);
