@@ -53,17 +53,18 @@ bool CCControlButton::initWithLabelAndBackgroundSprite(CCNode* label, CCScale9Sp
     if (!CCControl::init()) {
         return false;
     }
+    setTitleDispatchTable(CCDictionary::create());
+    setTitleColorDispatchTable(CCDictionary::create());
+    setTitleLabelDispatchTable(CCDictionary::create());
+    setBackgroundSpriteDispatchTable(CCDictionary::create());
     // The label must speak both the label and the colour protocols, and a background must be given.
+    // Failing that the button stays inert, with its tables in place for the per-state setters.
     CCLabelProtocol* text = dynamic_cast<CCLabelProtocol*>(label);
     CCRGBAProtocol* rgba = dynamic_cast<CCRGBAProtocol*>(label);
     if (!text || !rgba || !backgroundSprite) {
         return false;
     }
     m_parentInited = true;
-    setTitleDispatchTable(CCDictionary::create());
-    setTitleColorDispatchTable(CCDictionary::create());
-    setTitleLabelDispatchTable(CCDictionary::create());
-    setBackgroundSpriteDispatchTable(CCDictionary::create());
 
     setTouchEnabled(true);
     m_isPushed = false;
@@ -234,6 +235,9 @@ CCString* CCControlButton::getTitleForState(CCControlState state) {
 }
 
 void CCControlButton::setTitleForState(CCString* title, CCControlState state) {
+    if (!m_titleDispatchTable) {
+        return;
+    }
     m_titleDispatchTable->removeObjectForKey(static_cast<int>(state));
     if (title) {
         m_titleDispatchTable->setObject(title, static_cast<int>(state));
@@ -258,6 +262,9 @@ const ccColor3B CCControlButton::getTitleColorForState(CCControlState state) {
 }
 
 void CCControlButton::setTitleColorForState(ccColor3B color, CCControlState state) {
+    if (!m_titleColorDispatchTable) {
+        return;
+    }
     m_titleColorDispatchTable->removeObjectForKey(static_cast<int>(state));
     m_titleColorDispatchTable->setObject(CCColor3bObject::create(color), static_cast<int>(state));
     if (getState() == state) {
@@ -266,6 +273,9 @@ void CCControlButton::setTitleColorForState(ccColor3B color, CCControlState stat
 }
 
 CCNode* CCControlButton::getTitleLabelForState(CCControlState state) {
+    if (!m_titleLabelDispatchTable) {
+        return nullptr;
+    }
     CCNode* label = static_cast<CCNode*>(m_titleLabelDispatchTable->objectForKey(static_cast<int>(state)));
     if (label) {
         return label;
@@ -275,6 +285,9 @@ CCNode* CCControlButton::getTitleLabelForState(CCControlState state) {
 }
 
 void CCControlButton::setTitleLabelForState(CCNode* label, CCControlState state) {
+    if (!label || !m_titleLabelDispatchTable) {
+        return;
+    }
     const int key = static_cast<int>(state);
     if (CCNode* previous = static_cast<CCNode*>(m_titleLabelDispatchTable->objectForKey(key))) {
         removeChild(previous, true);
@@ -330,6 +343,9 @@ const char* CCControlButton::getTitleBMFontForState(CCControlState state) {
 }
 
 CCScale9Sprite* CCControlButton::getBackgroundSpriteForState(CCControlState state) {
+    if (!m_backgroundSpriteDispatchTable) {
+        return nullptr;
+    }
     auto* sprite =
         static_cast<CCScale9Sprite*>(m_backgroundSpriteDispatchTable->objectForKey(static_cast<int>(state)));
     if (sprite) {
@@ -340,7 +356,7 @@ CCScale9Sprite* CCControlButton::getBackgroundSpriteForState(CCControlState stat
 }
 
 void CCControlButton::setBackgroundSpriteForState(CCScale9Sprite* sprite, CCControlState state) {
-    if (!sprite) {
+    if (!sprite || !m_backgroundSpriteDispatchTable) {
         return;
     }
     const CCSize oldPreferredSize = m_preferredSize;

@@ -189,3 +189,27 @@ TEST_F(ButtonTest, TheHighlightedBackgroundShowsOnlyWhilePressedInside) {
 }
 
 } // namespace
+
+namespace {
+
+// A label without the label protocol fails the initialiser; create hands the button back anyway, and
+// an uninitialised one can still be reached by scripts: neither may crash on the per-state setters.
+TEST_F(ButtonTest, InertButtonsTakePerStateCallsSafely) {
+    CCControlButton* inert = CCControlButton::create(CCNode::create(), CCScale9Sprite::create());
+    ASSERT_NE(inert, nullptr);
+    CCControlButton* bare = new CCControlButton();
+    for (CCControlButton* b : {inert, bare}) {
+        b->setTitleForState(CCString::create("x"), CCControlStateNormal);
+        b->setTitleColorForState(ccc3(1, 2, 3), CCControlStateNormal);
+        b->setTitleLabelForState(nullptr, CCControlStateNormal);
+        b->setBackgroundSpriteForState(CCScale9Sprite::create(), CCControlStateNormal);
+        b->setTitleTTFForState("Arial", CCControlStateHighlighted);
+        b->setPreferredSize(CCSize(10, 10));
+        b->needsLayout();
+        EXPECT_EQ(b->getCurrentTitle(), nullptr);
+    }
+    EXPECT_STREQ(inert->getTitleForState(CCControlStateNormal)->getCString(), "x");
+    bare->release();
+}
+
+} // namespace

@@ -245,6 +245,11 @@ TEST(ControlUtilsTest, HsvConversions) {
     const RGBA greyBack = CCControlUtils::RGBfromHSV(grey);
     EXPECT_EQ(greyBack.r, 0.5);
     EXPECT_EQ(greyBack.b, 0.5);
+    // A hue that is not a number with some saturation reads as 0 rather than an undefined sector.
+    const RGBA nanHue = CCControlUtils::RGBfromHSV({std::nan(""), 1, 1});
+    EXPECT_EQ(nanHue.r, 1);
+    EXPECT_EQ(nanHue.g, 0);
+    EXPECT_EQ(nanHue.b, 0);
     // 360 degrees is 0.
     const RGBA red = CCControlUtils::RGBfromHSV({360, 1, 1});
     EXPECT_EQ(red.r, 1);
