@@ -42,37 +42,6 @@ enum {
     kPositionTypeGrouped = kCCPositionTypeGrouped,
 };
 
-// Controls: event and state bits, button margins, stepper parts.
-enum {
-    CCControlEventTouchDown = 1 << 0,
-    CCControlEventTouchDragInside = 1 << 1,
-    CCControlEventTouchDragOutside = 1 << 2,
-    CCControlEventTouchDragEnter = 1 << 3,
-    CCControlEventTouchDragExit = 1 << 4,
-    CCControlEventTouchUpInside = 1 << 5,
-    CCControlEventTouchUpOutside = 1 << 6,
-    CCControlEventTouchCancel = 1 << 7,
-    CCControlEventValueChanged = 1 << 8,
-};
-
-enum {
-    CCControlStateNormal = 1 << 0,
-    CCControlStateHighlighted = 1 << 1,
-    CCControlStateDisabled = 1 << 2,
-    CCControlStateSelected = 1 << 3,
-};
-
-enum {
-    CCControlButtonMarginLR = 8,
-    CCControlButtonMarginTB = 2,
-};
-
-enum {
-    kCCControlStepperPartMinus = 0,
-    kCCControlStepperPartPlus = 1,
-    kCCControlStepperPartNone = 2,
-};
-
 // Edit box: return key, input mode, input flag.
 enum {
     kKeyboardReturnTypeDefault = 0,

@@ -1,0 +1,97 @@
+-- Bindings of the slider, switch, potentiometer and stepper: scripts make them, set their values and
+-- hear their value changes.
+
+local here = debug.getinfo(1, "S").source:match("^@(.*/)")
+dofile(here .. "_image_fixtures.lua")
+
+test.openGL()
+fixtures.picture(200, 20, fixtures.RED):write("track.png")
+fixtures.picture(200, 20, fixtures.GREEN):write("progress.png")
+fixtures.picture(20, 30, fixtures.BLUE):write("thumb.png")
+fixtures.picture(40, 20, fixtures.WHITE):write("mask.png")
+fixtures.picture(40, 30, fixtures.RED):write("minus.png")
+fixtures.picture(60, 30, fixtures.GREEN):write("plus.png")
+
+-- Records the value-changed events of a control as its value at the time.
+local function listen(control)
+    local seen = {}
+    control:addHandleOfControlEvent(function(_, sender, event)
+        check_eq(event, CCControlEventValueChanged)
+        table.insert(seen, tolua.type(sender))
+    end, CCControlEventValueChanged)
+    return seen
+end
+
+case("sliders", function()
+    local s = CCControlSlider:create("track.png", "progress.png", "thumb.png")
+    check_eq(tolua.type(s), "CCControlSlider")
+    local seen = listen(s)
+    s:setMaximumValue(100)
+    s:setValue(150)
+    check_eq(s:getValue(), 100, "kept in range")
+    s:setMinimumValue(10)
+    s:setMaximumValue(5)
+    check_eq(s:getMinimumValue(), 4)
+    s:setMinimumAllowedValue(2)
+    check_eq(s:getMinimumAllowedValue(), 2)
+    check_eq(#seen, 4, "each value set reports, the allowed range does not")
+    check_eq(seen[1], "CCControlSlider")
+    check_eq(tolua.type(s:getThumbSprite()), "CCSprite")
+    local other = CCControlSlider:create(CCSprite:create("track.png"), CCSprite:create("progress.png"),
+        CCSprite:create("thumb.png"))
+    check_eq(other:getContentSize().width, 200)
+end)
+
+case("switches", function()
+    local s = CCControlSwitch:create(CCSprite:create("mask.png"), CCSprite:create("track.png"),
+        CCSprite:create("progress.png"), CCSprite:create("thumb.png"))
+    check_eq(tolua.type(s), "CCControlSwitch")
+    check_eq(s:isOn(), true)
+    local seen = listen(s)
+    s:setOn(false)
+    check_eq(s:isOn(), false)
+    s:setOn(true, true)
+    check_eq(#seen, 2)
+    check_eq(s:hasMoved(), false)
+    local labelled = CCControlSwitch:create(CCSprite:create("mask.png"), CCSprite:create("track.png"),
+        CCSprite:create("progress.png"), CCSprite:create("thumb.png"), CCLabelTTF:create("On", "Arial", 12),
+        CCLabelTTF:create("Off", "Arial", 12))
+    check_eq(labelled:getContentSize().width, 40)
+end)
+
+case("potentiometers", function()
+    local k = CCControlPotentiometer:create("track.png", "progress.png", "thumb.png")
+    check_eq(tolua.type(k), "CCControlPotentiometer")
+    local seen = listen(k)
+    k:setValue(0.5)
+    check_eq(k:getValue(), 0.5)
+    check_eq(k:getProgressTimer():getPercentage(), 50)
+    k:setMinimumValue(0.75)
+    check_eq(k:getValue(), 1, "the maximum")
+    k:setMinimumValue(2)
+    check_eq(k:getMaximumValue(), 3)
+    check_eq(#seen, 3)
+    check_eq(k:distanceBetweenPointAndPoint(ccp(0, 0), ccp(3, 4)), 5)
+    check_eq(k:angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(ccp(0, 0), ccp(1, 0),
+        ccp(0, 0), ccp(0, 1)), 90)
+    check_eq(CCControlPotentiometer:create("missing.png", "progress.png", "thumb.png"), nil)
+end)
+
+case("steppers", function()
+    local s = CCControlStepper:create(CCSprite:create("minus.png"), CCSprite:create("plus.png"))
+    check_eq(tolua.type(s), "CCControlStepper")
+    check_eq(s:getContentSize().width, 100)
+    local seen = listen(s)
+    s:setValue(150)
+    check_eq(s:getValue(), 100)
+    s:setWraps(true)
+    s:setValue(101)
+    check_eq(s:getValue(), 0, "wraps")
+    s:setStepValue(0.5)
+    s:setValueWithSendingEvent(2.25, false)
+    check_eq(s:getValue(), 2.25, "doubles")
+    check_eq(#seen, 3)
+    check_eq(s:isContinuous(), true)
+    check_eq(s:getMinusLabel():getString(), "-")
+    check_eq(kCCControlStepperPartPlus, 1)
+end)
