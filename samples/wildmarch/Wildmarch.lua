@@ -29,6 +29,8 @@ defaults:setIntegerForKey("WildmarchVisits", visits)
 defaults:flush()
 CCLuaLog("Wildmarch: visit " .. visits)
 
+local firstShown = false
+
 local function showNext()
     current = current % #scenes + 1
     if current == 1 then
@@ -50,11 +52,15 @@ local function showNext()
             showNext()
         end
     end, 0)
-    if director:getRunningScene() then
+    if not director:getRunningScene() then
+        director:runWithScene(scene)
+    elseif firstShown then
         director:replaceScene(Effects.transition(entry.name, scene))
     else
-        director:runWithScene(scene)
+        -- The march takes over from the loading scene at once.
+        director:replaceScene(scene)
     end
+    firstShown = true
     TalkingDataMissonBegin(entry.name)
     CCLuaLog("Wildmarch: scene " .. entry.name)
 end

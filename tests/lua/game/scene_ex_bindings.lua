@@ -2,7 +2,7 @@
 -- once the last image is in, and the completion event in the frame after that.
 
 local here = debug.getinfo(1, "S").source:match("^@(.*/)")
-dofile(here .. "_image_fixtures.lua")
+dofile(here .. "../_image_fixtures.lua")
 
 test.openGL()
 fixtures.picture(8, 8, fixtures.RED):write("red.png")
