@@ -23,6 +23,7 @@
 
 #include "CCDirector.h"
 #include "bench/director_view.h"
+#include "bench/raw_quads.h"
 #include "ccTypes.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "kazmath/GL/matrix.h"
@@ -161,22 +162,10 @@ Totals runRawFloor(unsigned int* live, int warmup = kWarmupFrames, int measured 
     CCTexture2D* texture = ccParticleBuiltInTexture();
     CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColor);
 
-    std::vector<GLushort> indices(static_cast<size_t>(kParticles) * 6);
-    for (unsigned int i = 0; i < kParticles; ++i) {
-        const GLushort b = static_cast<GLushort>(i * 4);
-        const GLushort pattern[6] = {b,
-                                     static_cast<GLushort>(b + 1),
-                                     static_cast<GLushort>(b + 2),
-                                     static_cast<GLushort>(b + 3),
-                                     static_cast<GLushort>(b + 2),
-                                     static_cast<GLushort>(b + 1)};
-        std::memcpy(&indices[static_cast<size_t>(i) * 6], pattern, sizeof pattern);
-    }
+    static_assert(kParticles <= kBenchQuadsPerDraw, "one draw reaches every particle");
     GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
-                 indices.data(), GL_STATIC_DRAW);
+    glGenBuffers(1, &buffers[0]);
+    buffers[1] = benchQuadIndexBuffer();
 
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);

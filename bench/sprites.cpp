@@ -25,6 +25,7 @@
 #include "CCConfiguration.h"
 #include "CCDirector.h"
 #include "bench/director_view.h"
+#include "bench/raw_quads.h"
 #include "ccTypes.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "kazmath/GL/matrix.h"
@@ -51,7 +52,6 @@ constexpr int kViewHeight = 640;
 constexpr int kWarmupFrames = 30;
 constexpr int kMeasuredFrames = 300;
 constexpr float kDt = 1.0f / 60.0f;
-constexpr unsigned int kQuadsPerDraw = 16384;
 
 enum Mode { kRawFloor = 0, kBatchNode = 1, kLayerChildren = 2 };
 
@@ -160,8 +160,9 @@ Totals runEngine(Mode mode, int n, int pixels) {
 
     CCScene* scene = CCScene::create();
     scene->retain();
-    CCNode* parent = mode == kBatchNode ? static_cast<CCNode*>(CCSpriteBatchNode::createWithTexture(texture, n))
-                                        : static_cast<CCNode*>(CCLayer::create());
+    CCNode* parent = mode == kBatchNode
+                         ? static_cast<CCNode*>(CCSpriteBatchNode::createWithTexture(texture, n))
+                         : static_cast<CCNode*>(CCLayer::create());
     scene->addChild(parent);
     std::vector<Mover> movers = makeMovers(n);
     std::vector<CCSprite*> sprites;
@@ -204,8 +205,8 @@ Totals runEngine(Mode mode, int n, int pixels) {
 }
 
 // The floor: the same moving, rotated quads written by a plain loop into one vertex buffer, drawn with one
-// glDrawElements per 16384 quads through the same program, texture and blend function. The warm-up and measured
-// frame counts can be changed for the process warm-up.
+// glDrawElements per 16384 quads through the same program, texture and blend function. The warm-up and
+// measured frame counts can be changed for the process warm-up.
 Totals runRawFloor(int n, int pixels, int warmup = kWarmupFrames, int measured = kMeasuredFrames) {
     CCSDLView* sdlView = view();
     CCTexture2D* texture = discTexture();
@@ -214,19 +215,9 @@ Totals runRawFloor(int n, int pixels, int warmup = kWarmupFrames, int measured =
     const float u0 = pixels == 1 ? 16 / 32.0f : 0.0f;
     const float u1 = pixels == 1 ? 17 / 32.0f : 1.0f;
 
-    std::vector<GLushort> indices(static_cast<size_t>(kQuadsPerDraw) * 6);
-    for (unsigned int i = 0; i < kQuadsPerDraw; ++i) {
-        const GLushort base = static_cast<GLushort>(i * 4);
-        const GLushort pattern[6] = {base, static_cast<GLushort>(base + 1), static_cast<GLushort>(base + 2),
-                                     static_cast<GLushort>(base + 3), static_cast<GLushort>(base + 2),
-                                     static_cast<GLushort>(base + 1)};
-        std::memcpy(&indices[static_cast<size_t>(i) * 6], pattern, sizeof pattern);
-    }
     GLuint buffers[2];
-    glGenBuffers(2, buffers);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
-                 GL_STATIC_DRAW);
+    glGenBuffers(1, &buffers[0]);
+    buffers[1] = benchQuadIndexBuffer();
 
     std::vector<Mover> movers = makeMovers(n);
     std::vector<ccV3F_C4B_T2F_Quad> quads(movers.size());
@@ -246,7 +237,9 @@ Totals runRawFloor(int n, int pixels, int warmup = kWarmupFrames, int measured =
             // Clockwise on screen, about the quad's centre.
             const float c = std::cos(-m.rotation * kDegToRad);
             const float s = std::sin(-m.rotation * kDegToRad);
-            auto corner = [&](float dx, float dy) { return vertex3(m.x + c * dx - s * dy, m.y + s * dx + c * dy, 0); };
+            auto corner = [&](float dx, float dy) {
+                return vertex3(m.x + c * dx - s * dy, m.y + s * dx + c * dy, 0);
+            };
             ccV3F_C4B_T2F_Quad& q = quads[i];
             q.bl = {corner(-half, -half), white, tex2(u0, u1)};
             q.br = {corner(half, -half), white, tex2(u1, u1)};
@@ -260,23 +253,9 @@ Totals runRawFloor(int n, int pixels, int warmup = kWarmupFrames, int measured =
         ccGLBindTexture2D(texture->getName());
         ccGLEnableVertexAttribs(kCCVertexAttribFlag_PosColorTex);
         glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(ccV3F_C4B_T2F_Quad)), quads.data(),
-                     GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-        for (size_t first = 0; first < quads.size(); first += kQuadsPerDraw) {
-            const size_t count = std::min<size_t>(kQuadsPerDraw, quads.size() - first);
-            const size_t base = first * sizeof(ccV3F_C4B_T2F_Quad);
-            const GLsizei stride = sizeof(ccV3F_C4B_T2F);
-            glVertexAttribPointer(kCCVertexAttrib_Position, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const GLvoid*>(base + offsetof(ccV3F_C4B_T2F, vertices)));
-            glVertexAttribPointer(kCCVertexAttrib_Color, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                                  reinterpret_cast<const GLvoid*>(base + offsetof(ccV3F_C4B_T2F, colors)));
-            glVertexAttribPointer(kCCVertexAttrib_TexCoords, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<const GLvoid*>(base + offsetof(ccV3F_C4B_T2F, texCoords)));
-            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads.size() * sizeof(ccV3F_C4B_T2F_Quad)),
+                     quads.data(), GL_STREAM_DRAW);
+        benchDrawQuadBlocks(buffers[0], buffers[1], quads.size());
         const Clock::time_point t2 = Clock::now();
         glFinish();
         sdlView->swapBuffers();
