@@ -37,7 +37,8 @@ std::vector<unsigned char> picture(int channels) {
             p[0] = static_cast<unsigned char>(x / 4);
             p[1] = static_cast<unsigned char>(y / 4);
             p[2] = static_cast<unsigned char>(((x / 16) ^ (y / 16)) & 1 ? 200 : 40);
-            if (channels == 4) p[3] = static_cast<unsigned char>(255 - ((x + y) / 8));
+            if (channels == 4)
+                p[3] = static_cast<unsigned char>(255 - ((x + y) / 8));
         }
     }
     return px;
@@ -116,7 +117,8 @@ void BM_DecodePNG_libpng(benchmark::State& state) {
         image.version = PNG_IMAGE_VERSION;
         png_image_begin_read_from_memory(&image, file.data(), file.size());
         image.format = PNG_FORMAT_RGBA;
-        if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr)) state.SkipWithError("decode failed");
+        if (!png_image_finish_read(&image, nullptr, out.data(), 0, nullptr))
+            state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kSide) * kSide * 4);
@@ -166,7 +168,8 @@ const std::string& label200() {
     static const std::string text = [] {
         std::string s;
         const char* words[] = {"Wildmarch ", "armies ", "march ", "over ", "the ", "frozen ", "hills; "};
-        for (int i = 0; s.size() < 200; ++i) s += words[i % 7];
+        for (int i = 0; s.size() < 200; ++i)
+            s += words[i % 7];
         return s.substr(0, 200);
     }();
     return text;
@@ -177,8 +180,8 @@ void BM_RenderLabel200_CCImage(benchmark::State& state) {
     const std::string& text = label200();
     for (auto _ : state) {
         CCImage* img = new CCImage();
-        if (!img->initWithStringShadowStroke(text.c_str(), 400, 0, CCImage::kAlignCenter, "Helvetica", 24, 1, 1, 1,
-                                             false, 0, 0, 0, 0, true, 0, 0, 0, 1)) {
+        if (!img->initWithStringShadowStroke(text.c_str(), 400, 0, CCImage::kAlignCenter, "Helvetica", 24, 1,
+                                             1, 1, false, 0, 0, 0, 0, true, 0, 0, 0, 1)) {
             state.SkipWithError("render failed");
         }
         benchmark::DoNotOptimize(img->getData());
@@ -203,7 +206,8 @@ void BM_RenderLabel200_FreeTypeGlyphs(benchmark::State& state) {
     for (auto _ : state) {
         long ink = 0;
         for (unsigned char c : text) {
-            if (FT_Load_Char(face, c, FT_LOAD_RENDER) == 0) ink += face->glyph->bitmap.rows;
+            if (FT_Load_Char(face, c, FT_LOAD_RENDER) == 0)
+                ink += face->glyph->bitmap.rows;
         }
         benchmark::DoNotOptimize(ink);
     }
@@ -229,7 +233,8 @@ struct ResourceTree {
             ::mkdir((root + "c/" + dir).c_str(), 0755);
             for (int f = 0; f < kNames / 100; ++f) {
                 const std::string name = dir + "img" + std::to_string(f) + ".png";
-                if (FILE* fp = std::fopen((root + "c/" + name).c_str(), "wb")) std::fclose(fp);
+                if (FILE* fp = std::fopen((root + "c/" + name).c_str(), "wb"))
+                    std::fclose(fp);
                 names.push_back(name);
                 fullPaths.push_back(root + "c/" + name);
             }
@@ -237,8 +242,9 @@ struct ResourceTree {
     }
     ~ResourceTree() {
         if (!root.empty()) {
-            nftw(root.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-                 FTW_DEPTH | FTW_PHYS);
+            nftw(
+                root.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); },
+                16, FTW_DEPTH | FTW_PHYS);
         }
     }
 };
@@ -259,9 +265,11 @@ CCFileUtils* preparedFileUtils() {
 
 void BM_Resolve10000_Cached(benchmark::State& state) {
     CCFileUtils* fu = preparedFileUtils();
-    for (const std::string& n : tree().names) fu->fullPathForFilename(n.c_str());
+    for (const std::string& n : tree().names)
+        fu->fullPathForFilename(n.c_str());
     for (auto _ : state) {
-        for (const std::string& n : tree().names) benchmark::DoNotOptimize(fu->fullPathForFilename(n.c_str()));
+        for (const std::string& n : tree().names)
+            benchmark::DoNotOptimize(fu->fullPathForFilename(n.c_str()));
     }
     state.SetItemsProcessed(state.iterations() * kNames);
 }
@@ -271,7 +279,8 @@ void BM_Resolve10000_Uncached(benchmark::State& state) {
     CCFileUtils* fu = preparedFileUtils();
     for (auto _ : state) {
         fu->purgeCachedEntries();
-        for (const std::string& n : tree().names) benchmark::DoNotOptimize(fu->fullPathForFilename(n.c_str()));
+        for (const std::string& n : tree().names)
+            benchmark::DoNotOptimize(fu->fullPathForFilename(n.c_str()));
     }
     state.SetItemsProcessed(state.iterations() * kNames);
 }

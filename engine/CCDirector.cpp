@@ -51,7 +51,9 @@ CCDirector* CCDirector::sharedDirector() {
     return s_SharedDirector;
 }
 
-bool CCDirector::hasSharedDirector() { return s_SharedDirector != nullptr; }
+bool CCDirector::hasSharedDirector() {
+    return s_SharedDirector != nullptr;
+}
 
 CCDirector::CCDirector() = default;
 
@@ -148,7 +150,8 @@ void CCDirector::setDefaultValues() {
         CCTexture2D::setDefaultAlphaPixelFormat(kCCTexture2DPixelFormat_RGB5A1);
     }
 
-    CCTexture2D::PVRImagesHavePremultipliedAlpha(conf->getBool("engine.texture.pvrv2_has_alpha_premultiplied", false));
+    CCTexture2D::PVRImagesHavePremultipliedAlpha(
+        conf->getBool("engine.texture.pvrv2_has_alpha_premultiplied", false));
 }
 
 void CCDirector::setGLDefaultValues() {
@@ -219,7 +222,8 @@ void CCDirector::runLogicLoops() {
     --m_nLogicLoopWalkDepth;
     if (m_nLogicLoopWalkDepth == 0 && m_bLogicLoopsNeedCompaction) {
         m_bLogicLoopsNeedCompaction = false;
-        m_logicLoops.erase(std::remove(m_logicLoops.begin(), m_logicLoops.end(), nullptr), m_logicLoops.end());
+        m_logicLoops.erase(std::remove(m_logicLoops.begin(), m_logicLoops.end(), nullptr),
+                           m_logicLoops.end());
     }
 }
 
@@ -237,7 +241,9 @@ void CCDirector::calculateDeltaTime() {
     *m_pLastUpdate = now;
 }
 
-float CCDirector::getDeltaTime() { return m_fDeltaTime; }
+float CCDirector::getDeltaTime() {
+    return m_fDeltaTime;
+}
 
 void CCDirector::drawScene() {
     calculateDeltaTime();
@@ -399,9 +405,13 @@ void CCDirector::setProjection(ccDirectorProjection kProjection) {
     }
 }
 
-float CCDirector::getZEye() { return m_obWinSizeInPoints.height / 1.1566f; }
+float CCDirector::getZEye() {
+    return m_obWinSizeInPoints.height / 1.1566f;
+}
 
-CCSize CCDirector::getWinSize() { return m_obWinSizeInPoints; }
+CCSize CCDirector::getWinSize() {
+    return m_obWinSizeInPoints;
+}
 
 CCSize CCDirector::getWinSizeInPixels() {
     return CCSize(m_obWinSizeInPoints.width * m_fContentScaleFactor,
@@ -431,7 +441,8 @@ CCPoint CCDirector::convertToGL(const CCPoint& uiPoint) {
     const kmScalar zClip = transform.mat[14] / transform.mat[15];
 
     const CCSize glSize = m_pobOpenGLView ? m_pobOpenGLView->getDesignResolutionSize() : m_obWinSizeInPoints;
-    kmVec3 clipCoord = {2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height, zClip};
+    kmVec3 clipCoord = {2.0f * uiPoint.x / glSize.width - 1.0f, 1.0f - 2.0f * uiPoint.y / glSize.height,
+                        zClip};
     kmVec3 glCoord;
     kmVec3TransformCoord(&glCoord, &clipCoord, &transformInv);
     return CCPoint(glCoord.x, glCoord.y);
@@ -462,7 +473,9 @@ void CCDirector::setContentScaleFactor(float scaleFactor) {
 
 // ---- scenes
 
-unsigned int CCDirector::getSceneStackSize() const { return m_pobScenesStack ? m_pobScenesStack->count() : 0; }
+unsigned int CCDirector::getSceneStackSize() const {
+    return m_pobScenesStack ? m_pobScenesStack->count() : 0;
+}
 
 // The scene operations are reachable from scripts: a missing scene or an empty stack is refused with
 // a log line instead of an assertion.
@@ -512,7 +525,9 @@ void CCDirector::popScene() {
     }
 }
 
-void CCDirector::popToRootScene() { popToSceneStackLevel(1); }
+void CCDirector::popToRootScene() {
+    popToSceneStackLevel(1);
+}
 
 void CCDirector::popToSceneStackLevel(int level) {
     int c = static_cast<int>(m_pobScenesStack->count());
@@ -540,7 +555,9 @@ void CCDirector::popToSceneStackLevel(int level) {
     m_bSendCleanupToScene = false;
 }
 
-void CCDirector::endToLua() { m_bPurgeDirecotorInNextLoop = true; }
+void CCDirector::endToLua() {
+    m_bPurgeDirecotorInNextLoop = true;
+}
 
 void CCDirector::setNotificationNode(CCNode* node) {
     // Retain first: setting the same node again keeps it alive.
@@ -573,7 +590,9 @@ void CCDirector::resume() {
 
 // ---- services
 
-CCScheduler* CCDirector::getScheduler() { return m_pScheduler; }
+CCScheduler* CCDirector::getScheduler() {
+    return m_pScheduler;
+}
 
 void CCDirector::setScheduler(CCScheduler* pScheduler) {
     if (m_pScheduler != pScheduler) {
@@ -583,7 +602,9 @@ void CCDirector::setScheduler(CCScheduler* pScheduler) {
     }
 }
 
-CCActionManager* CCDirector::getActionManager() { return m_pActionManager; }
+CCActionManager* CCDirector::getActionManager() {
+    return m_pActionManager;
+}
 
 void CCDirector::setActionManager(CCActionManager* pActionManager) {
     if (m_pActionManager != pActionManager) {
@@ -593,7 +614,9 @@ void CCDirector::setActionManager(CCActionManager* pActionManager) {
     }
 }
 
-CCTouchDispatcher* CCDirector::getTouchDispatcher() { return m_pTouchDispatcher; }
+CCTouchDispatcher* CCDirector::getTouchDispatcher() {
+    return m_pTouchDispatcher;
+}
 
 void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher) {
     if (m_pTouchDispatcher != pTouchDispatcher) {
@@ -603,7 +626,9 @@ void CCDirector::setTouchDispatcher(CCTouchDispatcher* pTouchDispatcher) {
     }
 }
 
-CCKeypadDispatcher* CCDirector::getKeypadDispatcher() { return m_pKeypadDispatcher; }
+CCKeypadDispatcher* CCDirector::getKeypadDispatcher() {
+    return m_pKeypadDispatcher;
+}
 
 void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* pKeypadDispatcher) {
     CC_SAFE_RETAIN(pKeypadDispatcher);
@@ -611,7 +636,9 @@ void CCDirector::setKeypadDispatcher(CCKeypadDispatcher* pKeypadDispatcher) {
     m_pKeypadDispatcher = pKeypadDispatcher;
 }
 
-CCAccelerometer* CCDirector::getAccelerometer() { return m_pAccelerometer; }
+CCAccelerometer* CCDirector::getAccelerometer() {
+    return m_pAccelerometer;
+}
 
 void CCDirector::setAccelerometer(CCAccelerometer* pAccelerometer) {
     if (m_pAccelerometer != pAccelerometer) {
@@ -702,7 +729,9 @@ void CCDisplayLinkDirector::mainLoop() {
     }
 }
 
-void CCDisplayLinkDirector::stopAnimation() { m_bInvalid = true; }
+void CCDisplayLinkDirector::stopAnimation() {
+    m_bInvalid = true;
+}
 
 void CCDisplayLinkDirector::setAnimationInterval(double dValue) {
     m_dAnimationInterval = dValue;

@@ -40,8 +40,8 @@ bool CCTimer::initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector) {
     return initWithTarget(pTarget, pfnSelector, 0.0f, kCCRepeatForever, 0.0f);
 }
 
-bool CCTimer::initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float fSeconds, unsigned int nRepeat,
-                             float fDelay) {
+bool CCTimer::initWithTarget(CCObject* pTarget, SEL_SCHEDULE pfnSelector, float fSeconds,
+                             unsigned int nRepeat, float fDelay) {
     m_pTarget = pTarget;
     m_pfnSelector = pfnSelector;
     m_fElapsed = -1.0f;
@@ -135,7 +135,8 @@ void CCScheduler::clearScriptEntries() {
 
 // -- selector timers
 
-void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval, bool bPaused) {
+void CCScheduler::scheduleSelector(SEL_SCHEDULE pfnSelector, CCObject* pTarget, float fInterval,
+                                   bool bPaused) {
     scheduleSelector(pfnSelector, pTarget, fInterval, kCCRepeatForever, 0.0f, bPaused);
 }
 
@@ -377,7 +378,9 @@ void CCScheduler::unscheduleAllForTarget(CCObject* pTarget) {
     unscheduleUpdateForTarget(pTarget);
 }
 
-void CCScheduler::unscheduleAll() { unscheduleAllWithMinPriority(kCCPrioritySystem); }
+void CCScheduler::unscheduleAll() {
+    unscheduleAllWithMinPriority(kCCPrioritySystem);
+}
 
 void CCScheduler::unscheduleAllWithMinPriority(int nMinPriority) {
     // Targets with timers: their timers and their update entry, whatever its priority.

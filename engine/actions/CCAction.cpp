@@ -29,25 +29,37 @@ CCObject* CCAction::copyWithZone(CCZone* pZone) {
     return pRet;
 }
 
-bool CCAction::isDone() { return true; }
+bool CCAction::isDone() {
+    return true;
+}
 
 void CCAction::startWithTarget(CCNode* pTarget) {
     m_pOriginalTarget = m_pTarget = pTarget;
 }
 
-void CCAction::stop() { m_pTarget = nullptr; }
+void CCAction::stop() {
+    m_pTarget = nullptr;
+}
 
-void CCAction::step(float dt) { CC_UNUSED_PARAM(dt); }
+void CCAction::step(float dt) {
+    CC_UNUSED_PARAM(dt);
+}
 
-void CCAction::update(float time) { CC_UNUSED_PARAM(time); }
+void CCAction::update(float time) {
+    CC_UNUSED_PARAM(time);
+}
 
 // ---- CCFiniteTimeAction
 
-CCFiniteTimeAction* CCFiniteTimeAction::reverse() { return nullptr; }
+CCFiniteTimeAction* CCFiniteTimeAction::reverse() {
+    return nullptr;
+}
 
 // ---- CCSpeed
 
-CCSpeed::~CCSpeed() { CC_SAFE_RELEASE(m_pInnerAction); }
+CCSpeed::~CCSpeed() {
+    CC_SAFE_RELEASE(m_pInnerAction);
+}
 
 CCSpeed* CCSpeed::create(CCActionInterval* pAction, float fSpeed) {
     CCSpeed* speed = new CCSpeed();
@@ -104,9 +116,13 @@ void CCSpeed::stop() {
     CCAction::stop();
 }
 
-void CCSpeed::step(float dt) { m_pInnerAction->step(dt * m_fSpeed); }
+void CCSpeed::step(float dt) {
+    m_pInnerAction->step(dt * m_fSpeed);
+}
 
-bool CCSpeed::isDone() { return m_pInnerAction->isDone(); }
+bool CCSpeed::isDone() {
+    return m_pInnerAction->isDone();
+}
 
 CCSpeed* CCSpeed::reverse() {
     CCActionInterval* reversed = m_pInnerAction->reverse();
@@ -115,7 +131,9 @@ CCSpeed* CCSpeed::reverse() {
 
 // ---- CCFollow
 
-CCFollow::~CCFollow() { CC_SAFE_RELEASE(m_pobFollowedNode); }
+CCFollow::~CCFollow() {
+    CC_SAFE_RELEASE(m_pobFollowedNode);
+}
 
 CCFollow* CCFollow::create(CCNode* pFollowedNode, const CCRect& rect) {
     CCFollow* follow = new CCFollow();
@@ -198,7 +216,9 @@ void CCFollow::step(float dt) {
     }
 }
 
-bool CCFollow::isDone() { return !m_pobFollowedNode || !m_pobFollowedNode->isRunning(); }
+bool CCFollow::isDone() {
+    return !m_pobFollowedNode || !m_pobFollowedNode->isRunning();
+}
 
 void CCFollow::stop() {
     m_pTarget = nullptr;

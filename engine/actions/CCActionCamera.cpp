@@ -25,8 +25,8 @@ CCActionInterval* CCActionCamera::reverse() {
 
 // ---- CCOrbitCamera
 
-CCOrbitCamera* CCOrbitCamera::create(float t, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                                     float angleX, float deltaAngleX) {
+CCOrbitCamera* CCOrbitCamera::create(float t, float radius, float deltaRadius, float angleZ,
+                                     float deltaAngleZ, float angleX, float deltaAngleX) {
     CCOrbitCamera* action = new CCOrbitCamera();
     if (!action->initWithDuration(t, radius, deltaRadius, angleZ, deltaAngleZ, angleX, deltaAngleX)) {
         delete action;
@@ -36,8 +36,8 @@ CCOrbitCamera* CCOrbitCamera::create(float t, float radius, float deltaRadius, f
     return action;
 }
 
-bool CCOrbitCamera::initWithDuration(float t, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                                     float angleX, float deltaAngleX) {
+bool CCOrbitCamera::initWithDuration(float t, float radius, float deltaRadius, float angleZ,
+                                     float deltaAngleZ, float angleX, float deltaAngleX) {
     if (!CCActionInterval::initWithDuration(t)) {
         return false;
     }

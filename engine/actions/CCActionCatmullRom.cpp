@@ -200,7 +200,8 @@ void CCCardinalSplineTo::update(float time) {
 
     // Indexes before the start repeat the first point, those after the end the last one.
     auto at = [this, count](int index) {
-        return m_pPoints->getControlPointAtIndex(static_cast<unsigned int>(std::max(0, std::min(index, count - 1))));
+        return m_pPoints->getControlPointAtIndex(
+            static_cast<unsigned int>(std::max(0, std::min(index, count - 1))));
     };
     CCPoint pp0 = at(p - 1);
     CCPoint pp1 = at(p);

@@ -10,7 +10,9 @@ namespace engine {
 
 CCActionManager::CCActionManager() = default;
 
-CCActionManager::~CCActionManager() { removeAllActions(); }
+CCActionManager::~CCActionManager() {
+    removeAllActions();
+}
 
 CCActionManager::Element* CCActionManager::find(const CCObject* pTarget) const {
     auto found = m_targets.find(pTarget);
@@ -48,7 +50,8 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     for (const CCObject* owner : {static_cast<const CCObject*>(pTarget),
                                   static_cast<const CCObject*>(pAction->getOriginalTarget())}) {
         if (Element* existing = owner ? find(owner) : nullptr) {
-            if (std::find(existing->actions.begin(), existing->actions.end(), pAction) != existing->actions.end()) {
+            if (std::find(existing->actions.begin(), existing->actions.end(), pAction) !=
+                existing->actions.end()) {
                 return;
             }
         }

@@ -38,7 +38,8 @@ void CCActionTween::startWithTarget(CCNode* pTarget) {
 }
 
 void CCActionTween::update(float dt) {
-    if (CCActionTweenDelegate* delegate = m_pTarget ? dynamic_cast<CCActionTweenDelegate*>(m_pTarget) : nullptr) {
+    if (CCActionTweenDelegate* delegate =
+            m_pTarget ? dynamic_cast<CCActionTweenDelegate*>(m_pTarget) : nullptr) {
         delegate->updateTweenAction(m_fTo - m_fDelta * (1 - dt), m_strKey.c_str());
     }
 }

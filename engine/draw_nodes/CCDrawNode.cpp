@@ -44,13 +44,8 @@ ccV2F_C4B_T2F vertex(const CCPoint& p, const ccColor4B& color, const CCPoint& te
 } // namespace
 
 CCDrawNode::CCDrawNode()
-    : m_uVao(0),
-      m_uVbo(0),
-      m_uBufferCapacity(0),
-      m_uBufferCount(0),
-      m_pBuffer(nullptr),
-      m_sBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
-      m_bDirty(false) {}
+    : m_uVao(0), m_uVbo(0), m_uBufferCapacity(0), m_uBufferCount(0),
+      m_pBuffer(nullptr), m_sBlendFunc{GL_ONE, GL_ONE_MINUS_SRC_ALPHA}, m_bDirty(false) {}
 
 CCDrawNode::~CCDrawNode() {
     free(m_pBuffer);
@@ -121,7 +116,8 @@ bool CCDrawNode::ensureCapacity(unsigned int count) {
     if (needed <= m_uBufferCapacity) {
         return true;
     }
-    const size_t capacity = static_cast<size_t>(m_uBufferCapacity) + std::max<size_t>(m_uBufferCapacity, count);
+    const size_t capacity =
+        static_cast<size_t>(m_uBufferCapacity) + std::max<size_t>(m_uBufferCapacity, count);
     // The count stays an unsigned int and the GL buffer size a GLsizeiptr.
     if (capacity > std::numeric_limits<unsigned int>::max() ||
         capacity > static_cast<size_t>(std::numeric_limits<GLsizei>::max()) / kVertexSize) {
@@ -138,13 +134,14 @@ bool CCDrawNode::ensureCapacity(unsigned int count) {
     return true;
 }
 
-void CCDrawNode::drawPolygon(CCPoint* verts, unsigned int count, const ccColor4F& fillColor, float borderWidth,
-                             const ccColor4F& borderColor) {
+void CCDrawNode::drawPolygon(CCPoint* verts, unsigned int count, const ccColor4F& fillColor,
+                             float borderWidth, const ccColor4F& borderColor) {
     if (!verts || count < 2) {
         return;
     }
     const size_t added = 9 * static_cast<size_t>(count) - 6;
-    if (added > std::numeric_limits<unsigned int>::max() || !ensureCapacity(static_cast<unsigned int>(added))) {
+    if (added > std::numeric_limits<unsigned int>::max() ||
+        !ensureCapacity(static_cast<unsigned int>(added))) {
         return;
     }
 
@@ -209,7 +206,8 @@ void CCDrawNode::drawPolygon(CCPoint* verts, unsigned int count, const ccColor4F
     m_bDirty = true;
 }
 
-void CCDrawNode::drawRect(unsigned int width, unsigned int height, float borderWidth, const ccColor4F& color) {
+void CCDrawNode::drawRect(unsigned int width, unsigned int height, float borderWidth,
+                          const ccColor4F& color) {
     CCPoint verts[4] = {CCPoint(0.0f, 0.0f), CCPoint(static_cast<float>(width), 0.0f),
                         CCPoint(static_cast<float>(width), static_cast<float>(height)),
                         CCPoint(0.0f, static_cast<float>(height))};

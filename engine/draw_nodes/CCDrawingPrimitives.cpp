@@ -29,8 +29,10 @@ GLfloat s_pointSize = 1.0f;
 // Largest vertex count one draw call takes.
 constexpr size_t kMaxVertices = static_cast<size_t>(INT_MAX);
 
-// One GL draw of count vertices (none for 0) (pairs of floats) in the given colour; the point size only for points.
-void drawVertices(GLenum mode, const void* vertices, size_t count, const ccColor4F& color, bool withPointSize) {
+// One GL draw of count vertices (none for 0) (pairs of floats) in the given colour; the point size only for
+// points.
+void drawVertices(GLenum mode, const void* vertices, size_t count, const ccColor4F& color,
+                  bool withPointSize) {
     ccDrawInit();
     if (!s_shader || count == 0 || count > kMaxVertices) {
         return;
@@ -128,8 +130,8 @@ void ccDrawSolidRect(CCPoint origin, CCPoint destination, ccColor4F color) {
     ccDrawSolidPoly(vertices, 4, color);
 }
 
-void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
-                  float scaleX, float scaleY) {
+void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned int segments,
+                  bool drawLineToCenter, float scaleX, float scaleY) {
     if (segments == 0) {
         return;
     }
@@ -152,8 +154,7 @@ void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned int
 namespace {
 
 // A curve of `segments` straight pieces: point(t) for t = 0, 1/segments, ... and then destination.
-template <class PointAt>
-void drawCurve(unsigned int segments, const CCPoint& destination, PointAt point) {
+template <class PointAt> void drawCurve(unsigned int segments, const CCPoint& destination, PointAt point) {
     if (segments == 0) {
         return;
     }

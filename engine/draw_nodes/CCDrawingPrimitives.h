@@ -28,8 +28,8 @@ void ccDrawSolidRect(CCPoint origin, CCPoint destination, ccColor4F color);
 
 // The curves draw nothing for 0 segments or for more than a GL draw can take.
 // Angle in radians; the scales stretch the radius along each axis.
-void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned int segments, bool drawLineToCenter,
-                  float scaleX = 1.0f, float scaleY = 1.0f);
+void ccDrawCircle(const CCPoint& center, float radius, float angle, unsigned int segments,
+                  bool drawLineToCenter, float scaleX = 1.0f, float scaleY = 1.0f);
 void ccDrawQuadBezier(const CCPoint& origin, const CCPoint& control, const CCPoint& destination,
                       unsigned int segments);
 void ccDrawCubicBezier(const CCPoint& origin, const CCPoint& control1, const CCPoint& control2,

@@ -9,7 +9,9 @@ namespace engine {
 
 CCKeypadDispatcher::CCKeypadDispatcher() : m_pDelegates(new CCArray()) {}
 
-CCKeypadDispatcher::~CCKeypadDispatcher() { CC_SAFE_RELEASE(m_pDelegates); }
+CCKeypadDispatcher::~CCKeypadDispatcher() {
+    CC_SAFE_RELEASE(m_pDelegates);
+}
 
 void CCKeypadDispatcher::addDelegate(CCKeypadDelegate* pDelegate) {
     if (!pDelegate) {

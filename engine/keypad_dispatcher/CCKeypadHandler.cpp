@@ -3,7 +3,9 @@
 namespace engine {
 
 namespace {
-CCObject* objectOf(CCKeypadDelegate* pDelegate) { return dynamic_cast<CCObject*>(pDelegate); }
+CCObject* objectOf(CCKeypadDelegate* pDelegate) {
+    return dynamic_cast<CCObject*>(pDelegate);
+}
 } // namespace
 
 CCKeypadHandler::~CCKeypadHandler() {

@@ -282,7 +282,8 @@ CCMenuItemFont* CCMenuItemFont::create(const char* value, CCObject* target, SEL_
 bool CCMenuItemFont::initFontItem(const char* value, CCObject* target, SEL_MenuHandler selector) {
     m_strFontName = defaultFontName();
     m_uFontSize = s_defaultFontSize;
-    CCLabelTTF* label = CCLabelTTF::create(value ? value : "", m_strFontName.c_str(), static_cast<float>(m_uFontSize));
+    CCLabelTTF* label =
+        CCLabelTTF::create(value ? value : "", m_strFontName.c_str(), static_cast<float>(m_uFontSize));
     if (!label) {
         return false;
     }
@@ -296,7 +297,8 @@ void CCMenuItemFont::rebuildLabel() {
     }
     // The text lives in the old label, which setLabel removes: copy it first.
     const std::string copy = text ? text : "";
-    CCLabelTTF* label = CCLabelTTF::create(copy.c_str(), m_strFontName.c_str(), static_cast<float>(m_uFontSize));
+    CCLabelTTF* label =
+        CCLabelTTF::create(copy.c_str(), m_strFontName.c_str(), static_cast<float>(m_uFontSize));
     if (label) {
         setLabel(label);
     }
@@ -315,7 +317,8 @@ void CCMenuItemFont::setFontNameObj(const char* name) {
 // ---------------------------------------------------------------------------------------------------
 // CCMenuItemSprite
 
-CCMenuItemSprite* CCMenuItemSprite::create(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite) {
+CCMenuItemSprite* CCMenuItemSprite::create(CCNode* normalSprite, CCNode* selectedSprite,
+                                           CCNode* disabledSprite) {
     return create(normalSprite, selectedSprite, disabledSprite, nullptr, nullptr);
 }
 
@@ -324,10 +327,12 @@ CCMenuItemSprite* CCMenuItemSprite::create(CCNode* normalSprite, CCNode* selecte
     return create(normalSprite, selectedSprite, nullptr, target, selector);
 }
 
-CCMenuItemSprite* CCMenuItemSprite::create(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite,
-                                           CCObject* target, SEL_MenuHandler selector) {
+CCMenuItemSprite* CCMenuItemSprite::create(CCNode* normalSprite, CCNode* selectedSprite,
+                                           CCNode* disabledSprite, CCObject* target,
+                                           SEL_MenuHandler selector) {
     auto* item = new CCMenuItemSprite();
-    return autoreleased(item, item->initSpriteItem(normalSprite, selectedSprite, disabledSprite, target, selector));
+    return autoreleased(item,
+                        item->initSpriteItem(normalSprite, selectedSprite, disabledSprite, target, selector));
 }
 
 bool CCMenuItemSprite::initSpriteItem(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite,
@@ -471,13 +476,15 @@ CCMenuItemImage* CCMenuItemImage::create(const char* normalImage, const char* se
 }
 
 CCMenuItemImage* CCMenuItemImage::create(const char* normalImage, const char* selectedImage,
-                                         const char* disabledImage, CCObject* target, SEL_MenuHandler selector) {
+                                         const char* disabledImage, CCObject* target,
+                                         SEL_MenuHandler selector) {
     auto* item = new CCMenuItemImage();
-    return autoreleased(item, item->initImageItem(normalImage, selectedImage, disabledImage, target, selector));
+    return autoreleased(item,
+                        item->initImageItem(normalImage, selectedImage, disabledImage, target, selector));
 }
 
-bool CCMenuItemImage::initImageItem(const char* normalImage, const char* selectedImage, const char* disabledImage,
-                                    CCObject* target, SEL_MenuHandler selector) {
+bool CCMenuItemImage::initImageItem(const char* normalImage, const char* selectedImage,
+                                    const char* disabledImage, CCObject* target, SEL_MenuHandler selector) {
     CCNode* normal = normalImage ? CCSprite::create(normalImage) : nullptr;
     CCNode* selected = selectedImage ? CCSprite::create(selectedImage) : nullptr;
     CCNode* disabled = disabledImage ? CCSprite::create(disabledImage) : nullptr;

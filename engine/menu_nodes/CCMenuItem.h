@@ -87,10 +87,11 @@ public:
     CCMenuItemAtlasFont() = default;
     ~CCMenuItemAtlasFont() override = default;
 
-    static CCMenuItemAtlasFont* create(const char* value, const char* charMapFile, int itemWidth, int itemHeight,
-                                       char startCharMap);
-    static CCMenuItemAtlasFont* create(const char* value, const char* charMapFile, int itemWidth, int itemHeight,
-                                       char startCharMap, CCObject* target, SEL_MenuHandler selector);
+    static CCMenuItemAtlasFont* create(const char* value, const char* charMapFile, int itemWidth,
+                                       int itemHeight, char startCharMap);
+    static CCMenuItemAtlasFont* create(const char* value, const char* charMapFile, int itemWidth,
+                                       int itemHeight, char startCharMap, CCObject* target,
+                                       SEL_MenuHandler selector);
     // False when the map image does not load.
     bool initAtlasFontItem(const char* value, const char* charMapFile, int itemWidth, int itemHeight,
                            char startCharMap, CCObject* target, SEL_MenuHandler selector);
@@ -129,13 +130,14 @@ public:
     CCMenuItemSprite() = default;
     ~CCMenuItemSprite() override = default;
 
-    static CCMenuItemSprite* create(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite = nullptr);
+    static CCMenuItemSprite* create(CCNode* normalSprite, CCNode* selectedSprite,
+                                    CCNode* disabledSprite = nullptr);
     static CCMenuItemSprite* create(CCNode* normalSprite, CCNode* selectedSprite, CCObject* target,
                                     SEL_MenuHandler selector);
     static CCMenuItemSprite* create(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite,
                                     CCObject* target, SEL_MenuHandler selector);
-    bool initSpriteItem(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite, CCObject* target,
-                        SEL_MenuHandler selector);
+    bool initSpriteItem(CCNode* normalSprite, CCNode* selectedSprite, CCNode* disabledSprite,
+                        CCObject* target, SEL_MenuHandler selector);
 
     void selected() override;
     void unselected() override;
@@ -163,11 +165,12 @@ public:
 
     static CCMenuItemImage* create();
     static CCMenuItemImage* create(const char* normalImage, const char* selectedImage);
-    static CCMenuItemImage* create(const char* normalImage, const char* selectedImage, const char* disabledImage);
+    static CCMenuItemImage* create(const char* normalImage, const char* selectedImage,
+                                   const char* disabledImage);
     static CCMenuItemImage* create(const char* normalImage, const char* selectedImage, CCObject* target,
                                    SEL_MenuHandler selector);
-    static CCMenuItemImage* create(const char* normalImage, const char* selectedImage, const char* disabledImage,
-                                   CCObject* target, SEL_MenuHandler selector);
+    static CCMenuItemImage* create(const char* normalImage, const char* selectedImage,
+                                   const char* disabledImage, CCObject* target, SEL_MenuHandler selector);
 
     bool init() override;
     bool initImageItem(const char* normalImage, const char* selectedImage, const char* disabledImage,

@@ -53,7 +53,8 @@ struct StencilState {
 
     void restore() const {
         glStencilFunc(static_cast<GLenum>(func), ref, static_cast<GLuint>(valueMask));
-        glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depthFail), static_cast<GLenum>(depthPass));
+        glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depthFail),
+                    static_cast<GLenum>(depthPass));
         glStencilMask(static_cast<GLuint>(writeMask));
         if (!enabled) {
             glDisable(GL_STENCIL_TEST);
@@ -65,9 +66,13 @@ struct StencilState {
 
 CCClippingNode::CCClippingNode() : m_pStencil(nullptr), m_fAlphaThreshold(1.0f), m_bInverted(false) {}
 
-CCClippingNode::~CCClippingNode() { CC_SAFE_RELEASE(m_pStencil); }
+CCClippingNode::~CCClippingNode() {
+    CC_SAFE_RELEASE(m_pStencil);
+}
 
-CCClippingNode* CCClippingNode::create() { return create(nullptr); }
+CCClippingNode* CCClippingNode::create() {
+    return create(nullptr);
+}
 
 CCClippingNode* CCClippingNode::create(CCNode* pStencil) {
     CCClippingNode* node = new CCClippingNode();
@@ -79,7 +84,9 @@ CCClippingNode* CCClippingNode::create(CCNode* pStencil) {
     return nullptr;
 }
 
-bool CCClippingNode::init() { return initWithStencil(nullptr); }
+bool CCClippingNode::init() {
+    return initWithStencil(nullptr);
+}
 
 bool CCClippingNode::initWithStencil(CCNode* pStencil) {
     setStencil(pStencil);
@@ -97,9 +104,13 @@ void CCClippingNode::setStencil(CCNode* pStencil) {
     m_pStencil = pStencil;
 }
 
-int CCClippingNode::stencilBits() { return s_stencilBits; }
+int CCClippingNode::stencilBits() {
+    return s_stencilBits;
+}
 
-int CCClippingNode::currentLayer() { return s_layer; }
+int CCClippingNode::currentLayer() {
+    return s_layer;
+}
 
 void CCClippingNode::onEnter() {
     CCNode::onEnter();
@@ -143,7 +154,8 @@ void CCClippingNode::visit() {
     if (s_layer + 1 == s_stencilBits) {
         if (!s_nestingWarned) {
             s_nestingWarned = true;
-            CCLog("Nesting more than %d stencils is not supported. Everything will be drawn without stencil for "
+            CCLog("Nesting more than %d stencils is not supported. Everything will be drawn without stencil "
+                  "for "
                   "this node and its childs.",
                   s_stencilBits);
         }
@@ -182,7 +194,8 @@ void CCClippingNode::visit() {
     glStencilFunc(GL_NEVER, mask, mask);
     glStencilOp(m_bInverted ? GL_ZERO : GL_REPLACE, GL_KEEP, GL_KEEP);
     if (m_fAlphaThreshold < 1.0f) {
-        CCGLProgram* program = CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColorAlphaTest);
+        CCGLProgram* program =
+            CCShaderCache::sharedShaderCache()->programForKey(kCCShader_PositionTextureColorAlphaTest);
         if (program) {
             const GLint alphaValueLocation = program->getUniformLocationForName(kCCUniformAlphaTestValue);
             program->use();

@@ -25,7 +25,8 @@ CCParallaxNode* CCParallaxNode::create() {
     return node;
 }
 
-void CCParallaxNode::addChild(CCNode* child, unsigned int zOrder, const CCPoint& ratio, const CCPoint& offset) {
+void CCParallaxNode::addChild(CCNode* child, unsigned int zOrder, const CCPoint& ratio,
+                              const CCPoint& offset) {
     // A child CCNode refuses would leave a record for a node this one does not hold, moved on every visit
     // and dangling once it dies; it is refused before anything changes.
     if (!child) {

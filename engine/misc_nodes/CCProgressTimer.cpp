@@ -245,7 +245,8 @@ void CCProgressTimer::rebuildRadial() {
     }
     if (!m_pVertexData) {
         m_nVertexDataCount = count;
-        m_pVertexData = static_cast<ccV2F_C4B_T2F*>(calloc(static_cast<size_t>(count), sizeof(ccV2F_C4B_T2F)));
+        m_pVertexData =
+            static_cast<ccV2F_C4B_T2F*>(calloc(static_cast<size_t>(count), sizeof(ccV2F_C4B_T2F)));
         if (!m_pVertexData) {
             m_nVertexDataCount = 0;
             return;

@@ -26,10 +26,13 @@ bool CCClock::getTimeOfDay(cc_timeval* tp) {
     return true;
 }
 
-void CCClock::setTimeSource(TimeSource source) { timeSource() = std::move(source); }
+void CCClock::setTimeSource(TimeSource source) {
+    timeSource() = std::move(source);
+}
 
 double CCClock::secondsBetween(const cc_timeval& start, const cc_timeval& end) {
-    return static_cast<double>(end.tv_sec - start.tv_sec) + static_cast<double>(end.tv_usec - start.tv_usec) / 1e6;
+    return static_cast<double>(end.tv_sec - start.tv_sec) +
+           static_cast<double>(end.tv_usec - start.tv_usec) / 1e6;
 }
 
 } // namespace engine

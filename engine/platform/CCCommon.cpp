@@ -26,7 +26,9 @@ void CCLog(const char* format, ...) {
     std::fflush(stdout);
 }
 
-void CCLogText(const char* text) { CCLog("%s", text ? text : "(null)"); }
+void CCLogText(const char* text) {
+    CCLog("%s", text ? text : "(null)");
+}
 
 void CCLuaLog(const char* text) {
     std::lock_guard<std::mutex> lock(logMutex());

@@ -48,7 +48,8 @@ CCFileUtils* CCFileUtils::existingSharedFileUtils() {
 void CCFileUtils::purgeFileUtils() {
     std::lock_guard<std::mutex> lock(sharedMutex());
     // Reset in place rather than deleted: scripts and loader threads may still hold the instance.
-    if (s_sharedFileUtils) s_sharedFileUtils->resetToDefaults();
+    if (s_sharedFileUtils)
+        s_sharedFileUtils->resetToDefaults();
 }
 
 void CCFileUtils::resetToDefaults() {
@@ -62,7 +63,9 @@ void CCFileUtils::resetToDefaults() {
 
 CCFileUtils::CCFileUtils() : m_pFilenameLookupDict(nullptr) {}
 
-CCFileUtils::~CCFileUtils() { CC_SAFE_RELEASE(m_pFilenameLookupDict); }
+CCFileUtils::~CCFileUtils() {
+    CC_SAFE_RELEASE(m_pFilenameLookupDict);
+}
 
 bool CCFileUtils::init() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -77,11 +80,14 @@ void CCFileUtils::purgeCachedEntries() {
 }
 
 unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* pszMode, unsigned long* pSize) {
-    if (pSize) *pSize = 0;
-    if (!pszFileName || !pszMode || !pSize) return nullptr;
+    if (pSize)
+        *pSize = 0;
+    if (!pszFileName || !pszMode || !pSize)
+        return nullptr;
     const std::string fullPath = fullPathForFilename(pszFileName);
     FILE* fp = std::fopen(fullPath.c_str(), pszMode);
-    if (!fp) return nullptr;
+    if (!fp)
+        return nullptr;
 
     // Directories and devices open too; only regular files have a size worth reading.
     struct stat st;
@@ -110,20 +116,27 @@ unsigned char* CCFileUtils::getFileData(const char* pszFileName, const char* psz
 
 unsigned char* CCFileUtils::getFileDataFromZip(const char* pszZipFilePath, const char* pszFileName,
                                                unsigned long* pSize) {
-    if (pSize) *pSize = 0;
-    if (!pszZipFilePath || !pszFileName || !pSize || !*pszZipFilePath) return nullptr;
+    if (pSize)
+        *pSize = 0;
+    if (!pszZipFilePath || !pszFileName || !pSize || !*pszZipFilePath)
+        return nullptr;
 
     unzFile file = unzOpen(pszZipFilePath);
-    if (!file) return nullptr;
+    if (!file)
+        return nullptr;
 
     unsigned char* buffer = nullptr;
     do {
-        if (unzLocateFile(file, pszFileName, 1) != UNZ_OK) break;
+        if (unzLocateFile(file, pszFileName, 1) != UNZ_OK)
+            break;
         char fileName[260];
         unz_file_info info;
-        if (unzGetCurrentFileInfo(file, &info, fileName, sizeof(fileName), nullptr, 0, nullptr, 0) != UNZ_OK) break;
-        if (info.uncompressed_size > ZipUtils::getMaxInflatedSize()) break;
-        if (unzOpenCurrentFile(file) != UNZ_OK) break;
+        if (unzGetCurrentFileInfo(file, &info, fileName, sizeof(fileName), nullptr, 0, nullptr, 0) != UNZ_OK)
+            break;
+        if (info.uncompressed_size > ZipUtils::getMaxInflatedSize())
+            break;
+        if (unzOpenCurrentFile(file) != UNZ_OK)
+            break;
 
         const unsigned long size = info.uncompressed_size;
         buffer = new (std::nothrow) unsigned char[size == 0 ? 1 : size];
@@ -157,7 +170,8 @@ std::string CCFileUtils::getNewFilename(const char* pszFileName) {
     return pszFileName;
 }
 
-std::string CCFileUtils::getPathForFilename(const std::string& filename, const std::string& resolutionDirectory,
+std::string CCFileUtils::getPathForFilename(const std::string& filename,
+                                            const std::string& resolutionDirectory,
                                             const std::string& searchPath) {
     std::string file = filename;
     std::string filePath;
@@ -177,13 +191,16 @@ std::string CCFileUtils::getFullPathForDirectoryAndFilename(const std::string& s
 }
 
 std::string CCFileUtils::fullPathForFilename(const char* pszFileName) {
-    if (!pszFileName) return std::string();
+    if (!pszFileName)
+        return std::string();
     const std::string requested(pszFileName);
-    if (isAbsolutePath(requested)) return requested;
+    if (isAbsolutePath(requested))
+        return requested;
 
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const auto cached = m_fullPathCache.find(requested);
-    if (cached != m_fullPathCache.end()) return cached->second;
+    if (cached != m_fullPathCache.end())
+        return cached->second;
 
     const std::string newName = getNewFilename(pszFileName);
     for (const std::string& searchPath : m_searchPathArray) {
@@ -213,11 +230,14 @@ void CCFileUtils::setSearchResolutionsOrder(const std::vector<std::string>& sear
     m_fullPathCache.clear();
     m_searchResolutionsOrderArray.clear();
     for (std::string resolution : searchResolutionsOrder) {
-        if (!existDefault && resolution.empty()) existDefault = true;
-        if (!resolution.empty() && resolution.back() != '/') resolution += "/";
+        if (!existDefault && resolution.empty())
+            existDefault = true;
+        if (!resolution.empty() && resolution.back() != '/')
+            resolution += "/";
         m_searchResolutionsOrderArray.push_back(resolution);
     }
-    if (!existDefault) m_searchResolutionsOrderArray.push_back("");
+    if (!existDefault)
+        m_searchResolutionsOrderArray.push_back("");
 }
 
 void CCFileUtils::addSearchResolutionsOrder(const char* order) {
@@ -233,9 +253,11 @@ std::vector<std::string> CCFileUtils::getSearchResolutionsOrder() {
 std::string CCFileUtils::normaliseSearchPath(const char* path) {
     std::string prefix;
     const std::string entry = path ? path : "";
-    if (!isAbsolutePath(entry)) prefix = m_strDefaultResRootPath;
+    if (!isAbsolutePath(entry))
+        prefix = m_strDefaultResRootPath;
     std::string result = prefix + entry;
-    if (!result.empty() && result.back() != '/') result += "/";
+    if (!result.empty() && result.back() != '/')
+        result += "/";
     return result;
 }
 
@@ -246,10 +268,12 @@ void CCFileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
     m_searchPathArray.clear();
     for (const std::string& entry : searchPaths) {
         const std::string path = normaliseSearchPath(entry.c_str());
-        if (path == m_strDefaultResRootPath) existDefaultRootPath = true;
+        if (path == m_strDefaultResRootPath)
+            existDefaultRootPath = true;
         m_searchPathArray.push_back(path);
     }
-    if (!existDefaultRootPath) m_searchPathArray.push_back(m_strDefaultResRootPath);
+    if (!existDefaultRootPath)
+        m_searchPathArray.push_back(m_strDefaultResRootPath);
 }
 
 void CCFileUtils::addSearchPath(const char* path) {
@@ -283,21 +307,31 @@ void CCFileUtils::setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict)
 
 void CCFileUtils::loadFilenameLookupDictionaryFromFile(const char* filename) {
     const std::string fullPath = fullPathForFilename(filename);
-    if (fullPath.empty()) return;
+    if (fullPath.empty())
+        return;
     CCDictionary* dict = CCDictionary::createWithContentsOfFile(fullPath.c_str());
-    if (!dict) return;
+    if (!dict)
+        return;
     CCDictionary* metadata = dynamic_cast<CCDictionary*>(dict->objectForKey("metadata"));
-    if (!metadata) return;
+    if (!metadata)
+        return;
     CCString* version = dynamic_cast<CCString*>(metadata->objectForKey("version"));
-    if (!version || version->intValue() != 1) return;
+    if (!version || version->intValue() != 1)
+        return;
     setFilenameLookupDictionary(dynamic_cast<CCDictionary*>(dict->objectForKey("filenames")));
 }
 
-bool CCFileUtils::isAbsolutePath(const std::string& strPath) { return !strPath.empty() && strPath[0] == '/'; }
+bool CCFileUtils::isAbsolutePath(const std::string& strPath) {
+    return !strPath.empty() && strPath[0] == '/';
+}
 
-void CCFileUtils::setPopupNotify(bool bNotify) { s_popupNotify = bNotify; }
+void CCFileUtils::setPopupNotify(bool bNotify) {
+    s_popupNotify = bNotify;
+}
 
-bool CCFileUtils::isPopupNotify() { return s_popupNotify; }
+bool CCFileUtils::isPopupNotify() {
+    return s_popupNotify;
+}
 
 CCDictionary* CCFileUtils::createCCDictionaryWithContentsOfFile(const std::string& filename) {
     CC_UNUSED_PARAM(filename);
@@ -316,7 +350,8 @@ CCArray* CCFileUtils::createCCArrayWithContentsOfFile(const std::string& filenam
 }
 
 std::string CCFileUtils::fullPathForWritableName(const std::string& name) {
-    if (!ccIsSafeRelativeName(name)) return std::string();
+    if (!ccIsSafeRelativeName(name))
+        return std::string();
     return getWritablePath() + name;
 }
 

@@ -23,7 +23,8 @@ std::atomic<unsigned long> g_maxImageBytes{256UL * 1024UL * 1024UL};
 unsigned char* readFullPath(const char* path, unsigned long* size) {
     *size = 0;
     FILE* fp = std::fopen(path, "rb");
-    if (!fp) return nullptr;
+    if (!fp)
+        return nullptr;
     struct stat st;
     if (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
         std::fclose(fp);
@@ -44,7 +45,8 @@ void premultiply(unsigned char* pixels, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         unsigned char* p = pixels + i * 4;
         const unsigned int a = p[3];
-        if (a == 255) continue;
+        if (a == 255)
+            continue;
         p[0] = static_cast<unsigned char>((p[0] * a + 127) / 255);
         p[1] = static_cast<unsigned char>((p[1] * a + 127) / 255);
         p[2] = static_cast<unsigned char>((p[2] * a + 127) / 255);
@@ -57,33 +59,45 @@ namespace image {
 
 Format sniff(const unsigned char* data, size_t length) {
     static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (length >= 8 && std::memcmp(data, kPng, 8) == 0) return Format::Png;
-    if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return Format::Jpeg;
+    if (length >= 8 && std::memcmp(data, kPng, 8) == 0)
+        return Format::Png;
+    if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
+        return Format::Jpeg;
     if (length >= 4 && ((data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) ||
                         (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42))) {
         return Format::Tiff;
     }
-    if (length >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0) return Format::Webp;
+    if (length >= 12 && std::memcmp(data, "RIFF", 4) == 0 && std::memcmp(data + 8, "WEBP", 4) == 0)
+        return Format::Webp;
     return Format::Unknown;
 }
 
 bool acceptableSize(unsigned long width, unsigned long height) {
-    if (width == 0 || height == 0 || width > 65535 || height > 65535) return false;
+    if (width == 0 || height == 0 || width > 65535 || height > 65535)
+        return false;
     return width * height * 4 <= CCImage::getMaxImageBytes();
 }
 
 } // namespace image
 
-void CCImage::setMaxImageBytes(unsigned long bytes) { g_maxImageBytes.store(bytes); }
+void CCImage::setMaxImageBytes(unsigned long bytes) {
+    g_maxImageBytes.store(bytes);
+}
 
-unsigned long CCImage::getMaxImageBytes() { return g_maxImageBytes.load(); }
+unsigned long CCImage::getMaxImageBytes() {
+    return g_maxImageBytes.load();
+}
 
 CCImage::CCImage()
-    : m_nWidth(0), m_nHeight(0), m_nBitsPerComponent(0), m_pData(nullptr), m_bHasAlpha(false), m_bPreMulti(false) {}
+    : m_nWidth(0), m_nHeight(0), m_nBitsPerComponent(0), m_pData(nullptr), m_bHasAlpha(false),
+      m_bPreMulti(false) {}
 
-CCImage::~CCImage() { delete[] m_pData; }
+CCImage::~CCImage() {
+    delete[] m_pData;
+}
 
-void CCImage::adopt(unsigned char* pixels, unsigned short width, unsigned short height, int bits, bool premultiplied) {
+void CCImage::adopt(unsigned char* pixels, unsigned short width, unsigned short height, int bits,
+                    bool premultiplied) {
     delete[] m_pData;
     m_pData = pixels;
     m_nWidth = width;
@@ -94,7 +108,8 @@ void CCImage::adopt(unsigned char* pixels, unsigned short width, unsigned short 
 }
 
 bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType) {
-    if (!strPath) return false;
+    if (!strPath)
+        return false;
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(strPath);
     unsigned long size = 0;
     unsigned char* buffer = CCFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "rb", &size);
@@ -107,7 +122,8 @@ bool CCImage::initWithImageFile(const char* strPath, EImageFormat imageType) {
 }
 
 bool CCImage::initWithImageFileThreadSafe(const char* fullpath, EImageFormat imageType) {
-    if (!fullpath) return false;
+    if (!fullpath)
+        return false;
     unsigned long size = 0;
     unsigned char* buffer = readFullPath(fullpath, &size);
     bool ret = false;
@@ -120,22 +136,27 @@ bool CCImage::initWithImageFileThreadSafe(const char* fullpath, EImageFormat ima
 
 bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt, int nWidth, int nHeight,
                                 int nBitsPerComponent) {
-    if (!pData || nDataLen <= 0) return false;
+    if (!pData || nDataLen <= 0)
+        return false;
     const unsigned char* bytes = static_cast<const unsigned char*>(pData);
     const size_t length = static_cast<size_t>(nDataLen);
 
-    if (eFmt == kFmtWebp) return initWithWebpData(pData, nDataLen);
+    if (eFmt == kFmtWebp)
+        return initWithWebpData(pData, nDataLen);
 
     if (eFmt == kFmtRawData) {
-        if (nWidth <= 0 || nHeight <= 0 || nWidth > 65535 || nHeight > 65535) return false;
+        if (nWidth <= 0 || nHeight <= 0 || nWidth > 65535 || nHeight > 65535)
+            return false;
         const size_t size = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight) * 4;
-        if (length < size) return false;
+        if (length < size)
+            return false;
         unsigned char* pixels = new (std::nothrow) unsigned char[size];
-        if (!pixels) return false;
+        if (!pixels)
+            return false;
         std::memcpy(pixels, bytes, size);
         // Raw pixels keep whatever premultiplied state the image had.
-        adopt(pixels, static_cast<unsigned short>(nWidth), static_cast<unsigned short>(nHeight), nBitsPerComponent,
-              m_bPreMulti);
+        adopt(pixels, static_cast<unsigned short>(nWidth), static_cast<unsigned short>(nHeight),
+              nBitsPerComponent, m_bPreMulti);
         return true;
     }
 
@@ -158,28 +179,32 @@ bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt, in
         ok = image::decodeTGA(bytes, length, &decoded);
         break;
     }
-    if (!ok) return false;
+    if (!ok)
+        return false;
     if (decoded.hasAlpha && !decoded.premultiplied) {
         premultiply(decoded.pixels, static_cast<size_t>(decoded.width) * decoded.height);
     }
-    adopt(decoded.release(), static_cast<unsigned short>(decoded.width), static_cast<unsigned short>(decoded.height), 8,
-          decoded.hasAlpha);
+    adopt(decoded.release(), static_cast<unsigned short>(decoded.width),
+          static_cast<unsigned short>(decoded.height), 8, decoded.hasAlpha);
     return true;
 }
 
 bool CCImage::initWithWebpData(void* pData, int nDataLen) {
-    if (!pData || nDataLen <= 0) return false;
+    if (!pData || nDataLen <= 0)
+        return false;
     image::DecodedImage decoded;
-    if (!image::decodeWebP(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen), &decoded)) {
+    if (!image::decodeWebP(static_cast<const unsigned char*>(pData), static_cast<size_t>(nDataLen),
+                           &decoded)) {
         return false;
     }
-    adopt(decoded.release(), static_cast<unsigned short>(decoded.width), static_cast<unsigned short>(decoded.height), 8,
-          false);
+    adopt(decoded.release(), static_cast<unsigned short>(decoded.width),
+          static_cast<unsigned short>(decoded.height), 8, false);
     return true;
 }
 
 bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB) {
-    if (!pszFilePath || !m_pData || m_nWidth == 0 || m_nHeight == 0) return false;
+    if (!pszFilePath || !m_pData || m_nWidth == 0 || m_nHeight == 0)
+        return false;
     const std::string path(pszFilePath);
     const bool png = path.find(".png") != std::string::npos;
     const size_t count = static_cast<size_t>(m_nWidth) * m_nHeight;
@@ -193,7 +218,8 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB) {
             for (size_t i = 0; i < count; ++i) {
                 unsigned char* p = &rgba[i * 4];
                 const unsigned int a = p[3];
-                if (a == 0 || a == 255) continue;
+                if (a == 0 || a == 255)
+                    continue;
                 for (int c = 0; c < 3; ++c) {
                     const unsigned int v = (p[c] * 255u + a / 2) / a;
                     p[c] = static_cast<unsigned char>(v > 255 ? 255 : v);
@@ -211,7 +237,8 @@ bool CCImage::saveToFile(const char* pszFilePath, bool bIsToRGB) {
         ok = png ? image::encodePNG(rgb.data(), m_nWidth, m_nHeight, 3, &encoded)
                  : image::encodeJPEG(rgb.data(), m_nWidth, m_nHeight, 100, &encoded);
     }
-    if (!ok) return false;
+    if (!ok)
+        return false;
     return ccWriteFileAtomically(path, encoded.data(), encoded.size(), 0644);
 }
 

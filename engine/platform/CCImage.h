@@ -13,14 +13,7 @@ public:
     CCImage();
     ~CCImage() override;
 
-    typedef enum {
-        kFmtJpg = 0,
-        kFmtPng,
-        kFmtTiff,
-        kFmtWebp,
-        kFmtRawData,
-        kFmtUnKnown
-    } EImageFormat;
+    typedef enum { kFmtJpg = 0, kFmtPng, kFmtTiff, kFmtWebp, kFmtRawData, kFmtUnKnown } EImageFormat;
 
     // Low four bits horizontal (1 left, 2 right, 3 centre), next four vertical (1 top, 2 bottom, 3 centre).
     typedef enum {
@@ -46,16 +39,17 @@ public:
     bool initWithWebpData(void* pData, int nDataLen);
 
     // White text, no shadow or stroke. nSize is in pixels.
-    bool initWithString(const char* pText, int nWidth = 0, int nHeight = 0, ETextAlign eAlignMask = kAlignCenter,
-                        const char* pFontName = nullptr, int nSize = 0);
+    bool initWithString(const char* pText, int nWidth = 0, int nHeight = 0,
+                        ETextAlign eAlignMask = kAlignCenter, const char* pFontName = nullptr, int nSize = 0);
     // Colours are fractions 0..1. The bitmap grows by the stroke width (rounded up) and the shadow
     // offset; the shadow opacity is not used.
     bool initWithStringShadowStroke(const char* pText, int nWidth = 0, int nHeight = 0,
                                     ETextAlign eAlignMask = kAlignCenter, const char* pFontName = nullptr,
-                                    int nSize = 0, float textTintR = 1, float textTintG = 1, float textTintB = 1,
-                                    bool shadow = false, float shadowOffsetX = 0, float shadowOffsetY = 0,
-                                    float shadowOpacity = 0, float shadowBlur = 0, bool stroke = false,
-                                    float strokeR = 1, float strokeG = 1, float strokeB = 1, float strokeSize = 1);
+                                    int nSize = 0, float textTintR = 1, float textTintG = 1,
+                                    float textTintB = 1, bool shadow = false, float shadowOffsetX = 0,
+                                    float shadowOffsetY = 0, float shadowOpacity = 0, float shadowBlur = 0,
+                                    bool stroke = false, float strokeR = 1, float strokeG = 1,
+                                    float strokeB = 1, float strokeSize = 1);
 
     unsigned char* getData() { return m_pData; }
     // Pixels, not bytes.
@@ -85,7 +79,8 @@ protected:
 
 private:
     // Takes ownership of a new[] pixel array.
-    void adopt(unsigned char* pixels, unsigned short width, unsigned short height, int bits, bool premultiplied);
+    void adopt(unsigned char* pixels, unsigned short width, unsigned short height, int bits,
+               bool premultiplied);
 };
 
 } // namespace engine

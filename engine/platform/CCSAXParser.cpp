@@ -16,7 +16,8 @@ class XmlSaxHander : public tinyxml2::XMLVisitor {
 public:
     explicit XmlSaxHander(CCSAXParser* parser) : m_ccsaxParserImp(parser) {}
 
-    bool VisitEnter(const tinyxml2::XMLElement& element, const tinyxml2::XMLAttribute* firstAttribute) override {
+    bool VisitEnter(const tinyxml2::XMLElement& element,
+                    const tinyxml2::XMLAttribute* firstAttribute) override {
         std::vector<const char*> attsVector;
         for (const tinyxml2::XMLAttribute* attrib = firstAttribute; attrib; attrib = attrib->Next()) {
             attsVector.push_back(attrib->Name());
@@ -60,16 +61,19 @@ bool CCSAXParser::init(const char* pszEncoding) {
 }
 
 bool CCSAXParser::parse(const char* pXMLData, unsigned int uDataLength) {
-    if (!pXMLData || uDataLength == 0) return false;
+    if (!pXMLData || uDataLength == 0)
+        return false;
     tinyxml2::XMLDocument tinyDoc(true, tinyxml2::PRESERVE_WHITESPACE);
     // A malformed document (or one without an element) is reported, not delivered in part.
-    if (tinyDoc.Parse(pXMLData, uDataLength) != tinyxml2::XML_SUCCESS || !tinyDoc.RootElement()) return false;
+    if (tinyDoc.Parse(pXMLData, uDataLength) != tinyxml2::XML_SUCCESS || !tinyDoc.RootElement())
+        return false;
     XmlSaxHander printer(this);
     return tinyDoc.Accept(&printer);
 }
 
 bool CCSAXParser::parse(const char* pszFile) {
-    if (!pszFile) return false;
+    if (!pszFile)
+        return false;
     unsigned long size = 0;
     unsigned char* buffer = CCFileUtils::sharedFileUtils()->getFileData(pszFile, "rt", &size);
     bool ret = false;
@@ -80,23 +84,28 @@ bool CCSAXParser::parse(const char* pszFile) {
     return ret;
 }
 
-void CCSAXParser::setDelegator(CCSAXDelegator* pDelegator) { m_pDelegator = pDelegator; }
+void CCSAXParser::setDelegator(CCSAXDelegator* pDelegator) {
+    m_pDelegator = pDelegator;
+}
 
 void CCSAXParser::startElement(void* ctx, const CC_XML_CHAR* name, const CC_XML_CHAR** atts) {
     CCSAXParser* parser = static_cast<CCSAXParser*>(ctx);
     if (parser->m_pDelegator) {
-        parser->m_pDelegator->startElement(ctx, reinterpret_cast<const char*>(name), reinterpret_cast<const char**>(atts));
+        parser->m_pDelegator->startElement(ctx, reinterpret_cast<const char*>(name),
+                                           reinterpret_cast<const char**>(atts));
     }
 }
 
 void CCSAXParser::endElement(void* ctx, const CC_XML_CHAR* name) {
     CCSAXParser* parser = static_cast<CCSAXParser*>(ctx);
-    if (parser->m_pDelegator) parser->m_pDelegator->endElement(ctx, reinterpret_cast<const char*>(name));
+    if (parser->m_pDelegator)
+        parser->m_pDelegator->endElement(ctx, reinterpret_cast<const char*>(name));
 }
 
 void CCSAXParser::textHandler(void* ctx, const CC_XML_CHAR* name, int len) {
     CCSAXParser* parser = static_cast<CCSAXParser*>(ctx);
-    if (parser->m_pDelegator) parser->m_pDelegator->textHandler(ctx, reinterpret_cast<const char*>(name), len);
+    if (parser->m_pDelegator)
+        parser->m_pDelegator->textHandler(ctx, reinterpret_cast<const char*>(name), len);
 }
 
 } // namespace engine

@@ -32,8 +32,8 @@ CCScriptHandlerEntry::~CCScriptHandlerEntry() {
 
 CCTouchScriptHandlerEntry::CCTouchScriptHandlerEntry(int nHandler) : CCScriptHandlerEntry(nHandler) {}
 
-CCTouchScriptHandlerEntry* CCTouchScriptHandlerEntry::create(int nHandler, bool bIsMultiTouches, int nPriority,
-                                                             bool bSwallowsTouches) {
+CCTouchScriptHandlerEntry* CCTouchScriptHandlerEntry::create(int nHandler, bool bIsMultiTouches,
+                                                             int nPriority, bool bSwallowsTouches) {
     CCTouchScriptHandlerEntry* entry = new CCTouchScriptHandlerEntry(nHandler);
     entry->init(bIsMultiTouches, nPriority, bSwallowsTouches);
     entry->autorelease();
@@ -51,7 +51,8 @@ bool CCTouchScriptHandlerEntry::init(bool bIsMultiTouches, int nPriority, bool b
 
 CCSchedulerScriptHandlerEntry::CCSchedulerScriptHandlerEntry(int nHandler) : CCScriptHandlerEntry(nHandler) {}
 
-CCSchedulerScriptHandlerEntry* CCSchedulerScriptHandlerEntry::create(int nHandler, float fInterval, bool bPaused) {
+CCSchedulerScriptHandlerEntry* CCSchedulerScriptHandlerEntry::create(int nHandler, float fInterval,
+                                                                     bool bPaused) {
     CCSchedulerScriptHandlerEntry* entry = new CCSchedulerScriptHandlerEntry(nHandler);
     entry->init(fInterval, bPaused);
     entry->autorelease();

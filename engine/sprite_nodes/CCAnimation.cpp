@@ -15,7 +15,8 @@ CCAnimationFrame::~CCAnimationFrame() {
     CC_SAFE_RELEASE(m_pUserInfo);
 }
 
-bool CCAnimationFrame::initWithSpriteFrame(CCSpriteFrame* spriteFrame, float delayUnits, CCDictionary* userInfo) {
+bool CCAnimationFrame::initWithSpriteFrame(CCSpriteFrame* spriteFrame, float delayUnits,
+                                           CCDictionary* userInfo) {
     setSpriteFrame(spriteFrame);
     setDelayUnits(delayUnits);
     setUserInfo(userInfo);
@@ -41,15 +42,19 @@ void CCAnimationFrame::setUserInfo(CCDictionary* userInfo) {
 CCObject* CCAnimationFrame::copyWithZone(CCZone* pZone) {
     CC_UNUSED_PARAM(pZone);
     CCAnimationFrame* copy = new CCAnimationFrame();
-    CCSpriteFrame* frame = m_pSpriteFrame ? static_cast<CCSpriteFrame*>(m_pSpriteFrame->copy()->autorelease()) : nullptr;
-    CCDictionary* info = m_pUserInfo ? static_cast<CCDictionary*>(m_pUserInfo->copy()->autorelease()) : nullptr;
+    CCSpriteFrame* frame =
+        m_pSpriteFrame ? static_cast<CCSpriteFrame*>(m_pSpriteFrame->copy()->autorelease()) : nullptr;
+    CCDictionary* info =
+        m_pUserInfo ? static_cast<CCDictionary*>(m_pUserInfo->copy()->autorelease()) : nullptr;
     copy->initWithSpriteFrame(frame, m_fDelayUnits, info);
     return copy;
 }
 
 // ---- CCAnimation
 
-CCAnimation::~CCAnimation() { CC_SAFE_RELEASE(m_pFrames); }
+CCAnimation::~CCAnimation() {
+    CC_SAFE_RELEASE(m_pFrames);
+}
 
 CCAnimation* CCAnimation::create() {
     CCAnimation* animation = new CCAnimation();
@@ -72,7 +77,9 @@ CCAnimation* CCAnimation::create(CCArray* arrayOfAnimationFrames, float delayPer
     return animation;
 }
 
-bool CCAnimation::init() { return initWithSpriteFrames(nullptr, 0.0f); }
+bool CCAnimation::init() {
+    return initWithSpriteFrames(nullptr, 0.0f);
+}
 
 bool CCAnimation::initWithSpriteFrames(CCArray* pFrames, float delay) {
     m_uLoops = 1;
@@ -89,7 +96,8 @@ bool CCAnimation::initWithSpriteFrames(CCArray* pFrames, float delay) {
     return true;
 }
 
-bool CCAnimation::initWithAnimationFrames(CCArray* arrayOfAnimationFrames, float delayPerUnit, unsigned int loops) {
+bool CCAnimation::initWithAnimationFrames(CCArray* arrayOfAnimationFrames, float delayPerUnit,
+                                          unsigned int loops) {
     m_fDelayPerUnit = delayPerUnit;
     m_uLoops = loops;
     m_fTotalDelayUnits = 0.0f;

@@ -23,7 +23,9 @@ CCAnimationCache* s_sharedAnimationCache = nullptr;
 
 } // namespace
 
-CCAnimationCache::~CCAnimationCache() { CC_SAFE_RELEASE(m_pAnimations); }
+CCAnimationCache::~CCAnimationCache() {
+    CC_SAFE_RELEASE(m_pAnimations);
+}
 
 CCAnimationCache* CCAnimationCache::sharedAnimationCache() {
     if (!s_sharedAnimationCache) {
@@ -33,7 +35,9 @@ CCAnimationCache* CCAnimationCache::sharedAnimationCache() {
     return s_sharedAnimationCache;
 }
 
-void CCAnimationCache::purgeSharedAnimationCache() { CC_SAFE_RELEASE_NULL(s_sharedAnimationCache); }
+void CCAnimationCache::purgeSharedAnimationCache() {
+    CC_SAFE_RELEASE_NULL(s_sharedAnimationCache);
+}
 
 bool CCAnimationCache::init() {
     CC_SAFE_RELEASE(m_pAnimations);
@@ -88,7 +92,8 @@ void CCAnimationCache::parseVersion1(CCDictionary* animations) {
             frame->release();
         }
         if (frames->count() == 0) {
-            CCLog("CCAnimationCache: None of the frames for animation '%s' were found in the CCSpriteFrameCache. "
+            CCLog("CCAnimationCache: None of the frames for animation '%s' were found in the "
+                  "CCSpriteFrameCache. "
                   "Animation is not being added to the Animation Cache.",
                   element->getStrKey());
             continue;

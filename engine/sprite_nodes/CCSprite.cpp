@@ -26,10 +26,11 @@ namespace {
 
 const char* const kWhiteImageKey = "cc_2x2_white_image";
 
-float scaleFactor() { return CCDirector::sharedDirector()->getContentScaleFactor(); }
+float scaleFactor() {
+    return CCDirector::sharedDirector()->getContentScaleFactor();
+}
 
-template <typename Init>
-CCSprite* autoreleasedSprite(Init init) {
+template <typename Init> CCSprite* autoreleasedSprite(Init init) {
     CCSprite* sprite = new CCSprite();
     if (init(sprite)) {
         sprite->autorelease();
@@ -97,7 +98,8 @@ CCSprite* CCSprite::createWithSpriteFrame(CCSpriteFrame* pSpriteFrame) {
 }
 
 CCSprite* CCSprite::createWithSpriteFrameName(const char* pszSpriteFrameName) {
-    CCSpriteFrame* frame = CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(pszSpriteFrameName);
+    CCSpriteFrame* frame =
+        CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(pszSpriteFrameName);
     if (!frame) {
         CCLog("CCSprite: no sprite frame named %s", pszSpriteFrameName ? pszSpriteFrameName : "(null)");
     }
@@ -106,7 +108,9 @@ CCSprite* CCSprite::createWithSpriteFrameName(const char* pszSpriteFrameName) {
 
 // ---- initialisers
 
-bool CCSprite::init() { return initWithTexture(nullptr, CCRectZero); }
+bool CCSprite::init() {
+    return initWithTexture(nullptr, CCRectZero);
+}
 
 bool CCSprite::initWithTexture(CCTexture2D* pTexture) {
     if (!pTexture) {
@@ -166,7 +170,8 @@ bool CCSprite::initWithSpriteFrameName(const char* pszSpriteFrameName) {
     if (!pszSpriteFrameName) {
         return false;
     }
-    return initWithSpriteFrame(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(pszSpriteFrameName));
+    return initWithSpriteFrame(
+        CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName(pszSpriteFrameName));
 }
 
 bool CCSprite::initWithFile(const char* pszFilename) {
@@ -218,7 +223,9 @@ void CCSprite::updateBlendFunc() {
 
 // ---- geometry
 
-void CCSprite::setTextureRect(const CCRect& rect) { setTextureRect(rect, false, rect.size); }
+void CCSprite::setTextureRect(const CCRect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void CCSprite::setTextureRect(const CCRect& rect, bool rotated, const CCSize& untrimmedSize) {
     m_bRectRotated = rotated;
@@ -259,8 +266,8 @@ void CCSprite::setTextureCoords(CCRect rect) {
     rect = CCRect(rect.origin.x * factor, rect.origin.y * factor, rect.size.width * factor,
                   rect.size.height * factor);
 
-    CCTexture2D* texture = m_pobBatchNode ? (m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr)
-                                          : m_pobTexture;
+    CCTexture2D* texture =
+        m_pobBatchNode ? (m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr) : m_pobTexture;
     if (!texture) {
         return;
     }
@@ -367,24 +374,26 @@ bool CCSprite::isFrameDisplayed(CCSpriteFrame* pFrame) {
     }
     const CCRect rect = pFrame->getRect();
     CCTexture2D* texture = pFrame->getTexture();
-    return rect.equals(m_obRect) && texture && m_pobTexture && texture->getName() == m_pobTexture->getName() &&
+    return rect.equals(m_obRect) && texture && m_pobTexture &&
+           texture->getName() == m_pobTexture->getName() &&
            pFrame->getOffset().equals(m_obUnflippedOffsetPositionFromCenter);
 }
 
 CCSpriteFrame* CCSprite::displayFrame() {
     const float f = scaleFactor();
-    return CCSpriteFrame::createWithTexture(
-        m_pobTexture,
-        CCRect(m_obRect.origin.x * f, m_obRect.origin.y * f, m_obRect.size.width * f, m_obRect.size.height * f),
-        m_bRectRotated, m_obUnflippedOffsetPositionFromCenter * f,
-        CCSize(m_obContentSize.width * f, m_obContentSize.height * f));
+    return CCSpriteFrame::createWithTexture(m_pobTexture,
+                                            CCRect(m_obRect.origin.x * f, m_obRect.origin.y * f,
+                                                   m_obRect.size.width * f, m_obRect.size.height * f),
+                                            m_bRectRotated, m_obUnflippedOffsetPositionFromCenter * f,
+                                            CCSize(m_obContentSize.width * f, m_obContentSize.height * f));
 }
 
 void CCSprite::setDisplayFrameWithAnimationName(const char* animationName, int frameIndex) {
     CCAnimation* animation = CCAnimationCache::sharedAnimationCache()->animationByName(animationName);
     CCArray* frames = animation ? animation->getFrames() : nullptr;
     if (!frames || frameIndex < 0 || static_cast<unsigned int>(frameIndex) >= frames->count()) {
-        CCLog("CCSprite: no frame %d in the animation %s", frameIndex, animationName ? animationName : "(null)");
+        CCLog("CCSprite: no frame %d in the animation %s", frameIndex,
+              animationName ? animationName : "(null)");
         return;
     }
     CCAnimationFrame* frame = dynamic_cast<CCAnimationFrame*>(frames->objectAtIndex(frameIndex));
@@ -405,7 +414,7 @@ void CCSprite::addChild(CCNode* pChild, int zOrder) {
 
 void CCSprite::addChild(CCNode* pChild, int zOrder, int tag) {
     if (!pChild || pChild->getParent()) {
-        CCNode::addChild(pChild, zOrder, tag);  // refuses and logs
+        CCNode::addChild(pChild, zOrder, tag); // refuses and logs
         return;
     }
     if (m_pobBatchNode) {
@@ -467,7 +476,9 @@ void CCSprite::sortAllChildren() {
     sortChildrenByZOrderAndArrival();
     if (m_pobBatchNode && m_pChildren) {
         CCObject* object = nullptr;
-        CCARRAY_FOREACH(m_pChildren, object) { static_cast<CCNode*>(object)->sortAllChildren(); }
+        CCARRAY_FOREACH(m_pChildren, object) {
+            static_cast<CCNode*>(object)->sortAllChildren();
+        }
     }
     m_bReorderChildDirty = false;
 }
@@ -597,12 +608,14 @@ void CCSprite::updateTransform() {
                 m_bShouldBeHidden = true;
             } else {
                 m_bShouldBeHidden = false;
-                m_transformToBatch = CCAffineTransformConcat(nodeToParentTransform(), parentSprite->m_transformToBatch);
+                m_transformToBatch =
+                    CCAffineTransformConcat(nodeToParentTransform(), parentSprite->m_transformToBatch);
             }
         }
 
         if (m_bShouldBeHidden) {
-            m_sQuad.bl.vertices = m_sQuad.br.vertices = m_sQuad.tl.vertices = m_sQuad.tr.vertices = vertex3(0, 0, 0);
+            m_sQuad.bl.vertices = m_sQuad.br.vertices = m_sQuad.tl.vertices = m_sQuad.tr.vertices =
+                vertex3(0, 0, 0);
         } else {
             const float x1 = m_obOffsetPosition.x;
             const float y1 = m_obOffsetPosition.y;
@@ -623,7 +636,8 @@ void CCSprite::updateTransform() {
 }
 
 void CCSprite::writeQuadToAtlas() {
-    if (m_pobTextureAtlas && m_uAtlasIndex != kCCSpriteIndexNone && m_uAtlasIndex < m_pobTextureAtlas->getCapacity()) {
+    if (m_pobTextureAtlas && m_uAtlasIndex != kCCSpriteIndexNone &&
+        m_uAtlasIndex < m_pobTextureAtlas->getCapacity()) {
         m_pobTextureAtlas->updateQuad(&m_sQuad, m_uAtlasIndex);
     }
 }

@@ -21,7 +21,9 @@ namespace engine {
 
 namespace {
 
-CCSprite* spriteAt(CCArray* array, unsigned int index) { return static_cast<CCSprite*>(array->objectAtIndex(index)); }
+CCSprite* spriteAt(CCArray* array, unsigned int index) {
+    return static_cast<CCSprite*>(array->objectAtIndex(index));
+}
 
 } // namespace
 
@@ -29,7 +31,9 @@ CCSpriteBatchNode::~CCSpriteBatchNode() {
     // Sprites that outlive the batch node (held elsewhere) must not keep pointing at it or its atlas.
     if (m_pobDescendants) {
         CCObject* object = nullptr;
-        CCARRAY_FOREACH(m_pobDescendants, object) { static_cast<CCSprite*>(object)->setBatchNode(nullptr); }
+        CCARRAY_FOREACH(m_pobDescendants, object) {
+            static_cast<CCSprite*>(object)->setBatchNode(nullptr);
+        }
     }
     const std::vector<CCSprite*> bound(m_boundSprites.begin(), m_boundSprites.end());
     for (CCSprite* sprite : bound) {
@@ -104,7 +108,9 @@ void CCSpriteBatchNode::setTextureAtlas(CCTextureAtlas* textureAtlas) {
 
 // ---- texture protocol
 
-CCTexture2D* CCSpriteBatchNode::getTexture() { return m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr; }
+CCTexture2D* CCSpriteBatchNode::getTexture() {
+    return m_pobTextureAtlas ? m_pobTextureAtlas->getTexture() : nullptr;
+}
 
 void CCSpriteBatchNode::setTexture(CCTexture2D* texture) {
     if (!m_pobTextureAtlas) {
@@ -144,7 +150,9 @@ bool CCSpriteBatchNode::increaseAtlasCapacity() {
     if (m_pobTextureAtlas->getCapacity() != oldCapacity && !resizeAtlas(oldCapacity)) {
         // Not even the old size: the sprites leave the batch rather than index a missing atlas.
         CCObject* object = nullptr;
-        CCARRAY_FOREACH(m_pobDescendants, object) { static_cast<CCSprite*>(object)->setBatchNode(nullptr); }
+        CCARRAY_FOREACH(m_pobDescendants, object) {
+            static_cast<CCSprite*>(object)->setBatchNode(nullptr);
+        }
         m_pobDescendants->removeAllObjects();
         return false;
     }
@@ -155,7 +163,9 @@ bool CCSpriteBatchNode::increaseAtlasCapacity() {
     return false;
 }
 
-bool CCSpriteBatchNode::resizeAtlas(unsigned int capacity) { return m_pobTextureAtlas->resizeCapacity(capacity); }
+bool CCSpriteBatchNode::resizeAtlas(unsigned int capacity) {
+    return m_pobTextureAtlas->resizeCapacity(capacity);
+}
 
 bool CCSpriteBatchNode::ensureRoomFor(unsigned int n) {
     if (!m_pobTextureAtlas) {
@@ -192,7 +202,7 @@ void CCSpriteBatchNode::addChild(CCNode* child, int zOrder) {
 
 void CCSpriteBatchNode::addChild(CCNode* child, int zOrder, int tag) {
     if (!child || child->getParent()) {
-        CCNode::addChild(child, zOrder, tag);  // refuses and logs
+        CCNode::addChild(child, zOrder, tag); // refuses and logs
         return;
     }
     CCSprite* sprite = dynamic_cast<CCSprite*>(child);
@@ -323,7 +333,9 @@ void CCSpriteBatchNode::removeSpriteFromAtlas(CCSprite* sprite) {
 void CCSpriteBatchNode::removeAllChildrenWithCleanup(bool cleanup) {
     // Every descendant, not only the direct children: none may keep pointing at this batch node.
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pobDescendants, object) { static_cast<CCSprite*>(object)->setBatchNode(nullptr); }
+    CCARRAY_FOREACH(m_pobDescendants, object) {
+        static_cast<CCSprite*>(object)->setBatchNode(nullptr);
+    }
     CCARRAY_FOREACH(m_pChildren, object) {
         if (CCSprite* child = dynamic_cast<CCSprite*>(object)) {
             child->setBatchNode(nullptr);
@@ -354,7 +366,9 @@ void CCSpriteBatchNode::sortAllChildren() {
     sortChildrenByZOrderAndArrival();
     if (m_pChildren && m_pChildren->count() > 0) {
         CCObject* object = nullptr;
-        CCARRAY_FOREACH(m_pChildren, object) { static_cast<CCNode*>(object)->sortAllChildren(); }
+        CCARRAY_FOREACH(m_pChildren, object) {
+            static_cast<CCNode*>(object)->sortAllChildren();
+        }
         int index = 0;
         CCARRAY_FOREACH(m_pChildren, object) {
             if (CCSprite* sprite = dynamic_cast<CCSprite*>(object)) {
@@ -449,7 +463,8 @@ unsigned int CCSpriteBatchNode::rebuildIndexInOrder(CCSprite* parent, unsigned i
 unsigned int CCSpriteBatchNode::highestAtlasIndexInChild(CCSprite* sprite) {
     while (sprite) {
         CCArray* children = sprite->getChildren();
-        CCSprite* last = children && children->count() > 0 ? dynamic_cast<CCSprite*>(children->lastObject()) : nullptr;
+        CCSprite* last =
+            children && children->count() > 0 ? dynamic_cast<CCSprite*>(children->lastObject()) : nullptr;
         if (!last) {
             return sprite->getAtlasIndex();
         }
@@ -564,7 +579,9 @@ void CCSpriteBatchNode::draw() {
     m_pShaderProgram->setUniformsForBuiltins();
 
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(m_pChildren, object) { static_cast<CCNode*>(object)->updateTransform(); }
+    CCARRAY_FOREACH(m_pChildren, object) {
+        static_cast<CCNode*>(object)->updateTransform();
+    }
 
     ccGLBlendFunc(m_blendFunc.src, m_blendFunc.dst);
     m_pobTextureAtlas->drawQuads();

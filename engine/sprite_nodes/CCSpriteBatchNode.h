@@ -26,8 +26,10 @@ public:
     ~CCSpriteBatchNode() override;
 
     // Autoreleased, or null (the file form: also when the image does not load).
-    static CCSpriteBatchNode* createWithTexture(CCTexture2D* tex, unsigned int capacity = kCCDefaultSpriteBatchCapacity);
-    static CCSpriteBatchNode* create(const char* fileImage, unsigned int capacity = kCCDefaultSpriteBatchCapacity);
+    static CCSpriteBatchNode* createWithTexture(CCTexture2D* tex,
+                                                unsigned int capacity = kCCDefaultSpriteBatchCapacity);
+    static CCSpriteBatchNode* create(const char* fileImage,
+                                     unsigned int capacity = kCCDefaultSpriteBatchCapacity);
 
     // A capacity of 0 means kCCDefaultSpriteBatchCapacity.
     bool initWithTexture(CCTexture2D* tex, unsigned int capacity);
@@ -39,13 +41,13 @@ public:
     void setTextureAtlas(CCTextureAtlas* textureAtlas);
     CCArray* getDescendants() { return m_pobDescendants; }
 
-    // Grows the atlas to (capacity + 1) x 4 / 3 quads. False when it cannot: the atlas then keeps its quads and
-    // capacity (a failed resize empties the atlas; the quads are put back from the descendants).
+    // Grows the atlas to (capacity + 1) x 4 / 3 quads. False when it cannot: the atlas then keeps its quads
+    // and capacity (a failed resize empties the atlas; the quads are put back from the descendants).
     bool increaseAtlasCapacity();
 
     void removeChildAtIndex(unsigned int index, bool doCleanup);
-    // Both take the sprite and its sprite children into the atlas; when the atlas cannot grow to hold them all
-    // nothing is taken and the sprite stays unbatched (its getBatchNode() stays null).
+    // Both take the sprite and its sprite children into the atlas; when the atlas cannot grow to hold them
+    // all nothing is taken and the sprite stays unbatched (its getBatchNode() stays null).
     void insertChild(CCSprite* child, unsigned int index);
     void appendChild(CCSprite* sprite);
     void removeSpriteFromAtlas(CCSprite* sprite);

@@ -8,7 +8,9 @@ namespace engine {
 
 namespace {
 
-float scaleFactor() { return CCDirector::sharedDirector()->getContentScaleFactor(); }
+float scaleFactor() {
+    return CCDirector::sharedDirector()->getContentScaleFactor();
+}
 
 CCRect rectTimes(const CCRect& r, float f) {
     return CCRect(r.origin.x * f, r.origin.y * f, r.size.width * f, r.size.height * f);
@@ -18,8 +20,7 @@ CCRect rectOver(const CCRect& r, float f) {
     return CCRect(r.origin.x / f, r.origin.y / f, r.size.width / f, r.size.height / f);
 }
 
-template <typename Init>
-CCSpriteFrame* autoreleased(Init init) {
+template <typename Init> CCSpriteFrame* autoreleased(Init init) {
     CCSpriteFrame* frame = new CCSpriteFrame();
     init(frame);
     frame->autorelease();
@@ -28,7 +29,9 @@ CCSpriteFrame* autoreleased(Init init) {
 
 } // namespace
 
-CCSpriteFrame::~CCSpriteFrame() { CC_SAFE_RELEASE(m_pobTexture); }
+CCSpriteFrame::~CCSpriteFrame() {
+    CC_SAFE_RELEASE(m_pobTexture);
+}
 
 CCSpriteFrame* CCSpriteFrame::create(const char* filename, const CCRect& rect) {
     return autoreleased([&](CCSpriteFrame* f) { f->initWithTextureFilename(filename, rect); });
@@ -38,15 +41,16 @@ CCSpriteFrame* CCSpriteFrame::createWithTexture(CCTexture2D* pobTexture, const C
     return autoreleased([&](CCSpriteFrame* f) { f->initWithTexture(pobTexture, rect); });
 }
 
-CCSpriteFrame* CCSpriteFrame::create(const char* filename, const CCRect& rect, bool rotated, const CCPoint& offset,
-                                     const CCSize& originalSize) {
+CCSpriteFrame* CCSpriteFrame::create(const char* filename, const CCRect& rect, bool rotated,
+                                     const CCPoint& offset, const CCSize& originalSize) {
     return autoreleased(
         [&](CCSpriteFrame* f) { f->initWithTextureFilename(filename, rect, rotated, offset, originalSize); });
 }
 
 CCSpriteFrame* CCSpriteFrame::createWithTexture(CCTexture2D* pobTexture, const CCRect& rect, bool rotated,
                                                 const CCPoint& offset, const CCSize& originalSize) {
-    return autoreleased([&](CCSpriteFrame* f) { f->initWithTexture(pobTexture, rect, rotated, offset, originalSize); });
+    return autoreleased(
+        [&](CCSpriteFrame* f) { f->initWithTexture(pobTexture, rect, rotated, offset, originalSize); });
 }
 
 bool CCSpriteFrame::initWithTexture(CCTexture2D* pobTexture, const CCRect& rect) {
@@ -59,8 +63,8 @@ bool CCSpriteFrame::initWithTextureFilename(const char* filename, const CCRect& 
     return initWithTextureFilename(filename, inPixels, false, CCPointZero, inPixels.size);
 }
 
-bool CCSpriteFrame::initWithTexture(CCTexture2D* pobTexture, const CCRect& rect, bool rotated, const CCPoint& offset,
-                                    const CCSize& originalSize) {
+bool CCSpriteFrame::initWithTexture(CCTexture2D* pobTexture, const CCRect& rect, bool rotated,
+                                    const CCPoint& offset, const CCSize& originalSize) {
     CC_SAFE_RETAIN(pobTexture);
     CC_SAFE_RELEASE(m_pobTexture);
     m_pobTexture = pobTexture;
@@ -85,8 +89,8 @@ bool CCSpriteFrame::initWithTextureFilename(const char* filename, const CCRect& 
 CCObject* CCSpriteFrame::copyWithZone(CCZone* pZone) {
     CC_UNUSED_PARAM(pZone);
     CCSpriteFrame* copy = new CCSpriteFrame();
-    copy->initWithTextureFilename(m_strTextureFilename.c_str(), m_obRectInPixels, m_bRotated, m_obOffsetInPixels,
-                                  m_obOriginalSizeInPixels);
+    copy->initWithTextureFilename(m_strTextureFilename.c_str(), m_obRectInPixels, m_bRotated,
+                                  m_obOffsetInPixels, m_obOriginalSizeInPixels);
     copy->setTexture(m_pobTexture);
     return copy;
 }

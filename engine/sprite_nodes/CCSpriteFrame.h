@@ -23,8 +23,8 @@ public:
     static CCSpriteFrame* create(const char* filename, const CCRect& rect);
     static CCSpriteFrame* createWithTexture(CCTexture2D* pobTexture, const CCRect& rect);
     // Everything in pixels. Autoreleased.
-    static CCSpriteFrame* create(const char* filename, const CCRect& rect, bool rotated, const CCPoint& offset,
-                                 const CCSize& originalSize);
+    static CCSpriteFrame* create(const char* filename, const CCRect& rect, bool rotated,
+                                 const CCPoint& offset, const CCSize& originalSize);
     static CCSpriteFrame* createWithTexture(CCTexture2D* pobTexture, const CCRect& rect, bool rotated,
                                             const CCPoint& offset, const CCSize& originalSize);
 
@@ -34,8 +34,8 @@ public:
     // Everything in pixels.
     bool initWithTexture(CCTexture2D* pobTexture, const CCRect& rect, bool rotated, const CCPoint& offset,
                          const CCSize& originalSize);
-    bool initWithTextureFilename(const char* filename, const CCRect& rect, bool rotated, const CCPoint& offset,
-                                 const CCSize& originalSize);
+    bool initWithTextureFilename(const char* filename, const CCRect& rect, bool rotated,
+                                 const CCPoint& offset, const CCSize& originalSize);
 
     // A new frame (not autoreleased) on the same file and texture with the same geometry.
     CCObject* copyWithZone(CCZone* pZone) override;

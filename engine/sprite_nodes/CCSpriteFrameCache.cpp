@@ -56,7 +56,9 @@ CCSpriteFrameCache* CCSpriteFrameCache::sharedSpriteFrameCache() {
     return s_sharedSpriteFrameCache;
 }
 
-void CCSpriteFrameCache::purgeSharedSpriteFrameCache() { CC_SAFE_RELEASE_NULL(s_sharedSpriteFrameCache); }
+void CCSpriteFrameCache::purgeSharedSpriteFrameCache() {
+    CC_SAFE_RELEASE_NULL(s_sharedSpriteFrameCache);
+}
 
 bool CCSpriteFrameCache::init() {
     m_pSpriteFrames = new CCDictionary();

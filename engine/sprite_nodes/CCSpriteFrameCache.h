@@ -12,8 +12,8 @@ class CCDictionary;
 class CCSpriteFrame;
 class CCTexture2D;
 
-// The process-wide registry of sprite frames by name, filled from sprite-sheet property lists (formats 0 to 3)
-// or by code. Frame names of a sheet that are already cached keep their first frame. Main thread only.
+// The process-wide registry of sprite frames by name, filled from sprite-sheet property lists (formats 0 to
+// 3) or by code. Frame names of a sheet that are already cached keep their first frame. Main thread only.
 class CCSpriteFrameCache : public CCObject {
 public:
     ~CCSpriteFrameCache() override;

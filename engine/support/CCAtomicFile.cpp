@@ -29,16 +29,20 @@ bool ccWriteFileAtomically(const std::string& path, const void* data, size_t siz
     while (ok && left > 0) {
         const ssize_t n = ::write(fd, p, left);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             ok = false;
             break;
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(name.data(), path.c_str()) != 0) ok = false;
+    if (ok && fsync(fd) != 0)
+        ok = false;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && std::rename(name.data(), path.c_str()) != 0)
+        ok = false;
     if (!ok) {
         ::unlink(name.data());
     }
@@ -52,7 +56,8 @@ bool ccIsSafeRelativeName(const std::string& name) {
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
+        if (end == std::string::npos)
+            end = name.size();
         if (name.compare(start, end - start, "..") == 0 && end - start == 2) {
             return false;
         }
@@ -62,12 +67,14 @@ bool ccIsSafeRelativeName(const std::string& name) {
 }
 
 bool ccMakeDirectories(const std::string& path, unsigned int mode) {
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     std::string partial;
     size_t pos = 0;
     while (pos <= path.size()) {
         size_t next = path.find('/', pos);
-        if (next == std::string::npos) next = path.size();
+        if (next == std::string::npos)
+            next = path.size();
         partial = path.substr(0, next);
         if (!partial.empty()) {
             if (::mkdir(partial.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST) {

@@ -12,7 +12,8 @@ CCNotificationCenter* s_sharedNotifCenter = nullptr;
 
 // Gives a script handler back to the script engine that made it.
 void releaseHandler(int handler) {
-    if (handler == 0) return;
+    if (handler == 0)
+        return;
     if (CCScriptEngineProtocol* engine = CCScriptEngineRegistry::sharedRegistry()->getScriptEngine()) {
         engine->releaseScriptHandler(handler);
     }
@@ -25,7 +26,9 @@ CCNotificationObserver::CCNotificationObserver(CCObject* target, SEL_CallFuncO s
                                                CCObject* obj)
     : m_target(target), m_selector(selector), m_name(name ? name : ""), m_object(obj) {}
 
-CCNotificationObserver::~CCNotificationObserver() { releaseHandler(m_nHandler); }
+CCNotificationObserver::~CCNotificationObserver() {
+    releaseHandler(m_nHandler);
+}
 
 void CCNotificationObserver::performSelector(CCObject* obj) {
     if (m_target && m_selector) {
@@ -122,7 +125,9 @@ void CCNotificationCenter::unregisterScriptObserver(CCObject* target, const char
     removeObserver(target, name);
 }
 
-void CCNotificationCenter::postNotification(const char* name) { postNotification(name, nullptr); }
+void CCNotificationCenter::postNotification(const char* name) {
+    postNotification(name, nullptr);
+}
 
 void CCNotificationCenter::postNotification(const char* name, CCObject* object) {
     if (!name) {
@@ -143,7 +148,8 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object) 
         }
         if (observer->getHandler() != 0) {
             // The observer's own handler: several script observers may share the name.
-            if (CCScriptEngineProtocol* engine = CCScriptEngineRegistry::sharedRegistry()->getScriptEngine()) {
+            if (CCScriptEngineProtocol* engine =
+                    CCScriptEngineRegistry::sharedRegistry()->getScriptEngine()) {
                 engine->dispatchEvent(observer->getHandler(), name);
             }
         } else {

@@ -92,7 +92,7 @@ unsigned int base64Decode(const unsigned char* in, unsigned int inLength, unsign
     }
     unsigned int outLength = 0;
     if (base64DecodeInto(in, inLength, *out, &outLength) > 0) {
-        delete[] *out;
+        delete[] * out;
         *out = nullptr;
         return 0;
     }

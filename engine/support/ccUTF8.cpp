@@ -9,19 +9,26 @@ namespace {
 
 // Bytes a lead byte announces (stray continuation bytes and 0xFE/0xFF step one byte).
 int leadLength(unsigned char c) {
-    if (c < 0xC0) return 1;
-    if (c < 0xE0) return 2;
-    if (c < 0xF0) return 3;
-    if (c < 0xF8) return 4;
-    if (c < 0xFC) return 5;
-    if (c < 0xFE) return 6;
+    if (c < 0xC0)
+        return 1;
+    if (c < 0xE0)
+        return 2;
+    if (c < 0xF0)
+        return 3;
+    if (c < 0xF8)
+        return 4;
+    if (c < 0xFC)
+        return 5;
+    if (c < 0xFE)
+        return 6;
     return 1;
 }
 
 // Length of the sequence at p as far as it goes before a zero byte: equals leadLength when whole.
 int wholeLength(const unsigned char* p, int announced) {
     for (int i = 1; i < announced; ++i) {
-        if (p[i] == 0) return i;
+        if (p[i] == 0)
+            return i;
     }
     return announced;
 }
@@ -29,14 +36,17 @@ int wholeLength(const unsigned char* p, int announced) {
 } // namespace
 
 int ccUTF16Length(const unsigned short* str) {
-    if (!str) return 0;
+    if (!str)
+        return 0;
     int n = 0;
-    while (str[n]) ++n;
+    while (str[n])
+        ++n;
     return n;
 }
 
 long ccUTF8Length(const char* text, int max) {
-    if (!text || max == 0) return 0;
+    if (!text || max == 0)
+        return 0;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
     long count = 0;
     if (max < 0) {
@@ -44,7 +54,8 @@ long ccUTF8Length(const char* text, int max) {
             const int announced = leadLength(*p);
             const int got = wholeLength(p, announced);
             ++count;
-            if (got < announced) break; // cut by the terminator
+            if (got < announced)
+                break; // cut by the terminator
             p += announced;
         }
         return count;
@@ -52,10 +63,12 @@ long ccUTF8Length(const char* text, int max) {
     long pos = 0;
     while (pos < max && p[pos]) {
         const int announced = leadLength(p[pos]);
-        if (pos + announced > max) break; // cut off by max: not counted
+        if (pos + announced > max)
+            break; // cut off by max: not counted
         const int got = wholeLength(p + pos, announced);
         ++count;
-        if (got < announced) break;
+        if (got < announced)
+            break;
         pos += announced;
     }
     return count;
@@ -63,9 +76,11 @@ long ccUTF8Length(const char* text, int max) {
 
 unsigned short* ccUTF8ToUTF16(const char* str, int length, int* rUtf16Size) {
     const long count = ccUTF8Length(str, length);
-    if (rUtf16Size) *rUtf16Size = static_cast<int>(count);
+    if (rUtf16Size)
+        *rUtf16Size = static_cast<int>(count);
     unsigned short* out = new (std::nothrow) unsigned short[count + 1];
-    if (!out) return nullptr;
+    if (!out)
+        return nullptr;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(str);
     for (long i = 0; i < count; ++i) {
         const unsigned char lead = *p;
@@ -85,7 +100,8 @@ unsigned short* ccUTF8ToUTF16(const char* str, int length, int* rUtf16Size) {
                     ok = false;
                     break;
                 }
-                if ((c & 0xC0) != 0x80) ok = false;
+                if ((c & 0xC0) != 0x80)
+                    ok = false;
                 cp = (cp << 6) | (c & 0x3F);
             }
             unit = ok ? (cp & 0xFFFF) : 0xFFFF;
@@ -99,8 +115,10 @@ unsigned short* ccUTF8ToUTF16(const char* str, int length, int* rUtf16Size) {
 
 std::vector<unsigned short> ccUTF16ToVector(const unsigned short* str) {
     std::vector<unsigned short> v;
-    if (!str) return v;
-    for (; *str; ++str) v.push_back(*str);
+    if (!str)
+        return v;
+    for (; *str; ++str)
+        v.push_back(*str);
     return v;
 }
 
@@ -112,14 +130,16 @@ bool ccIsUnicodeSpace(unsigned short ch) {
 
 int ccUTF16FindLastNotChar(const std::vector<unsigned short>& str, unsigned short c) {
     for (int i = static_cast<int>(str.size()) - 1; i >= 0; --i) {
-        if (str[static_cast<size_t>(i)] != c) return i;
+        if (str[static_cast<size_t>(i)] != c)
+            return i;
     }
     return -1;
 }
 
 void ccUTF16TrimTrailingSpace(std::vector<unsigned short>& str) {
     size_t n = str.size();
-    while (n > 0 && ccIsUnicodeSpace(str[n - 1])) --n;
+    while (n > 0 && ccIsUnicodeSpace(str[n - 1]))
+        --n;
     str.resize(n);
 }
 

@@ -6,13 +6,21 @@ namespace engine {
 
 // ---- CCIMEDelegate
 
-CCIMEDelegate::CCIMEDelegate() { CCIMEDispatcher::sharedDispatcher()->registerDelegate(this); }
+CCIMEDelegate::CCIMEDelegate() {
+    CCIMEDispatcher::sharedDispatcher()->registerDelegate(this);
+}
 
-CCIMEDelegate::~CCIMEDelegate() { CCIMEDispatcher::sharedDispatcher()->unregisterDelegate(this); }
+CCIMEDelegate::~CCIMEDelegate() {
+    CCIMEDispatcher::sharedDispatcher()->unregisterDelegate(this);
+}
 
-bool CCIMEDelegate::attachWithIME() { return CCIMEDispatcher::sharedDispatcher()->attachDelegate(this); }
+bool CCIMEDelegate::attachWithIME() {
+    return CCIMEDispatcher::sharedDispatcher()->attachDelegate(this);
+}
 
-bool CCIMEDelegate::detachWithIME() { return CCIMEDispatcher::sharedDispatcher()->detachDelegate(this); }
+bool CCIMEDelegate::detachWithIME() {
+    return CCIMEDispatcher::sharedDispatcher()->detachDelegate(this);
+}
 
 // ---- CCIMEDispatcher
 

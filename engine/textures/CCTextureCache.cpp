@@ -217,7 +217,8 @@ CCTexture2D* CCTextureCache::addTextureFileNamed(const char* path, bool (CCTextu
     return addTextureFile(fullpath, init);
 }
 
-CCTexture2D* CCTextureCache::addTextureFile(const std::string& fullpath, bool (CCTexture2D::*init)(const char*)) {
+CCTexture2D* CCTextureCache::addTextureFile(const std::string& fullpath,
+                                            bool (CCTexture2D::*init)(const char*)) {
     CCTexture2D* texture = new CCTexture2D();
     if (fullpath.empty() || !(texture->*init)(fullpath.c_str())) {
         texture->release();

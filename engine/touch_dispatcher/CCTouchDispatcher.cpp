@@ -89,7 +89,8 @@ void CCTouchDispatcher::addStandardDelegate(CCTouchDelegate* pDelegate, int nPri
     m_bToAdd = true;
 }
 
-void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* pDelegate, int nPriority, bool bSwallowsTouches) {
+void CCTouchDispatcher::addTargetedDelegate(CCTouchDelegate* pDelegate, int nPriority,
+                                            bool bSwallowsTouches) {
     if (!pDelegate) {
         return; // a handler without a delegate could not be called
     }
@@ -165,7 +166,8 @@ void CCTouchDispatcher::clearAllDelegates() {
 
 void CCTouchDispatcher::rearrangeHandlers(CCArray* pArray) {
     std::stable_sort(pArray->data->arr, pArray->data->arr + pArray->data->num, [](CCObject* a, CCObject* b) {
-        return static_cast<CCTouchHandler*>(a)->getPriority() < static_cast<CCTouchHandler*>(b)->getPriority();
+        return static_cast<CCTouchHandler*>(a)->getPriority() <
+               static_cast<CCTouchHandler*>(b)->getPriority();
     });
 }
 

@@ -5,7 +5,9 @@
 namespace engine {
 
 namespace {
-CCObject* objectOf(CCTouchDelegate* pDelegate) { return dynamic_cast<CCObject*>(pDelegate); }
+CCObject* objectOf(CCTouchDelegate* pDelegate) {
+    return dynamic_cast<CCObject*>(pDelegate);
+}
 } // namespace
 
 // ---- CCTouchHandler
@@ -43,9 +45,12 @@ CCStandardTouchHandler* CCStandardTouchHandler::create(CCTouchDelegate* pDelegat
 
 // ---- CCTargetedTouchHandler
 
-CCTargetedTouchHandler::~CCTargetedTouchHandler() { CC_SAFE_RELEASE(m_pClaimedTouches); }
+CCTargetedTouchHandler::~CCTargetedTouchHandler() {
+    CC_SAFE_RELEASE(m_pClaimedTouches);
+}
 
-CCTargetedTouchHandler* CCTargetedTouchHandler::create(CCTouchDelegate* pDelegate, int nPriority, bool bSwallow) {
+CCTargetedTouchHandler* CCTargetedTouchHandler::create(CCTouchDelegate* pDelegate, int nPriority,
+                                                       bool bSwallow) {
     CCTargetedTouchHandler* handler = new CCTargetedTouchHandler();
     handler->initWithDelegate(pDelegate, nPriority, bSwallow);
     handler->autorelease();

@@ -4,7 +4,9 @@
 #include "net/CGameRunNet.h"
 #include "net/IClientSocket.h"
 
-CBaseNet::~CBaseNet() { delete m_pSink; }
+CBaseNet::~CBaseNet() {
+    delete m_pSink;
+}
 
 bool CBaseNet::Init() {
     CClientGlobal* global = CClientGlobal::peekInstance();
@@ -22,7 +24,9 @@ bool CBaseNet::Init() {
     return true;
 }
 
-void CBaseNet::Release() { delete this; }
+void CBaseNet::Release() {
+    delete this;
+}
 
 int CBaseNet::Connect(const char* host, uint16_t port) {
     CClientGlobal* global = CClientGlobal::peekInstance();

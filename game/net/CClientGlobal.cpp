@@ -28,7 +28,9 @@ CClientGlobal* CClientGlobal::getInstance() {
     return s_instance;
 }
 
-CClientGlobal* CClientGlobal::peekInstance() { return s_instance; }
+CClientGlobal* CClientGlobal::peekInstance() {
+    return s_instance;
+}
 
 CClientGlobal::CClientGlobal() : m_pSocket(nullptr), m_pBaseNet(nullptr), m_registered(false) {}
 
@@ -62,8 +64,14 @@ void CClientGlobal::Release() {
     delete this;
 }
 
-IClientSocket* CClientGlobal::CreateSocket(IClientSocketSink* sink) { return m_manager.CreateClientSocket(sink); }
+IClientSocket* CClientGlobal::CreateSocket(IClientSocketSink* sink) {
+    return m_manager.CreateClientSocket(sink);
+}
 
-int CClientGlobal::Send(const void* data, int length) { return m_pSocket ? m_pSocket->Send(data, length) : 0; }
+int CClientGlobal::Send(const void* data, int length) {
+    return m_pSocket ? m_pSocket->Send(data, length) : 0;
+}
 
-void CClientGlobal::OnLogicLoop() { m_manager.ProcessCommands(); }
+void CClientGlobal::OnLogicLoop() {
+    m_manager.ProcessCommands();
+}

@@ -35,7 +35,9 @@ void CClientMgr::SetSink(int slot, IClientSocketSink* sink) {
     }
 }
 
-void CClientMgr::RemoveSink(int slot) { SetSink(slot, nullptr); }
+void CClientMgr::RemoveSink(int slot) {
+    SetSink(slot, nullptr);
+}
 
 void CClientMgr::ClearSinks() {
     for (IClientSocketSink*& sink : m_sinks) {

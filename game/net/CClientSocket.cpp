@@ -105,11 +105,17 @@ void CClientSocket::SetSink(IClientSocketSink* sink) {
     }
 }
 
-void CClientSocket::SetConnectTimeout(int milliseconds) { m_connectTimeoutMs = std::max(milliseconds, 1); }
+void CClientSocket::SetConnectTimeout(int milliseconds) {
+    m_connectTimeoutMs = std::max(milliseconds, 1);
+}
 
-void CClientSocket::SetMaxMessageSize(uint32_t bytes) { m_maxMessage = bytes; }
+void CClientSocket::SetMaxMessageSize(uint32_t bytes) {
+    m_maxMessage = bytes;
+}
 
-void CClientSocket::SetReadSize(int bytes) { m_readSize = std::min(std::max(bytes, 1), int(kReadSize)); }
+void CClientSocket::SetReadSize(int bytes) {
+    m_readSize = std::min(std::max(bytes, 1), int(kReadSize));
+}
 
 void CClientSocket::PostError(int code) {
     if (m_pManager) {
@@ -254,7 +260,8 @@ void CClientSocket::ConnectThreadProc(std::shared_ptr<SConnection> connection) {
         }
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(c->connectTimeoutMs);
         for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 FailAttempt(connection, kErrorTimeout);
                 return;

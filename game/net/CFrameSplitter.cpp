@@ -4,7 +4,9 @@
 #include <cstring>
 
 namespace {
-inline uint32_t readLength(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+inline uint32_t readLength(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
 } // namespace
 
 CFrameSplitter::CFrameSplitter(uint32_t maxMessage)
@@ -12,7 +14,9 @@ CFrameSplitter::CFrameSplitter(uint32_t maxMessage)
     SetMaxMessageSize(maxMessage);
 }
 
-void CFrameSplitter::SetMaxMessageSize(uint32_t bytes) { m_maxMessage = std::max(bytes, kMaxFrameBody); }
+void CFrameSplitter::SetMaxMessageSize(uint32_t bytes) {
+    m_maxMessage = std::max(bytes, kMaxFrameBody);
+}
 
 void CFrameSplitter::Reset() {
     m_pendingCount = 0;
@@ -89,7 +93,8 @@ CFrameSplitter::EResult CFrameSplitter::Feed(const uint8_t* data, size_t length,
     return kOk;
 }
 
-CFrameSplitter::EResult CFrameSplitter::OnFrame(const uint8_t* body, uint32_t length, IFrameReceiver* receiver) {
+CFrameSplitter::EResult CFrameSplitter::OnFrame(const uint8_t* body, uint32_t length,
+                                                IFrameReceiver* receiver) {
     if (length == 0) {
         return kOk;
     }

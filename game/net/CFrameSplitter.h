@@ -28,8 +28,8 @@ public:
 
     enum EResult {
         kOk = 0,
-        kBadLength,  // a frame length above 16384
-        kTooLong,    // a long message beyond the size limit
+        kBadLength, // a frame length above 16384
+        kTooLong,   // a long message beyond the size limit
     };
 
     explicit CFrameSplitter(uint32_t maxMessage = kDefaultMaxMessage);

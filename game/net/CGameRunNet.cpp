@@ -5,7 +5,9 @@
 // The network client may be destroyed at teardown while the connection lives on: events are then
 // dropped rather than delivered to a freed object.
 
-CGameRunNet::CGameRunNet() { GameNetClient::getInstance(); }
+CGameRunNet::CGameRunNet() {
+    GameNetClient::getInstance();
+}
 
 void CGameRunNet::OnReceived(const uint8_t* data, uint32_t length) {
     if (GameNetClient* client = GameNetClient::peekInstance()) {

@@ -15,7 +15,9 @@ void CHandedPointers::Add(const void* pointer, const char* typeName) {
     }
 }
 
-void CHandedPointers::Remove(const void* pointer) { table().erase(pointer); }
+void CHandedPointers::Remove(const void* pointer) {
+    table().erase(pointer);
+}
 
 bool CHandedPointers::Contains(const void* pointer, const char* typeName) {
     if (!pointer || !typeName) {

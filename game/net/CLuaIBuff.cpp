@@ -14,7 +14,9 @@ std::vector<char>& popBuffer() {
 }
 } // namespace
 
-CLuaIBuff::~CLuaIBuff() { delete m_pState; }
+CLuaIBuff::~CLuaIBuff() {
+    delete m_pState;
+}
 
 void CLuaIBuff::init(const void* data, int length) {
     delete m_pState;
@@ -58,7 +60,9 @@ int CLuaIBuff::inputChar() {
     return int(readUInt(1, &ok));
 }
 
-int CLuaIBuff::inputByte() { return inputChar(); }
+int CLuaIBuff::inputByte() {
+    return inputChar();
+}
 
 int CLuaIBuff::inputShort() {
     bool ok;

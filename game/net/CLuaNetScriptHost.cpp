@@ -20,5 +20,6 @@ bool CLuaNetScriptHost::CallGlobal(const char* name, const SNetScriptArg* args, 
             values[i].SetInt64(args[i].integer);
         }
     }
-    return engine::LuaCppData::getInstance()->CallLuaFunction(name, count ? values : nullptr, count, nullptr, 0);
+    return engine::LuaCppData::getInstance()->CallLuaFunction(name, count ? values : nullptr, count, nullptr,
+                                                              0);
 }

@@ -22,9 +22,13 @@ CLuaOBuff::~CLuaOBuff() {
     }
 }
 
-void CLuaOBuff::setMD5Salt(const std::string& salt) { md5Salt() = salt; }
+void CLuaOBuff::setMD5Salt(const std::string& salt) {
+    md5Salt() = salt;
+}
 
-const std::string& CLuaOBuff::getMD5Salt() { return md5Salt(); }
+const std::string& CLuaOBuff::getMD5Salt() {
+    return md5Salt();
+}
 
 bool CLuaOBuff::reserve(int count) {
     if (count <= m_capacity - m_position) {
@@ -81,14 +85,18 @@ CLuaOBuff* CLuaOBuff::outputChar(double value) {
     return this;
 }
 
-CLuaOBuff* CLuaOBuff::outputByte(double value) { return outputChar(value); }
+CLuaOBuff* CLuaOBuff::outputByte(double value) {
+    return outputChar(value);
+}
 
 CLuaOBuff* CLuaOBuff::outputShort(double value) {
     writeUInt(uint32_t(netnum::ToInt32(value)), 2);
     return this;
 }
 
-CLuaOBuff* CLuaOBuff::outputUShort(double value) { return outputShort(value); }
+CLuaOBuff* CLuaOBuff::outputUShort(double value) {
+    return outputShort(value);
+}
 
 CLuaOBuff* CLuaOBuff::outputInt(double value) {
     writeUInt(uint32_t(netnum::ToInt32(value)), 4);

@@ -21,7 +21,9 @@ GameNetClient* GameNetClient::getInstance() {
     return s_instance;
 }
 
-GameNetClient* GameNetClient::peekInstance() { return s_instance; }
+GameNetClient* GameNetClient::peekInstance() {
+    return s_instance;
+}
 
 void GameNetClient::destroy() {
     delete s_instance;
@@ -36,14 +38,18 @@ void GameNetClient::setScriptHost(INetScriptHost* host) {
     m_pScriptHost = host ? host : CLuaNetScriptHost::shared();
 }
 
-void GameNetClient::call(const char* name) { m_pScriptHost->CallGlobal(name, nullptr, 0); }
+void GameNetClient::call(const char* name) {
+    m_pScriptHost->CallGlobal(name, nullptr, 0);
+}
 
 void GameNetClient::call(const char* name, int64_t number) {
     SNetScriptArg arg = SNetScriptArg::Integer(number);
     m_pScriptHost->CallGlobal(name, &arg, 1);
 }
 
-void GameNetClient::setFlag(int mode) { m_mode = mode; }
+void GameNetClient::setFlag(int mode) {
+    m_mode = mode;
+}
 
 void GameNetClient::connectServer(const char* host, int port) {
     m_host = host ? host : "";
@@ -127,6 +133,6 @@ void GameNetClient::onReceived(const uint8_t* data, uint32_t length) {
     CHandedPointerScope handed(&reader, "CLuaIBuff");
     SNetScriptArg args[3] = {SNetScriptArg::Integer(mainId), SNetScriptArg::Pointer(&reader),
                              SNetScriptArg::Integer(bodyLength)};
-    m_pScriptHost->CallGlobal(mainId >= kExtendedMainId ? "NetUpdate_OnReceivedEx" : "EntityClient_OnReceived", args,
-                              3);
+    m_pScriptHost->CallGlobal(
+        mainId >= kExtendedMainId ? "NetUpdate_OnReceivedEx" : "EntityClient_OnReceived", args, 3);
 }

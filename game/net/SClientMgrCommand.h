@@ -17,8 +17,8 @@ struct SClientMgrCommand {
 
     int kind = kInvalid;
     int slot = -1;
-    intptr_t value = 0;   // kConnected: the socket; kError: the code
-    uint32_t length = 0;  // byte count of bytes
+    intptr_t value = 0;         // kConnected: the socket; kError: the code
+    uint32_t length = 0;        // byte count of bytes
     std::vector<uint8_t> bytes; // kData: the message; kError: the text and its terminator
 
     SClientMgrCommand() = default;

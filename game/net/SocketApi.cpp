@@ -8,9 +8,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-int SocketStartup() { return 0; }
+int SocketStartup() {
+    return 0;
+}
 
-int SocketCreate() { return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); }
+int SocketCreate() {
+    return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
 
 void SocketClose(int fd) {
     if (fd >= 0) {
@@ -18,7 +22,9 @@ void SocketClose(int fd) {
     }
 }
 
-long SocketSend(int fd, const void* data, size_t length) { return ::send(fd, data, length, MSG_NOSIGNAL); }
+long SocketSend(int fd, const void* data, size_t length) {
+    return ::send(fd, data, length, MSG_NOSIGNAL);
+}
 
 int SocketConnect(int fd, const char* host, uint16_t port) {
     sockaddr_in addr;

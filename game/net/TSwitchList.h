@@ -8,8 +8,7 @@
 // Queue between threads: producers append to the write list under the mutex; the one consumer
 // works on the read list without it. The lists trade places only when the read list is empty,
 // so elements come out exactly once and in the order they went in.
-template <typename T>
-class TSwitchList {
+template <typename T> class TSwitchList {
 public:
     TSwitchList() = default;
     TSwitchList(const TSwitchList&) = delete;

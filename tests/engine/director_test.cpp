@@ -269,8 +269,8 @@ TEST_F(DirectorTest, FrameIntervalIsAtLeastOneRefresh) {
         double seconds;
         int interval;
     };
-    const Case cases[] = {{1.0 / 120, 1}, {0.0, 1}, {-1.0, 1}, {1.0 / 60, 1}, {1.0 / 30, 2},
-                          {1.0 / 20, 3},  {0.25, 15}, {1.0, 60}};
+    const Case cases[] = {{1.0 / 120, 1}, {0.0, 1},      {-1.0, 1},  {1.0 / 60, 1},
+                          {1.0 / 30, 2},  {1.0 / 20, 3}, {0.25, 15}, {1.0, 60}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
         director->setAnimationInterval(c.seconds);

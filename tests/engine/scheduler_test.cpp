@@ -186,8 +186,8 @@ TEST_F(SchedulerTest, OneTickRunsUpdatesByPriorityThenTimersThenScriptTimersLast
     scheduler->update(0.25f);
 
     EXPECT_EQ(log, (std::vector<std::string>{"system update", "neg update", "zero1 update", "zero2 update",
-                                             "pos1 update", "a5 update", "b5 update", "timerB tick", "timerB tock",
-                                             "timerA tick"}));
+                                             "pos1 update", "a5 update", "b5 update", "timerB tick",
+                                             "timerB tock", "timerA tick"}));
     EXPECT_EQ(scriptLog, (std::vector<std::string>{"schedule 22 0.25", "schedule 11 0.25"}));
     scheduler->unscheduleAll();
 }

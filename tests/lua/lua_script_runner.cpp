@@ -44,7 +44,8 @@
 //                            raw touches through that view, as the platform hands them over: phase
 //                            "began", "moved", "ended" or "cancelled", positions in view pixels
 //   test.touchSet(n)         a new autoreleased set of n fresh touches (ids 0..n-1, at the view's
-//                            origin) that no script has seen, as the engine hands touches over (as a CCSet value)
+//                            origin) that no script has seen, as the engine hands touches over (as a CCSet
+//                            value)
 //   test.key(name)           the device key "back" or "menu" through the keypad dispatcher
 //   test.accelerate(x, y, z, timestamp)
 //                            one accelerometer sample

@@ -26,12 +26,15 @@ public:
         std::string tmpl = std::string(base && *base ? base : "/tmp") + "/wm-files-XXXXXX";
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
-        if (mkdtemp(buf.data())) m_path = buf.data();
+        if (mkdtemp(buf.data()))
+            m_path = buf.data();
     }
     ~TempDir() {
         if (!m_path.empty()) {
-            nftw(m_path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-                 FTW_DEPTH | FTW_PHYS);
+            nftw(
+                m_path.c_str(),
+                [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
+                FTW_DEPTH | FTW_PHYS);
         }
     }
     TempDir(const TempDir&) = delete;
@@ -49,15 +52,18 @@ inline void makeDirs(const std::string& path) {
     std::string partial;
     for (size_t i = 0; i <= path.size(); ++i) {
         if (i == path.size() || path[i] == '/') {
-            if (!partial.empty()) ::mkdir(partial.c_str(), 0755);
+            if (!partial.empty())
+                ::mkdir(partial.c_str(), 0755);
         }
-        if (i < path.size()) partial += path[i];
+        if (i < path.size())
+            partial += path[i];
     }
 }
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
     const size_t slash = path.find_last_of('/');
-    if (slash != std::string::npos) makeDirs(path.substr(0, slash));
+    if (slash != std::string::npos)
+        makeDirs(path.substr(0, slash));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }

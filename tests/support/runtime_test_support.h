@@ -23,7 +23,8 @@ using namespace engine;
 // Records each call as text, e.g. "schedule 7 0.5" or "notification name".
 class RecordingScriptEngine : public CCScriptEngineProtocol {
 public:
-    RecordingScriptEngine(std::vector<std::string>* log, ccScriptType kind = kScriptTypeLua, int* deletions = nullptr)
+    RecordingScriptEngine(std::vector<std::string>* log, ccScriptType kind = kScriptTypeLua,
+                          int* deletions = nullptr)
         : m_log(log), m_kind(kind), m_deletions(deletions) {}
     ~RecordingScriptEngine() override {
         if (m_deletions) {
@@ -55,12 +56,16 @@ public:
     int dispatchTouchEvent(CCLayer*, int eventType, CCTouch*) override {
         return record("touch " + std::to_string(eventType));
     }
-    int dispatchKeypadEvent(CCLayer*, int eventType) override { return record("keypad " + std::to_string(eventType)); }
+    int dispatchKeypadEvent(CCLayer*, int eventType) override {
+        return record("keypad " + std::to_string(eventType));
+    }
     int dispatchAccelerometerEvent(CCLayer*, CCAcceleration*) override { return record("accelerometer"); }
     int dispatchEvent(int nHandler, const char* name, CCObject*, const char*) override {
         return record("event " + std::to_string(nHandler) + " " + name);
     }
-    int dispatchEventWithArgs(int nHandler, CCArray*) override { return record("args " + std::to_string(nHandler)); }
+    int dispatchEventWithArgs(int nHandler, CCArray*) override {
+        return record("args " + std::to_string(nHandler));
+    }
     bool reportAssert(const char*) override { return false; }
     bool parseConfigText(int, const char*) override { return false; }
     void addScriptSearchPath(const char*) override {}

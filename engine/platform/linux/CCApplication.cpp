@@ -11,7 +11,7 @@ namespace engine {
 CCApplication* CCApplication::sm_pSharedApplication = nullptr;
 
 CCApplication::CCApplication() {
-    CCAssert(! sm_pSharedApplication, "");
+    CCAssert(!sm_pSharedApplication, "");
     sm_pSharedApplication = this;
 }
 
@@ -91,6 +91,8 @@ ccLanguageType CCApplication::getCurrentLanguage() {
     return kLanguageEnglish;
 }
 
-TargetPlatform CCApplication::getTargetPlatform() { return kTargetIphone; }
+TargetPlatform CCApplication::getTargetPlatform() {
+    return kTargetIphone;
+}
 
 } // namespace engine

@@ -37,7 +37,9 @@ void CCDirectorCaller::destroy() {
     }
 }
 
-void CCDirectorCaller::startMainLoop() { m_bLinkActive = true; }
+void CCDirectorCaller::startMainLoop() {
+    m_bLinkActive = true;
+}
 
 void setDisplayLinkInterval(double seconds) {
     CCDirectorCaller::sharedDirectorCaller()->setAnimationInterval(seconds);
@@ -61,7 +63,9 @@ bool CCDirectorCaller::pumpEvents() {
     return true;
 }
 
-void CCDirectorCaller::doCaller() { CCDirector::sharedDirector()->mainLoop(); }
+void CCDirectorCaller::doCaller() {
+    CCDirector::sharedDirector()->mainLoop();
+}
 
 void CCDirectorCaller::runLoop() {
     using clock = std::chrono::steady_clock;
@@ -79,7 +83,8 @@ void CCDirectorCaller::runLoop() {
             doCaller();
             ++m_framesRun;
         }
-        if (m_bStopRequested || (m_maxFrames && m_framesRun >= m_maxFrames) || !CCDirector::hasSharedDirector()) {
+        if (m_bStopRequested || (m_maxFrames && m_framesRun >= m_maxFrames) ||
+            !CCDirector::hasSharedDirector()) {
             break;
         }
         next += std::chrono::duration_cast<clock::duration>(

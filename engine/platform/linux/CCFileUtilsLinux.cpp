@@ -29,27 +29,32 @@ Folders& folders() {
 }
 
 std::string withSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path += "/";
+    if (!path.empty() && path.back() != '/')
+        path += "/";
     return path;
 }
 
 std::string currentDirectory() {
     char buf[4096];
-    if (getcwd(buf, sizeof(buf))) return withSlash(buf);
+    if (getcwd(buf, sizeof(buf)))
+        return withSlash(buf);
     return "./";
 }
 
 std::string defaultWritableDirectory() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') return withSlash(xdg) + "wildmarch/";
+    if (xdg && xdg[0] == '/')
+        return withSlash(xdg) + "wildmarch/";
     const char* home = std::getenv("HOME");
     std::string homeDir = home && home[0] == '/' ? home : "";
     if (homeDir.empty()) {
         if (const passwd* pw = getpwuid(getuid())) {
-            if (pw->pw_dir && pw->pw_dir[0] == '/') homeDir = pw->pw_dir;
+            if (pw->pw_dir && pw->pw_dir[0] == '/')
+                homeDir = pw->pw_dir;
         }
     }
-    if (homeDir.empty()) return "/tmp/wildmarch-" + std::to_string(getuid()) + "/";
+    if (homeDir.empty())
+        return "/tmp/wildmarch-" + std::to_string(getuid()) + "/";
     return withSlash(homeDir) + ".local/share/wildmarch/";
 }
 
@@ -74,13 +79,15 @@ void CCFileUtilsLinux::setResourceDirectory(const std::string& directory) {
         f.resources = directory.empty() ? std::string() : withSlash(directory);
     }
     // Paths found in the old folder no longer hold.
-    if (CCFileUtils* utils = existingSharedFileUtils()) utils->purgeCachedEntries();
+    if (CCFileUtils* utils = existingSharedFileUtils())
+        utils->purgeCachedEntries();
 }
 
 std::string CCFileUtilsLinux::getResourceDirectory() {
     Folders& f = folders();
     std::lock_guard<std::mutex> lock(f.mutex);
-    if (f.resources.empty()) f.resources = currentDirectory();
+    if (f.resources.empty())
+        f.resources = currentDirectory();
     return f.resources;
 }
 
@@ -94,7 +101,8 @@ void CCFileUtilsLinux::setWritableDirectory(const std::string& directory) {
 std::string CCFileUtilsLinux::getWritablePath() {
     Folders& f = folders();
     std::lock_guard<std::mutex> lock(f.mutex);
-    if (f.writable.empty()) f.writable = defaultWritableDirectory();
+    if (f.writable.empty())
+        f.writable = defaultWritableDirectory();
     if (!f.writableMade) {
         f.writableMade = ccMakeDirectories(f.writable, 0700);
     }
@@ -102,15 +110,18 @@ std::string CCFileUtilsLinux::getWritablePath() {
 }
 
 bool CCFileUtilsLinux::isFileExist(const std::string& strFilePath) {
-    if (strFilePath.empty()) return false;
-    if (strFilePath[0] == '/') return isRegularFile(strFilePath);
+    if (strFilePath.empty())
+        return false;
+    if (strFilePath[0] == '/')
+        return isRegularFile(strFilePath);
     return isRegularFile(getResourceDirectory() + strFilePath);
 }
 
 std::string CCFileUtilsLinux::getFullPathForDirectoryAndFilename(const std::string& strDirectory,
                                                                  const std::string& strFilename) {
     std::string path = strDirectory + strFilename;
-    if (strDirectory.empty() || strDirectory[0] != '/') path = getResourceDirectory() + path;
+    if (strDirectory.empty() || strDirectory[0] != '/')
+        path = getResourceDirectory() + path;
     return isRegularFile(path) ? path : std::string();
 }
 
@@ -118,7 +129,8 @@ CCDictionary* CCFileUtilsLinux::createCCDictionaryWithContentsOfFile(const std::
     const std::string fullPath = fullPathForFilename(filename.c_str());
     unsigned long size = 0;
     unsigned char* bytes = readWhole(this, fullPath, &size);
-    if (!bytes) return nullptr;
+    if (!bytes)
+        return nullptr;
     CCDictionary* dict = ccPlistReadDictionary(reinterpret_cast<const char*>(bytes), size);
     delete[] bytes;
     return dict;
@@ -136,7 +148,8 @@ CCArray* CCFileUtilsLinux::createCCArrayWithContentsOfFile(const std::string& fi
 
 bool CCFileUtilsLinux::writeToFile(CCDictionary* dict, const std::string& fullPath) {
     std::string xml;
-    if (!ccPlistWriteDictionary(dict, &xml)) return false;
+    if (!ccPlistWriteDictionary(dict, &xml))
+        return false;
     return ccWriteFileAtomically(fullPath, xml.data(), xml.size(), 0644);
 }
 

@@ -15,7 +15,8 @@ namespace engine {
 namespace {
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -37,37 +38,49 @@ bool matchFamily(const std::string& name, CCFontFile* out) {
     const size_t dash = family.find_last_of('-');
     if (dash != std::string::npos && dash > 0) {
         const std::string style = lower(family.substr(dash + 1));
-        const bool known = style.find("bold") != std::string::npos || style.find("italic") != std::string::npos ||
-                           style.find("oblique") != std::string::npos || style.find("light") != std::string::npos ||
-                           style.find("thin") != std::string::npos || style.find("medium") != std::string::npos ||
-                           style.find("regular") != std::string::npos || style.find("roman") != std::string::npos ||
-                           style == "mt" || style == "wide";
+        const bool known =
+            style.find("bold") != std::string::npos || style.find("italic") != std::string::npos ||
+            style.find("oblique") != std::string::npos || style.find("light") != std::string::npos ||
+            style.find("thin") != std::string::npos || style.find("medium") != std::string::npos ||
+            style.find("regular") != std::string::npos || style.find("roman") != std::string::npos ||
+            style == "mt" || style == "wide";
         if (known) {
             family = family.substr(0, dash);
-            if (style.find("bold") != std::string::npos) weight = FC_WEIGHT_BOLD;
-            else if (style.find("light") != std::string::npos || style.find("thin") != std::string::npos) weight = FC_WEIGHT_LIGHT;
-            else if (style.find("medium") != std::string::npos) weight = FC_WEIGHT_MEDIUM;
-            if (style.find("italic") != std::string::npos) slant = FC_SLANT_ITALIC;
-            else if (style.find("oblique") != std::string::npos) slant = FC_SLANT_OBLIQUE;
+            if (style.find("bold") != std::string::npos)
+                weight = FC_WEIGHT_BOLD;
+            else if (style.find("light") != std::string::npos || style.find("thin") != std::string::npos)
+                weight = FC_WEIGHT_LIGHT;
+            else if (style.find("medium") != std::string::npos)
+                weight = FC_WEIGHT_MEDIUM;
+            if (style.find("italic") != std::string::npos)
+                slant = FC_SLANT_ITALIC;
+            else if (style.find("oblique") != std::string::npos)
+                slant = FC_SLANT_OBLIQUE;
         }
     }
-    if (family.empty()) family = "sans-serif";
+    if (family.empty())
+        family = "sans-serif";
 
-    if (!FcInit()) return false;
+    if (!FcInit())
+        return false;
     FcPattern* pattern = FcPatternCreate();
-    if (!pattern) return false;
+    if (!pattern)
+        return false;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     // Unknown families fall back to the sans-serif face rather than whatever sorts first.
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-    if (weight >= 0) FcPatternAddInteger(pattern, FC_WEIGHT, weight);
-    if (slant >= 0) FcPatternAddInteger(pattern, FC_SLANT, slant);
+    if (weight >= 0)
+        FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+    if (slant >= 0)
+        FcPatternAddInteger(pattern, FC_SLANT, slant);
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(nullptr, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!match) return false;
+    if (!match)
+        return false;
     FcChar8* file = nullptr;
     int index = 0;
     bool ok = false;
@@ -110,13 +123,16 @@ bool ccFindFontFile(const char* fontName, CCFontFile* out) {
     if (!ok) {
         std::string family = name;
         const size_t slash = family.find_last_of('/');
-        if (slash != std::string::npos) family = family.substr(slash + 1);
+        if (slash != std::string::npos)
+            family = family.substr(slash + 1);
         const size_t dot = family.find_last_of('.');
-        if (dot != std::string::npos && dot > 0) family = family.substr(0, dot);
+        if (dot != std::string::npos && dot > 0)
+            family = family.substr(0, dot);
         std::lock_guard<std::mutex> lock(mutex); // fontconfig calls are serialised
         ok = matchFamily(family, &found);
     }
-    if (!ok) return false;
+    if (!ok)
+        return false;
 
     std::lock_guard<std::mutex> lock(mutex);
     cache[name] = found;

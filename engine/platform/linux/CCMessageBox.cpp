@@ -8,8 +8,8 @@ namespace engine {
 void CCMessageBox(const char* pszMsg, const char* pszTitle) {
     CCSDLView* view = CCSDLView::sharedView();
     if (view && !view->isHeadless() && view->getWindow()) {
-        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, pszTitle ? pszTitle : "", pszMsg ? pszMsg : "",
-                                     view->getWindow()) == 0) {
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, pszTitle ? pszTitle : "",
+                                     pszMsg ? pszMsg : "", view->getWindow()) == 0) {
             return;
         }
     }

@@ -31,8 +31,10 @@ struct FontLibrary {
     std::map<std::pair<std::string, int>, FT_Face> faces;
 
     ~FontLibrary() {
-        for (auto& entry : faces) FT_Done_Face(entry.second);
-        if (library) FT_Done_FreeType(library);
+        for (auto& entry : faces)
+            FT_Done_Face(entry.second);
+        if (library)
+            FT_Done_FreeType(library);
     }
 };
 
@@ -44,17 +46,21 @@ FontLibrary& fonts() {
 // Called with the library lock held.
 FT_Face openFace(const CCTextStyle& style) {
     FontLibrary& lib = fonts();
-    if (!lib.library && !lib.failed) lib.failed = FT_Init_FreeType(&lib.library) != 0;
-    if (!lib.library) return nullptr;
+    if (!lib.library && !lib.failed)
+        lib.failed = FT_Init_FreeType(&lib.library) != 0;
+    if (!lib.library)
+        return nullptr;
     CCFontFile file;
-    if (!ccFindFontFile(style.fontName, &file)) return nullptr;
+    if (!ccFindFontFile(style.fontName, &file))
+        return nullptr;
     const auto key = std::make_pair(file.path, file.index);
     FT_Face face = nullptr;
     const auto it = lib.faces.find(key);
     if (it != lib.faces.end()) {
         face = it->second;
     } else {
-        if (FT_New_Face(lib.library, file.path.c_str(), file.index, &face) != 0) return nullptr;
+        if (FT_New_Face(lib.library, file.path.c_str(), file.index, &face) != 0)
+            return nullptr;
         if (!FT_IS_SCALABLE(face)) {
             FT_Done_Face(face);
             return nullptr;
@@ -63,7 +69,8 @@ FT_Face openFace(const CCTextStyle& style) {
     }
     const float size = style.fontSize > 0 ? style.fontSize : 12.0f;
     const FT_F26Dot6 size26 = static_cast<FT_F26Dot6>(std::lround(std::min(size, 4096.0f) * 64.0f));
-    if (FT_Set_Char_Size(face, 0, size26 > 0 ? size26 : 1, 72, 72) != 0) return nullptr;
+    if (FT_Set_Char_Size(face, 0, size26 > 0 ? size26 : 1, 72, 72) != 0)
+        return nullptr;
     return face;
 }
 
@@ -92,7 +99,8 @@ std::vector<uint32_t> decodeUTF8(const char* text) {
         }
         int k = 1;
         for (; k < len; ++k) {
-            if ((p[k] & 0xC0) != 0x80) break;
+            if ((p[k] & 0xC0) != 0x80)
+                break;
             cp = (cp << 6) | (p[k] & 0x3F);
         }
         if (k < len) {
@@ -129,7 +137,9 @@ struct Layout {
     int ascender = 0;
 };
 
-bool isSpace(uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
+bool isSpace(uint32_t cp) {
+    return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0;
+}
 
 bool shape(FT_Face face, const char* text, Layout* layout) {
     const std::vector<uint32_t> cps = decodeUTF8(text);
@@ -143,18 +153,21 @@ bool shape(FT_Face face, const char* text, Layout* layout) {
             continue;
         }
         Paragraph& para = layout->paragraphs.back();
-        if (cp < 0x20 && cp != '\t') continue; // other control characters take no room
+        if (cp < 0x20 && cp != '\t')
+            continue; // other control characters take no room
         auto it = seen.find(cp);
         if (it == seen.end()) {
             const FT_UInt index = FT_Get_Char_Index(face, cp == '\t' ? ' ' : cp);
             long advance = 0;
-            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0) advance = face->glyph->advance.x;
+            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) == 0)
+                advance = face->glyph->advance.x;
             it = seen.emplace(cp, std::make_pair(index, advance)).first;
         }
         long kern = 0;
         if (kerning && !para.glyphs.empty()) {
             FT_Vector delta;
-            if (FT_Get_Kerning(face, para.glyphs.back().index, it->second.first, FT_KERNING_DEFAULT, &delta) == 0) {
+            if (FT_Get_Kerning(face, para.glyphs.back().index, it->second.first, FT_KERNING_DEFAULT,
+                               &delta) == 0) {
                 kern = delta.x;
             }
         }
@@ -162,13 +175,15 @@ bool shape(FT_Face face, const char* text, Layout* layout) {
     }
     layout->lineHeight = static_cast<int>((face->size->metrics.height + 63) / 64);
     layout->ascender = static_cast<int>((face->size->metrics.ascender + 63) / 64);
-    if (layout->lineHeight <= 0) layout->lineHeight = 1;
+    if (layout->lineHeight <= 0)
+        layout->lineHeight = 1;
     return true;
 }
 
 long rangeWidth(const std::vector<Glyph>& g, size_t begin, size_t end) {
     long w = 0;
-    for (size_t i = begin; i < end; ++i) w += g[i].advance + (i > begin ? g[i].kernBefore : 0);
+    for (size_t i = begin; i < end; ++i)
+        w += g[i].advance + (i > begin ? g[i].kernBefore : 0);
     return w;
 }
 
@@ -188,23 +203,31 @@ std::vector<Line> wrap(const std::vector<Glyph>& g, long maxWidth) {
         for (; j < g.size(); ++j) {
             const long adv = g[j].advance + (j > lineStart ? g[j].kernBefore : 0);
             const bool space = isSpace(g[j].cp);
-            if (!space && j > lineStart && w + adv > maxWidth) break;
+            if (!space && j > lineStart && w + adv > maxWidth)
+                break;
             w += adv;
-            if (space) breakAt = j + 1;
+            if (space)
+                breakAt = j + 1;
         }
         size_t next = j;
-        if (j < g.size() && breakAt != SIZE_MAX) next = breakAt;
+        if (j < g.size() && breakAt != SIZE_MAX)
+            next = breakAt;
         size_t visibleEnd = next;
-        while (visibleEnd > lineStart && isSpace(g[visibleEnd - 1].cp)) --visibleEnd;
+        while (visibleEnd > lineStart && isSpace(g[visibleEnd - 1].cp))
+            --visibleEnd;
         lines.push_back(Line{lineStart, visibleEnd, rangeWidth(g, lineStart, visibleEnd)});
         i = next;
     }
     return lines;
 }
 
-long limitWidth(int maxWidth) { return maxWidth > 0 ? static_cast<long>(maxWidth) * 64 : LONG_MAX / 4; }
+long limitWidth(int maxWidth) {
+    return maxWidth > 0 ? static_cast<long>(maxWidth) * 64 : LONG_MAX / 4;
+}
 
-int toPixels(long v26) { return static_cast<int>(std::min<long>((v26 + 63) / 64, INT_MAX)); }
+int toPixels(long v26) {
+    return static_cast<int>(std::min<long>((v26 + 63) / 64, INT_MAX));
+}
 
 void measure(const Layout& layout, int maxWidth, int maxHeight, CCTextSize* out) {
     long width = 0;
@@ -213,8 +236,10 @@ void measure(const Layout& layout, int maxWidth, int maxHeight, CCTextSize* out)
     for (const Paragraph& para : layout.paragraphs) {
         const std::vector<Line> lines = wrap(para.glyphs, limit);
         long count = static_cast<long>(lines.size());
-        if (maxHeight > 0) count = std::max(1L, std::min(count, static_cast<long>(maxHeight / layout.lineHeight)));
-        for (const Line& line : lines) width = std::max<long>(width, toPixels(line.width));
+        if (maxHeight > 0)
+            count = std::max(1L, std::min(count, static_cast<long>(maxHeight / layout.lineHeight)));
+        for (const Line& line : lines)
+            width = std::max<long>(width, toPixels(line.width));
         height += count * layout.lineHeight;
     }
     out->width = static_cast<int>(std::min<long>(width, INT_MAX));
@@ -231,11 +256,13 @@ struct Coverage {
     void blit(const FT_Bitmap& bmp, int left, int top) {
         for (unsigned int row = 0; row < bmp.rows; ++row) {
             const int y = top + static_cast<int>(row);
-            if (y < 0 || y >= height) continue;
+            if (y < 0 || y >= height)
+                continue;
             const unsigned char* src = bmp.buffer + static_cast<long>(row) * bmp.pitch;
             for (unsigned int col = 0; col < bmp.width; ++col) {
                 const int x = left + static_cast<int>(col);
-                if (x < 0 || x >= width || src[col] == 0) continue;
+                if (x < 0 || x >= width || src[col] == 0)
+                    continue;
                 unsigned char& dst = v[static_cast<size_t>(y) * width + x];
                 const unsigned int c = src[col];
                 dst = static_cast<unsigned char>(c + (dst * (255u - c) + 127u) / 255u);
@@ -252,13 +279,15 @@ struct GlyphImage {
     std::vector<unsigned char> pixels;
 
     void blitInto(Coverage* cov, int penX, int baseline) const {
-        if (!pixels.empty()) cov->blit(bitmap, penX + left, baseline - top);
+        if (!pixels.empty())
+            cov->blit(bitmap, penX + left, baseline - top);
     }
 };
 
 // Rasterises a glyph (consumed) into an owned copy.
 void rasterise(FT_Glyph glyph, GlyphImage* out) {
-    if (glyph->format != FT_GLYPH_FORMAT_BITMAP && FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+    if (glyph->format != FT_GLYPH_FORMAT_BITMAP &&
+        FT_Glyph_To_Bitmap(&glyph, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
         FT_Done_Glyph(glyph);
         return;
     }
@@ -288,7 +317,8 @@ struct RenderedGlyph {
 // Separable Gaussian blur with sigma = blur / 2, on a float layer of w x h.
 void blur(std::vector<float>* layer, int w, int h, float amount) {
     const float sigma = amount / 2.0f;
-    if (sigma < 0.3f) return;
+    if (sigma < 0.3f)
+        return;
     const int radius = std::min(static_cast<int>(std::ceil(sigma * 3.0f)), 256);
     std::vector<float> kernel(static_cast<size_t>(radius) * 2 + 1);
     float sum = 0;
@@ -296,7 +326,8 @@ void blur(std::vector<float>* layer, int w, int h, float amount) {
         kernel[static_cast<size_t>(i + radius)] = std::exp(-(i * i) / (2.0f * sigma * sigma));
         sum += kernel[static_cast<size_t>(i + radius)];
     }
-    for (float& k : kernel) k /= sum;
+    for (float& k : kernel)
+        k /= sum;
     std::vector<float>& v = *layer;
     std::vector<float> tmp(v.size(), 0.0f);
     for (int y = 0; y < h; ++y) {
@@ -304,7 +335,8 @@ void blur(std::vector<float>* layer, int w, int h, float amount) {
             float acc = 0;
             for (int k = -radius; k <= radius; ++k) {
                 const int xx = x + k;
-                if (xx >= 0 && xx < w) acc += v[static_cast<size_t>(y) * w + xx] * kernel[static_cast<size_t>(k + radius)];
+                if (xx >= 0 && xx < w)
+                    acc += v[static_cast<size_t>(y) * w + xx] * kernel[static_cast<size_t>(k + radius)];
             }
             tmp[static_cast<size_t>(y) * w + x] = acc;
         }
@@ -314,23 +346,28 @@ void blur(std::vector<float>* layer, int w, int h, float amount) {
             float acc = 0;
             for (int k = -radius; k <= radius; ++k) {
                 const int yy = y + k;
-                if (yy >= 0 && yy < h) acc += tmp[static_cast<size_t>(yy) * w + x] * kernel[static_cast<size_t>(k + radius)];
+                if (yy >= 0 && yy < h)
+                    acc += tmp[static_cast<size_t>(yy) * w + x] * kernel[static_cast<size_t>(k + radius)];
             }
             v[static_cast<size_t>(y) * w + x] = acc;
         }
     }
 }
 
-float clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 } // namespace
 
 bool ccMeasureText(const char* text, int maxWidth, int maxHeight, const CCTextStyle& style, CCTextSize* out) {
-    if (!text || !out) return false;
+    if (!text || !out)
+        return false;
     FontLibrary& lib = fonts();
     std::lock_guard<std::mutex> lock(lib.mutex);
     FT_Face face = openFace(style);
-    if (!face) return false;
+    if (!face)
+        return false;
     Layout layout;
     shape(face, text, &layout);
     measure(layout, maxWidth, maxHeight, out);
@@ -339,11 +376,13 @@ bool ccMeasureText(const char* text, int maxWidth, int maxHeight, const CCTextSt
 
 bool ccRenderText(const char* text, int width, int height, int alignment, const CCTextStyle& style,
                   CCTextBitmap* out) {
-    if (!text || !out) return false;
+    if (!text || !out)
+        return false;
     FontLibrary& lib = fonts();
     std::lock_guard<std::mutex> lock(lib.mutex);
     FT_Face face = openFace(style);
-    if (!face) return false;
+    if (!face)
+        return false;
     Layout layout;
     shape(face, text, &layout);
     CCTextSize textSize;
@@ -354,9 +393,12 @@ bool ccRenderText(const char* text, int width, int height, int alignment, const 
     const int horizontal = alignment & 0x0F;
     int startH = 0;
     if (height > textSize.height) {
-        if (vertical == 1) startH = 0;
-        else if (vertical == 3) startH = (height - textSize.height) / 2;
-        else startH = height - textSize.height;
+        if (vertical == 1)
+            startH = 0;
+        else if (vertical == 3)
+            startH = (height - textSize.height) / 2;
+        else
+            startH = height - textSize.height;
     }
 
     const long boxW = (width > 0 && width > textSize.width) ? width : textSize.width;
@@ -368,13 +410,16 @@ bool ccRenderText(const char* text, int width, int height, int alignment, const 
         marginX = marginY = static_cast<int>(std::ceil(strokeWidth));
     }
     if (style.shadow) {
-        marginX = std::max(marginX, static_cast<int>(std::fabs(std::max(-4096.0f, std::min(style.shadowOffsetX, 4096.0f)))));
-        marginY = std::max(marginY, static_cast<int>(std::fabs(std::max(-4096.0f, std::min(style.shadowOffsetY, 4096.0f)))));
+        marginX = std::max(
+            marginX, static_cast<int>(std::fabs(std::max(-4096.0f, std::min(style.shadowOffsetX, 4096.0f)))));
+        marginY = std::max(
+            marginY, static_cast<int>(std::fabs(std::max(-4096.0f, std::min(style.shadowOffsetY, 4096.0f)))));
     }
     const long bitmapW = boxW + marginX;
     const long bitmapH = boxH + marginY;
     if (bitmapW <= 0 || bitmapH <= 0 || bitmapW > 65535 || bitmapH > 65535 ||
-        static_cast<unsigned long>(bitmapW) * static_cast<unsigned long>(bitmapH) * 4 > CCImage::getMaxImageBytes()) {
+        static_cast<unsigned long>(bitmapW) * static_cast<unsigned long>(bitmapH) * 4 >
+            CCImage::getMaxImageBytes()) {
         return false;
     }
     const int W = static_cast<int>(bitmapW);
@@ -388,7 +433,8 @@ bool ccRenderText(const char* text, int width, int height, int alignment, const 
     Coverage strokeCov(style.stroke ? W : 0, style.stroke ? H : 0);
     FT_Stroker stroker = nullptr;
     if (style.stroke) {
-        if (FT_Stroker_New(lib.library, &stroker) != 0) return false;
+        if (FT_Stroker_New(lib.library, &stroker) != 0)
+            return false;
         const float radius = std::max(0.0f, std::min(style.strokeWidth, 1024.0f)) / 2.0f;
         FT_Stroker_Set(stroker, static_cast<FT_Fixed>(radius * 64.0f), FT_STROKER_LINECAP_ROUND,
                        FT_STROKER_LINEJOIN_ROUND, 0);
@@ -399,19 +445,24 @@ bool ccRenderText(const char* text, int width, int height, int alignment, const 
     for (const Paragraph& para : layout.paragraphs) {
         const std::vector<Line> lines = wrap(para.glyphs, static_cast<long>(boxW) * 64);
         for (const Line& line : lines) {
-            if (lineTop >= H) break;
+            if (lineTop >= H)
+                break;
             const int lineW = toPixels(line.width);
             int x = originX;
-            if (horizontal == 2) x += static_cast<int>(boxW) - lineW;
-            else if (horizontal == 3) x += (static_cast<int>(boxW) - lineW) / 2;
+            if (horizontal == 2)
+                x += static_cast<int>(boxW) - lineW;
+            else if (horizontal == 3)
+                x += (static_cast<int>(boxW) - lineW) / 2;
             const int baseline = lineTop + layout.ascender;
             long pen = static_cast<long>(x) * 64;
             for (size_t i = line.begin; i < line.end; ++i) {
                 const Glyph& g = para.glyphs[i];
-                if (i > line.begin) pen += g.kernBefore;
+                if (i > line.begin)
+                    pen += g.kernBefore;
                 const int penX = static_cast<int>((pen + 32) >> 6);
                 pen += g.advance;
-                if (isSpace(g.cp) || penX >= W + 256) continue;
+                if (isSpace(g.cp) || penX >= W + 256)
+                    continue;
                 auto cached = rendered.find(g.index);
                 if (cached == rendered.end()) {
                     cached = rendered.emplace(g.index, RenderedGlyph()).first;
@@ -431,26 +482,32 @@ bool ccRenderText(const char* text, int width, int height, int alignment, const 
                         rasterise(glyph, &cached->second.fill);
                     }
                 }
-                if (stroker) cached->second.stroke.blitInto(&strokeCov, penX, baseline);
+                if (stroker)
+                    cached->second.stroke.blitInto(&strokeCov, penX, baseline);
                 cached->second.fill.blitInto(&fill, penX, baseline);
             }
             lineTop += layout.lineHeight;
         }
     }
-    if (stroker) FT_Stroker_Done(stroker);
+    if (stroker)
+        FT_Stroker_Done(stroker);
 
     std::vector<float> shadow;
     if (style.shadow) {
         // Shadow of everything drawn: black at one third opacity, offset (y up) and blurred.
         shadow.assign(static_cast<size_t>(W) * H, 0.0f);
-        const int dx = static_cast<int>(std::lround(std::max(-4096.0f, std::min(style.shadowOffsetX, 4096.0f))));
-        const int dy = -static_cast<int>(std::lround(std::max(-4096.0f, std::min(style.shadowOffsetY, 4096.0f))));
+        const int dx =
+            static_cast<int>(std::lround(std::max(-4096.0f, std::min(style.shadowOffsetX, 4096.0f))));
+        const int dy =
+            -static_cast<int>(std::lround(std::max(-4096.0f, std::min(style.shadowOffsetY, 4096.0f))));
         for (int y = 0; y < H; ++y) {
             const int sy = y - dy;
-            if (sy < 0 || sy >= H) continue;
+            if (sy < 0 || sy >= H)
+                continue;
             for (int x = 0; x < W; ++x) {
                 const int sx = x - dx;
-                if (sx < 0 || sx >= W) continue;
+                if (sx < 0 || sx >= W)
+                    continue;
                 const size_t s = static_cast<size_t>(sy) * W + sx;
                 float c = fill.v[s] / 255.0f;
                 if (style.stroke) {
@@ -467,7 +524,8 @@ bool ccRenderText(const char* text, int width, int height, int alignment, const 
     const float fr = clamp01(style.fillR), fg = clamp01(style.fillG), fb = clamp01(style.fillB);
     const float sr = clamp01(style.strokeR), sg = clamp01(style.strokeG), sb = clamp01(style.strokeB);
     out->pixels.reset(new (std::nothrow) unsigned char[static_cast<size_t>(W) * H * 4]());
-    if (!out->pixels) return false;
+    if (!out->pixels)
+        return false;
     for (size_t i = 0, n = static_cast<size_t>(W) * H; i < n; ++i) {
         float p[4] = {0, 0, 0, shadow.empty() ? 0.0f : clamp01(shadow[i]) / 3.0f};
         const float c = fill.v[i] / 255.0f;
@@ -486,9 +544,11 @@ bool ccRenderText(const char* text, int width, int height, int alignment, const 
                 p[3] = k + p[3] * (1 - k);
             }
         }
-        if (p[3] <= 0) continue;
+        if (p[3] <= 0)
+            continue;
         for (int ch = 0; ch < 4; ++ch) {
-            out->pixels[i * 4 + static_cast<size_t>(ch)] = static_cast<unsigned char>(std::lround(clamp01(p[ch]) * 255.0f));
+            out->pixels[i * 4 + static_cast<size_t>(ch)] =
+                static_cast<unsigned char>(std::lround(clamp01(p[ch]) * 255.0f));
         }
     }
     out->width = W;

@@ -27,7 +27,8 @@ void onError(j_common_ptr cinfo) {
 // Warnings are not printed; running out of data is remembered, since libjpeg fills the rest with grey.
 void onMessage(j_common_ptr cinfo, int level) {
     ErrorManager* err = reinterpret_cast<ErrorManager*>(cinfo->err);
-    if (level < 0 && err->pub.msg_code == JWRN_JPEG_EOF) err->truncated = true;
+    if (level < 0 && err->pub.msg_code == JWRN_JPEG_EOF)
+        err->truncated = true;
 }
 
 void printNothing(j_common_ptr) {}
@@ -35,7 +36,8 @@ void printNothing(j_common_ptr) {}
 } // namespace
 
 bool decodeJPEG(const unsigned char* data, size_t length, DecodedImage* out) {
-    if (!data || length < 3 || data[0] != 0xFF || data[1] != 0xD8) return false;
+    if (!data || length < 3 || data[0] != 0xFF || data[1] != 0xD8)
+        return false;
 
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -77,7 +79,8 @@ bool decodeJPEG(const unsigned char* data, size_t length, DecodedImage* out) {
     }
     while (cinfo.output_scanline < height) {
         JSAMPROW row = pixels + static_cast<size_t>(cinfo.output_scanline) * width * 4;
-        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1) break;
+        if (jpeg_read_scanlines(&cinfo, &row, 1) != 1)
+            break;
     }
     const bool complete = cinfo.output_scanline == height && !err.truncated;
     if (cmyk && complete) {
@@ -152,11 +155,13 @@ bool compressRGB(const unsigned char* rgb, unsigned int width, unsigned int heig
 
 bool encodeJPEG(const unsigned char* rgb, unsigned int width, unsigned int height, int quality,
                 std::vector<unsigned char>* out) {
-    if (!rgb || width == 0 || height == 0 || width > 65535 || height > 65535) return false;
+    if (!rgb || width == 0 || height == 0 || width > 65535 || height > 65535)
+        return false;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     const bool ok = compressRGB(rgb, width, height, quality, &buffer, &size);
-    if (ok && buffer) out->insert(out->end(), buffer, buffer + size);
+    if (ok && buffer)
+        out->insert(out->end(), buffer, buffer + size);
     std::free(buffer);
     return ok && buffer;
 }

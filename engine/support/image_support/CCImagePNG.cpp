@@ -34,16 +34,20 @@ void writeToVector(png_structp png, png_bytep data, png_size_t count) {
 void flushNothing(png_structp) {}
 
 // Quiet handlers: failures are reported by the result, not on stderr.
-void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void onWarning(png_structp, png_const_charp) {}
 
 } // namespace
 
 bool decodePNG(const unsigned char* data, size_t length, DecodedImage* out) {
-    if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+    if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return false;
 
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    if (!png) return false;
+    if (!png)
+        return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
@@ -69,25 +73,35 @@ bool decodePNG(const unsigned char* data, size_t length, DecodedImage* out) {
     int bitDepth = 0;
     int colorType = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, nullptr, nullptr, nullptr);
-    if (!acceptableSize(width, height)) png_error(png, "too large");
+    if (!acceptableSize(width, height))
+        png_error(png, "too large");
 
     const bool hasTRNS = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     const bool hasAlpha = (colorType & PNG_COLOR_MASK_ALPHA) != 0 || hasTRNS;
 
-    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (hasTRNS) png_set_tRNS_to_alpha(png);
-    if (bitDepth == 16) png_set_strip_16(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    if (!hasAlpha) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    if (colorType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (hasTRNS)
+        png_set_tRNS_to_alpha(png);
+    if (bitDepth == 16)
+        png_set_strip_16(png);
+    if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if (!hasAlpha)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) png_error(png, "unexpected layout");
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
+        png_error(png, "unexpected layout");
 
     pixels = new (std::nothrow) unsigned char[static_cast<size_t>(width) * height * 4];
     rows = new (std::nothrow) png_bytep[height];
-    if (!pixels || !rows) png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < height; ++y) rows[y] = pixels + static_cast<size_t>(y) * width * 4;
+    if (!pixels || !rows)
+        png_error(png, "out of memory");
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = pixels + static_cast<size_t>(y) * width * 4;
     png_read_image(png, rows);
 
     delete[] rows;
@@ -102,9 +116,11 @@ bool decodePNG(const unsigned char* data, size_t length, DecodedImage* out) {
 
 bool encodePNG(const unsigned char* pixels, unsigned int width, unsigned int height, int channels,
                std::vector<unsigned char>* out) {
-    if (!pixels || width == 0 || height == 0 || (channels != 3 && channels != 4)) return false;
+    if (!pixels || width == 0 || height == 0 || (channels != 3 && channels != 4))
+        return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-    if (!png) return false;
+    if (!png)
+        return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_write_struct(&png, nullptr);

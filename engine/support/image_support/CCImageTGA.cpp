@@ -44,7 +44,8 @@ void toRGBA(const unsigned char* src, int depth, bool gray, unsigned char* dst) 
 } // namespace
 
 bool decodeTGA(const unsigned char* data, size_t length, DecodedImage* out) {
-    if (!data || length < 18) return false;
+    if (!data || length < 18)
+        return false;
     const unsigned int colorMapType = data[1];
     const unsigned int imageType = data[2];
     const unsigned int width = data[12] | (data[13] << 8);
@@ -54,26 +55,34 @@ bool decodeTGA(const unsigned char* data, size_t length, DecodedImage* out) {
 
     // No signature: accept only headers that make sense for the types we read (true colour and
     // grey, plain or run-length).
-    if (colorMapType > 1) return false;
+    if (colorMapType > 1)
+        return false;
     const bool rle = imageType == 10 || imageType == 11;
     const bool gray = imageType == 3 || imageType == 11;
-    if (imageType != 2 && imageType != 3 && imageType != 10 && imageType != 11) return false;
-    if (gray ? (bits != 8 && bits != 16) : (bits != 15 && bits != 16 && bits != 24 && bits != 32)) return false;
-    if (width == 0 || height == 0 || (descriptor & 0xC0) != 0) return false;
-    if (!acceptableSize(width, height)) return false;
+    if (imageType != 2 && imageType != 3 && imageType != 10 && imageType != 11)
+        return false;
+    if (gray ? (bits != 8 && bits != 16) : (bits != 15 && bits != 16 && bits != 24 && bits != 32))
+        return false;
+    if (width == 0 || height == 0 || (descriptor & 0xC0) != 0)
+        return false;
+    if (!acceptableSize(width, height))
+        return false;
 
     const int depth = static_cast<int>((bits + 7) / 8);
     const size_t pos = tgaPixelDataOffset(data);
-    if (pos > length) return false;
+    if (pos > length)
+        return false;
 
     const size_t count = static_cast<size_t>(width) * height;
     unsigned char* pixels = new (std::nothrow) unsigned char[count * 4];
-    if (!pixels) return false;
+    if (!pixels)
+        return false;
 
     // The stored pixels go to the front of the buffer and are widened to RGBA from the last one
     // back, so that no pixel is overwritten before it is read.
     bool overrun = false;
-    const size_t read = tgaReadPixels(data, length, pos, count, static_cast<size_t>(depth), rle, pixels, &overrun);
+    const size_t read =
+        tgaReadPixels(data, length, pos, count, static_cast<size_t>(depth), rle, pixels, &overrun);
     if (read < count || overrun) {
         delete[] pixels; // data ends before the picture does, or a packet runs past it
         return false;

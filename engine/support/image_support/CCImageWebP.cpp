@@ -8,18 +8,23 @@ namespace engine {
 namespace image {
 
 bool decodeWebP(const unsigned char* data, size_t length, DecodedImage* out) {
-    if (!data || length == 0) return false;
+    if (!data || length == 0)
+        return false;
     WebPDecoderConfig config;
-    if (!WebPInitDecoderConfig(&config)) return false;
-    if (WebPGetFeatures(data, length, &config.input) != VP8_STATUS_OK) return false;
+    if (!WebPInitDecoderConfig(&config))
+        return false;
+    if (WebPGetFeatures(data, length, &config.input) != VP8_STATUS_OK)
+        return false;
     const int width = config.input.width;
     const int height = config.input.height;
-    if (width <= 0 || height <= 0 || !acceptableSize(static_cast<unsigned long>(width), static_cast<unsigned long>(height))) {
+    if (width <= 0 || height <= 0 ||
+        !acceptableSize(static_cast<unsigned long>(width), static_cast<unsigned long>(height))) {
         return false;
     }
     const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
     unsigned char* pixels = new (std::nothrow) unsigned char[size];
-    if (!pixels) return false;
+    if (!pixels)
+        return false;
 
     config.output.colorspace = MODE_RGBA;
     config.output.is_external_memory = 1;

@@ -53,8 +53,8 @@ size_t tgaPixelDataOffset(const unsigned char* data) {
     return offset;
 }
 
-size_t tgaReadPixels(const unsigned char* data, size_t length, size_t pos, size_t count, size_t depth, bool rle,
-                     unsigned char* out, bool* overrun) {
+size_t tgaReadPixels(const unsigned char* data, size_t length, size_t pos, size_t count, size_t depth,
+                     bool rle, unsigned char* out, bool* overrun) {
     *overrun = false;
     if (depth == 0 || pos > length)
         return 0;
@@ -134,8 +134,8 @@ void tgaLoadRLEImageData(const unsigned char* buffer, unsigned long bufSize, CCT
     const unsigned long mode = bytesPerPixel(info);
     const unsigned long total = static_cast<unsigned long>(info->width) * info->height;
     bool overrun = false;
-    const size_t read =
-        tgaReadPixels(buffer, bufSize, tgaPixelDataOffset(buffer), total, mode, true, info->imageData, &overrun);
+    const size_t read = tgaReadPixels(buffer, bufSize, tgaPixelDataOffset(buffer), total, mode, true,
+                                      info->imageData, &overrun);
     swapRedBlue(info->imageData, read * mode, mode);
 }
 

@@ -33,8 +33,8 @@ typedef CCTGAImage tImageTGA;
 // pixels of depth bytes each, as stored, from data[pos] on into out (run-length packets expanded when
 // rle). Returns how many pixels it read (fewer when the data ends first); *overrun tells whether the
 // last run-length packet ran past count.
-size_t tgaReadPixels(const unsigned char* data, size_t length, size_t pos, size_t count, size_t depth, bool rle,
-                     unsigned char* out, bool* overrun);
+size_t tgaReadPixels(const unsigned char* data, size_t length, size_t pos, size_t count, size_t depth,
+                     bool rle, unsigned char* out, bool* overrun);
 // Where the pixels start: after the header, the image-ID field and the colour map. Needs the 18-byte header.
 size_t tgaPixelDataOffset(const unsigned char* data);
 

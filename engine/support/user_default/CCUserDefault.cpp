@@ -36,14 +36,16 @@ bool s_exitHookInstalled = false;
 
 void flushAtExit() {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    if (s_sharedUserDefault && s_loaded) s_sharedUserDefault->flush();
+    if (s_sharedUserDefault && s_loaded)
+        s_sharedUserDefault->flush();
 }
 
 std::string shortestDouble(double v) {
     char buf[40];
     for (int precision = 15; precision <= 17; ++precision) {
         std::snprintf(buf, sizeof(buf), "%.*g", precision, v);
-        if (std::strtod(buf, nullptr) == v || std::isnan(v)) break;
+        if (std::strtod(buf, nullptr) == v || std::isnan(v))
+            break;
     }
     return buf;
 }
@@ -52,15 +54,19 @@ std::string shortestFloat(float v) {
     char buf[40];
     for (int precision = 6; precision <= 9; ++precision) {
         std::snprintf(buf, sizeof(buf), "%.*g", precision, static_cast<double>(v));
-        if (std::strtof(buf, nullptr) == v || std::isnan(v)) break;
+        if (std::strtof(buf, nullptr) == v || std::isnan(v))
+            break;
     }
     return buf;
 }
 
 int clampToInt(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(INT_MAX))
+        return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN))
+        return INT_MIN;
     return static_cast<int>(v);
 }
 
@@ -68,21 +74,29 @@ int clampToInt(double v) {
 int textToInt(const std::string& text) {
     errno = 0;
     const long long v = std::strtoll(text.c_str(), nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
     return static_cast<int>(v);
 }
 
-double textToDouble(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double textToDouble(const std::string& text) {
+    return std::strtod(text.c_str(), nullptr);
+}
 
 // A text counts as true when it starts with Y, y, T, t or a non-zero digit (after white space, a sign
 // and zeros).
 bool textToBool(const std::string& text) {
     const char* p = text.c_str();
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') ++p;
-    if (*p == 'Y' || *p == 'y' || *p == 'T' || *p == 't') return true;
-    if (*p == '+' || *p == '-') ++p;
-    while (*p == '0') ++p;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+        ++p;
+    if (*p == 'Y' || *p == 'y' || *p == 'T' || *p == 't')
+        return true;
+    if (*p == '+' || *p == '-')
+        ++p;
+    while (*p == '0')
+        ++p;
     return *p >= '1' && *p <= '9';
 }
 
@@ -141,15 +155,18 @@ CCUserDefault* CCUserDefault::sharedUserDefault() {
 
 void CCUserDefault::purgeSharedUserDefault() {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    if (!s_sharedUserDefault || !s_loaded) return;
-    if (s_sharedUserDefault->m_dirty) s_sharedUserDefault->flush();
+    if (!s_sharedUserDefault || !s_loaded)
+        return;
+    if (s_sharedUserDefault->m_dirty)
+        s_sharedUserDefault->flush();
     s_sharedUserDefault->m_values.clear();
     s_sharedUserDefault->m_dirty = false;
     s_loaded = false;
 }
 
 void CCUserDefault::ensureLoaded() {
-    if (s_loaded) return;
+    if (s_loaded)
+        return;
     const std::string folder = CCFileUtils::sharedFileUtils()->getWritablePath();
     s_legacyPath = folder + kLegacyFileName;
     s_storePath = folder + kStoreFileName;
@@ -157,22 +174,29 @@ void CCUserDefault::ensureLoaded() {
     load();
 }
 
-const std::string& CCUserDefault::getXMLFilePath() { return s_legacyPath; }
+const std::string& CCUserDefault::getXMLFilePath() {
+    return s_legacyPath;
+}
 
-const std::string& CCUserDefault::getStoreFilePath() { return s_storePath; }
+const std::string& CCUserDefault::getStoreFilePath() {
+    return s_storePath;
+}
 
 bool CCUserDefault::legacyXMLFileExists() {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
-    if (s_legacyPath.empty()) return false;
+    if (s_legacyPath.empty())
+        return false;
     FILE* fp = std::fopen(s_legacyPath.c_str(), "r");
-    if (!fp) return false;
+    if (!fp)
+        return false;
     std::fclose(fp);
     return true;
 }
 
 tinyxml2::XMLElement* CCUserDefault::findLegacyNode(const char* pKey, tinyxml2::XMLDocument** doc) {
     *doc = nullptr;
-    if (!pKey || !legacyXMLFileExists()) return nullptr;
+    if (!pKey || !legacyXMLFileExists())
+        return nullptr;
 
     unsigned long size = 0;
     unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(s_legacyPath.c_str(), "rb", &size);
@@ -209,8 +233,10 @@ tinyxml2::XMLElement* CCUserDefault::findLegacyNode(const char* pKey, tinyxml2::
 
 void CCUserDefault::removeLegacyNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node) {
     if (doc && node) {
-        if (tinyxml2::XMLNode* parent = node->Parent()) parent->DeleteChild(node);
-        if (!printAndWrite(*doc, s_legacyPath)) CCLog("could not rewrite the legacy user defaults file");
+        if (tinyxml2::XMLNode* parent = node->Parent())
+            parent->DeleteChild(node);
+        if (!printAndWrite(*doc, s_legacyPath))
+            CCLog("could not rewrite the legacy user defaults file");
     }
     delete doc;
 }
@@ -218,7 +244,8 @@ void CCUserDefault::removeLegacyNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLEl
 bool CCUserDefault::takeLegacyText(const char* pKey, std::string* text, tinyxml2::XMLDocument** doc,
                                    tinyxml2::XMLElement** node) {
     *node = findLegacyNode(pKey, doc);
-    if (!*node) return false;
+    if (!*node)
+        return false;
     if (const tinyxml2::XMLNode* first = (*node)->FirstChild()) {
         const char* value = first->Value();
         *text = value ? value : "";
@@ -250,7 +277,8 @@ const CCUserDefault::Value* CCUserDefault::lookup(const char* pKey) {
 bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     ensureLoaded();
-    if (!pKey) return defaultValue;
+    if (!pKey)
+        return defaultValue;
     std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
     tinyxml2::XMLElement* node = nullptr;
@@ -268,7 +296,8 @@ bool CCUserDefault::getBoolForKey(const char* pKey, bool defaultValue) {
 int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     ensureLoaded();
-    if (!pKey) return defaultValue;
+    if (!pKey)
+        return defaultValue;
     std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
     tinyxml2::XMLElement* node = nullptr;
@@ -286,7 +315,8 @@ int CCUserDefault::getIntegerForKey(const char* pKey, int defaultValue) {
 float CCUserDefault::getFloatForKey(const char* pKey, float defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     ensureLoaded();
-    if (!pKey) return defaultValue;
+    if (!pKey)
+        return defaultValue;
     std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
     tinyxml2::XMLElement* node = nullptr;
@@ -304,7 +334,8 @@ float CCUserDefault::getFloatForKey(const char* pKey, float defaultValue) {
 double CCUserDefault::getDoubleForKey(const char* pKey, double defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     ensureLoaded();
-    if (!pKey) return defaultValue;
+    if (!pKey)
+        return defaultValue;
     std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
     tinyxml2::XMLElement* node = nullptr;
@@ -322,7 +353,8 @@ double CCUserDefault::getDoubleForKey(const char* pKey, double defaultValue) {
 std::string CCUserDefault::getStringForKey(const char* pKey, const std::string& defaultValue) {
     std::lock_guard<std::recursive_mutex> lock(storeMutex());
     ensureLoaded();
-    if (!pKey) return defaultValue;
+    if (!pKey)
+        return defaultValue;
     std::string text;
     tinyxml2::XMLDocument* doc = nullptr;
     tinyxml2::XMLElement* node = nullptr;
@@ -370,16 +402,19 @@ void CCUserDefault::load() {
     m_values.clear();
     m_dirty = false;
     FILE* probe = std::fopen(s_storePath.c_str(), "rb");
-    if (!probe) return; // nothing saved yet
+    if (!probe)
+        return; // nothing saved yet
     std::fclose(probe);
 
     unsigned long size = 0;
     unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(s_storePath.c_str(), "rb", &size);
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    const bool parsed = bytes && size > 0 && doc.Parse(reinterpret_cast<const char*>(bytes), size) == tinyxml2::XML_SUCCESS;
+    const bool parsed =
+        bytes && size > 0 && doc.Parse(reinterpret_cast<const char*>(bytes), size) == tinyxml2::XML_SUCCESS;
     delete[] bytes;
     const tinyxml2::XMLElement* root = parsed ? doc.RootElement() : nullptr;
-    if (root && std::strcmp(root->Name(), "plist") == 0) root = root->FirstChildElement("dict");
+    if (root && std::strcmp(root->Name(), "plist") == 0)
+        root = root->FirstChildElement("dict");
     if (!root || std::strcmp(root->Name(), "dict") != 0) {
         CCLog("the user defaults store is unreadable; starting empty");
         return;
@@ -387,7 +422,8 @@ void CCUserDefault::load() {
     for (const tinyxml2::XMLElement* key = root->FirstChildElement("key"); key;
          key = key->NextSiblingElement("key")) {
         const tinyxml2::XMLElement* value = key->NextSiblingElement();
-        if (!value || std::strcmp(value->Name(), "key") == 0) continue;
+        if (!value || std::strcmp(value->Name(), "key") == 0)
+            continue;
         const char* keyText = key->GetText();
         const char* valueText = value->GetText();
         Value v;
@@ -412,7 +448,8 @@ void CCUserDefault::load() {
 }
 
 bool CCUserDefault::save() {
-    if (s_storePath.empty()) return false;
+    if (s_storePath.empty())
+        return false;
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     doc.InsertEndChild(doc.NewDeclaration("xml version=\"1.0\" encoding=\"UTF-8\""));
     tinyxml2::XMLElement* plist = doc.NewElement("plist");

@@ -35,7 +35,8 @@ ScrambleState& scramble() {
 
 // Corrected Block TEA (XXTEA), encrypting n words in place.
 void xxteaEncrypt(uint32_t* v, unsigned n, const uint32_t key[4]) {
-    if (n < 2) return;
+    if (n < 2)
+        return;
     const uint32_t delta = 0x9e3779b9u;
     unsigned rounds = 6 + 52 / n;
     uint32_t sum = 0;
@@ -47,10 +48,12 @@ void xxteaEncrypt(uint32_t* v, unsigned n, const uint32_t key[4]) {
         unsigned p;
         for (p = 0; p < n - 1; ++p) {
             y = v[p + 1];
-            z = v[p] += (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3u) ^ e] ^ z));
+            z = v[p] +=
+                (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3u) ^ e] ^ z));
         }
         y = v[0];
-        z = v[n - 1] += (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3u) ^ e] ^ z));
+        z = v[n - 1] +=
+            (((z >> 5) ^ (y << 2)) + ((y >> 3) ^ (z << 4))) ^ ((sum ^ y) + (key[(p & 3u) ^ e] ^ z));
     } while (--rounds);
 }
 
@@ -58,7 +61,9 @@ uint32_t readBE32(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-uint16_t readBE16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint16_t readBE16(const unsigned char* p) {
+    return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
 
 } // namespace
 
@@ -67,13 +72,17 @@ void ZipUtils::setMaxInflatedSize(unsigned long bytes) {
     g_maxInflated.store(bytes > cap ? cap : bytes);
 }
 
-unsigned long ZipUtils::getMaxInflatedSize() { return g_maxInflated.load(); }
+unsigned long ZipUtils::getMaxInflatedSize() {
+    return g_maxInflated.load();
+}
 
 void ZipUtils::setScrambleKey(const unsigned int key[4], const unsigned int initialBlock[1024]) {
     ScrambleState& s = scramble();
     std::lock_guard<std::mutex> lock(s.mutex);
-    for (int i = 0; i < 4; ++i) s.key[i] = key[i];
-    for (int i = 0; i < 1024; ++i) s.stream[i] = initialBlock[i];
+    for (int i = 0; i < 4; ++i)
+        s.key[i] = key[i];
+    for (int i = 0; i < 1024; ++i)
+        s.stream[i] = initialBlock[i];
     s.keySet = true;
     s.built = false;
 }
@@ -110,11 +119,13 @@ bool ZipUtils::ccDecodeEncodedPvr(unsigned int* data, int len) {
     int i = 0;
     for (; i < len && i < kSecureLength; ++i) {
         data[i] ^= s.stream[b++];
-        if (b >= kStreamLength) b = 0;
+        if (b >= kStreamLength)
+            b = 0;
     }
     for (; i < len; i += kDistance) {
         data[i] ^= s.stream[b++];
-        if (b >= kStreamLength) b = 0;
+        if (b >= kStreamLength)
+            b = 0;
     }
     return true;
 }
@@ -126,15 +137,18 @@ int ZipUtils::ccInflateMemory(unsigned char* in, unsigned int inLength, unsigned
 int ZipUtils::ccInflateMemoryWithHint(unsigned char* in, unsigned int inLength, unsigned char** out,
                                       unsigned int outLengthHint) {
     *out = nullptr;
-    if (!in) return 0;
+    if (!in)
+        return 0;
     const unsigned long limit = getMaxInflatedSize();
     // One byte past the limit tells a stream of exactly the limit from a longer one.
     const unsigned long maxBuffer = limit + 1;
     unsigned long bufferSize = outLengthHint == 0 ? 1 : outLengthHint;
-    if (bufferSize > maxBuffer) bufferSize = maxBuffer;
+    if (bufferSize > maxBuffer)
+        bufferSize = maxBuffer;
 
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(bufferSize));
-    if (!buffer) return 0;
+    if (!buffer)
+        return 0;
 
     z_stream d;
     std::memset(&d, 0, sizeof(d));
@@ -158,11 +172,14 @@ int ZipUtils::ccInflateMemoryWithHint(unsigned char* in, unsigned int inLength, 
             break;
         }
         if (d.avail_out == 0) {
-            if (bufferSize >= maxBuffer) break; // over the limit
+            if (bufferSize >= maxBuffer)
+                break; // over the limit
             unsigned long grown = bufferSize * 2;
-            if (grown > maxBuffer) grown = maxBuffer;
+            if (grown > maxBuffer)
+                grown = maxBuffer;
             unsigned char* bigger = static_cast<unsigned char*>(std::realloc(buffer, grown));
-            if (!bigger) break;
+            if (!bigger)
+                break;
             buffer = bigger;
             d.next_out = buffer + bufferSize;
             d.avail_out = static_cast<uInt>(grown - bufferSize);
@@ -186,14 +203,17 @@ int ZipUtils::ccInflateMemoryWithHint(unsigned char* in, unsigned int inLength, 
 
 int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out) {
     *out = nullptr;
-    if (!path) return -1;
+    if (!path)
+        return -1;
     gzFile in = gzopen(path, "rb");
-    if (!in) return -1;
+    if (!in)
+        return -1;
 
     const unsigned long limit = getMaxInflatedSize();
     const unsigned long maxBuffer = limit + 1;
     unsigned long chunk = 512 * 1024;
-    if (chunk > maxBuffer) chunk = maxBuffer;
+    if (chunk > maxBuffer)
+        chunk = maxBuffer;
 
     unsigned long total = 0;
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(chunk));
@@ -204,7 +224,8 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out) {
 
     for (;;) {
         const int got = gzread(in, buffer + total, static_cast<unsigned>(chunk));
-        if (got < 0) break;
+        if (got < 0)
+            break;
         total += static_cast<unsigned long>(got);
         if (static_cast<unsigned long>(got) < chunk) {
             // End of data; a truncated or damaged stream leaves an error behind.
@@ -218,11 +239,14 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out) {
             *out = buffer;
             return static_cast<int>(total);
         }
-        if (total >= maxBuffer) break; // over the limit
+        if (total >= maxBuffer)
+            break; // over the limit
         chunk *= 2;
-        if (total + chunk > maxBuffer) chunk = maxBuffer - total;
+        if (total + chunk > maxBuffer)
+            chunk = maxBuffer - total;
         unsigned char* bigger = static_cast<unsigned char*>(std::realloc(buffer, total + chunk));
-        if (!bigger) break;
+        if (!bigger)
+            break;
         buffer = bigger;
     }
     std::free(buffer);
@@ -232,7 +256,8 @@ int ZipUtils::ccInflateGZipFile(const char* path, unsigned char** out) {
 
 int ZipUtils::ccInflateCCZFile(const char* filename, unsigned char** out) {
     *out = nullptr;
-    if (!filename) return -1;
+    if (!filename)
+        return -1;
     unsigned long fileLen = 0;
     unsigned char* compressed = CCFileUtils::sharedFileUtils()->getFileData(filename, "rb", &fileLen);
     if (!compressed || fileLen < 16) {

@@ -166,7 +166,9 @@ TEST_F(ActionManagerTest, FinishedActionIsStoppedThenRemovedInTheSameFrame) {
     ScriptedAction* once = action("once", 1);
     once->setTag(9);
     manager->addAction(once, nodes[0], false);
-    once->onStop = [&] { EXPECT_EQ(manager->getActionByTag(9, nodes[0]), once) << "still listed while stopping"; };
+    once->onStop = [&] {
+        EXPECT_EQ(manager->getActionByTag(9, nodes[0]), once) << "still listed while stopping";
+    };
     EXPECT_EQ(frame(), (Log{"once step", "once stop"}));
     EXPECT_EQ(manager->getActionByTag(9, nodes[0]), nullptr);
     EXPECT_EQ(once->getTarget(), nullptr);

@@ -40,7 +40,7 @@ TEST_F(CameraActionsTest, SphericalRadiusOfAFreshCameraIsOneAlongZ) {
 }
 
 TEST_F(CameraActionsTest, OrbitTurnsTheEyeFromZToXAroundTheOrigin) {
-    node->getCamera()->setCenterXYZ(5, 5, 5);  // the eye still orbits the origin
+    node->getCamera()->setCenterXYZ(5, 5, 5); // the eye still orbits the origin
     run(CCOrbitCamera::create(1, 1, 0, 0, 90, 0, 0));
     frame(0.5f);
     expectEye(0, 0, 1);

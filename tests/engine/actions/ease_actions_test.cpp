@@ -32,41 +32,60 @@ TEST_F(EaseActionsTest, CurvesPassReshapedProgressToTheInnerAction) {
     const float times[5] = {0.0f, 0.25f, 0.5f, 0.8f, 1.0f};
     const CurveCase cases[] = {
         {"plain", [](CCActionInterval* a) { return CCActionEase::create(a); }, {0, 0.25f, 0.5f, 0.8f, 1}},
-        {"rate", [](CCActionInterval* a) { return CCEaseRateAction::create(a, 3); }, {0, 0.25f, 0.5f, 0.8f, 1}},
+        {"rate",
+         [](CCActionInterval* a) { return CCEaseRateAction::create(a, 3); },
+         {0, 0.25f, 0.5f, 0.8f, 1}},
         {"in", [](CCActionInterval* a) { return CCEaseIn::create(a, 2); }, {0, 0.0625f, 0.25f, 0.64f, 1}},
-        {"out", [](CCActionInterval* a) { return CCEaseOut::create(a, 2); }, {0, 0.5f, 0.7071068f, 0.8944272f, 1}},
+        {"out",
+         [](CCActionInterval* a) { return CCEaseOut::create(a, 2); },
+         {0, 0.5f, 0.7071068f, 0.8944272f, 1}},
         {"inout", [](CCActionInterval* a) { return CCEaseInOut::create(a, 2); }, {0, 0.125f, 0.5f, 0.92f, 1}},
-        {"expin", [](CCActionInterval* a) { return CCEaseExponentialIn::create(a); },
+        {"expin",
+         [](CCActionInterval* a) { return CCEaseExponentialIn::create(a); },
          {0, 0.004524272f, 0.03025f, 0.249f, 0.999f}},
-        {"expout", [](CCActionInterval* a) { return CCEaseExponentialOut::create(a); },
+        {"expout",
+         [](CCActionInterval* a) { return CCEaseExponentialOut::create(a); },
          {0, 0.8232233f, 0.96875f, 0.9960938f, 1}},
-        {"expinout", [](CCActionInterval* a) { return CCEaseExponentialInOut::create(a); },
+        {"expinout",
+         [](CCActionInterval* a) { return CCEaseExponentialInOut::create(a); },
          {0.00048828125f, 0.015625f, 0.5f, 0.9921875f, 0.99951171875f}},
-        {"sinein", [](CCActionInterval* a) { return CCEaseSineIn::create(a); },
+        {"sinein",
+         [](CCActionInterval* a) { return CCEaseSineIn::create(a); },
          {0, 0.07612047f, 0.2928932f, 0.690983f, 1}},
-        {"sineout", [](CCActionInterval* a) { return CCEaseSineOut::create(a); },
+        {"sineout",
+         [](CCActionInterval* a) { return CCEaseSineOut::create(a); },
          {0, 0.3826834f, 0.7071068f, 0.9510565f, 1}},
-        {"sineinout", [](CCActionInterval* a) { return CCEaseSineInOut::create(a); },
+        {"sineinout",
+         [](CCActionInterval* a) { return CCEaseSineInOut::create(a); },
          {0, 0.1464466f, 0.5f, 0.9045085f, 1}},
         {"elastic", [](CCActionInterval* a) { return CCEaseElastic::create(a); }, {0, 0.25f, 0.5f, 0.8f, 1}},
-        {"elasticin", [](CCActionInterval* a) { return CCEaseElasticIn::create(a); },
+        {"elasticin",
+         [](CCActionInterval* a) { return CCEaseElasticIn::create(a); },
          {0, -0.005524272f, -0.015625f, -0.125f, 1}},
-        {"elasticout", [](CCActionInterval* a) { return CCEaseElasticOut::create(a); },
+        {"elasticout",
+         [](CCActionInterval* a) { return CCEaseElasticOut::create(a); },
          {0, 0.9116116f, 1.015625f, 1.001953f, 1}},
-        {"elasticinout", [](CCActionInterval* a) { return CCEaseElasticInOut::create(a); },
+        {"elasticinout",
+         [](CCActionInterval* a) { return CCEaseElasticInOut::create(a); },
          {0, -0.007812498f, 0.5f, 0.9921875f, 1}},
         {"bounce", [](CCActionInterval* a) { return CCEaseBounce::create(a); }, {0, 0.25f, 0.5f, 0.8f, 1}},
-        {"bouncein", [](CCActionInterval* a) { return CCEaseBounceIn::create(a); },
+        {"bouncein",
+         [](CCActionInterval* a) { return CCEaseBounceIn::create(a); },
          {0, 0.02734375f, 0.234375f, 0.6975f, 1}},
-        {"bounceout", [](CCActionInterval* a) { return CCEaseBounceOut::create(a); },
+        {"bounceout",
+         [](CCActionInterval* a) { return CCEaseBounceOut::create(a); },
          {0, 0.4726562f, 0.765625f, 0.94f, 1}},
-        {"bounceinout", [](CCActionInterval* a) { return CCEaseBounceInOut::create(a); },
+        {"bounceinout",
+         [](CCActionInterval* a) { return CCEaseBounceInOut::create(a); },
          {0, 0.1171875f, 0.5f, 0.88625f, 1}},
-        {"backin", [](CCActionInterval* a) { return CCEaseBackIn::create(a); },
+        {"backin",
+         [](CCActionInterval* a) { return CCEaseBackIn::create(a); },
          {0, -0.06413656f, -0.0876975f, 0.2941978f, 1}},
-        {"backout", [](CCActionInterval* a) { return CCEaseBackOut::create(a); },
+        {"backout",
+         [](CCActionInterval* a) { return CCEaseBackOut::create(a); },
          {0, 0.8174097f, 1.087697f, 1.046451f, 1}},
-        {"backinout", [](CCActionInterval* a) { return CCEaseBackInOut::create(a); },
+        {"backinout",
+         [](CCActionInterval* a) { return CCEaseBackInOut::create(a); },
          {0, -0.09968184f, 0.5f, 1.092556f, 1}},
     };
     for (const CurveCase& c : cases) {
@@ -86,7 +105,7 @@ TEST_F(EaseActionsTest, EndsAreExactWhereTheCurvesPromiseThem) {
     expIn->update(0);
     EXPECT_EQ(seen, 0.0f);
     expIn->update(1);
-    EXPECT_EQ(seen, 0.999f);  // 2^0 - 0.001: never quite 1
+    EXPECT_EQ(seen, 0.999f); // 2^0 - 0.001: never quite 1
 
     CCActionEase* elastic = CCEaseElasticOut::create(capturing(&seen));
     elastic->update(1);
@@ -160,7 +179,8 @@ TEST_F(EaseActionsTest, ReversesWrapTheInnerReverse) {
     EXPECT_EQ(CCEaseElastic::create(inner())->reverse(), nullptr);
     EXPECT_EQ(as<CCEaseElasticOut>(CCEaseElasticIn::create(inner(), 0.7f)->reverse())->getPeriod(), 0.7f);
     EXPECT_EQ(as<CCEaseElasticIn>(CCEaseElasticOut::create(inner(), 0.6f)->reverse())->getPeriod(), 0.6f);
-    EXPECT_EQ(as<CCEaseElasticInOut>(CCEaseElasticInOut::create(inner(), 0.2f)->reverse())->getPeriod(), 0.2f);
+    EXPECT_EQ(as<CCEaseElasticInOut>(CCEaseElasticInOut::create(inner(), 0.2f)->reverse())->getPeriod(),
+              0.2f);
 
     struct Pair {
         CCActionInterval* reversed;
@@ -200,7 +220,7 @@ TEST_F(EaseActionsTest, CopiesKeepClassParametersAndTagWithTheirOwnInnerCopy) {
     for (CCActionEase* ease : eases) {
         ease->setTag(42);
         std::unique_ptr<CCActionEase, void (*)(CCActionEase*)> copy(static_cast<CCActionEase*>(ease->copy()),
-                                                                     [](CCActionEase* a) { a->release(); });
+                                                                    [](CCActionEase* a) { a->release(); });
         EXPECT_EQ(typeid(*copy), typeid(*ease));
         EXPECT_EQ(copy->getTag(), 42);
         EXPECT_FLOAT_EQ(copy->getDuration(), 2.0f);

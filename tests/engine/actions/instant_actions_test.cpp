@@ -151,9 +151,8 @@ TEST_F(InstantActionsTest, NativeCallBacksReceiveTheirArguments) {
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(node), 0u);
 
     // Copies and reverses call the same functions.
-    CCCallFunc* originals[] = {
-        CCCallFunc::create(listener, callfunc_selector(Listener::plain)),
-        CCCallFuncN::create(listener, callfuncN_selector(Listener::withNode))};
+    CCCallFunc* originals[] = {CCCallFunc::create(listener, callfunc_selector(Listener::plain)),
+                               CCCallFuncN::create(listener, callfuncN_selector(Listener::withNode))};
     for (CCCallFunc* original : originals) {
         auto* copy = static_cast<CCFiniteTimeAction*>(original->copy());
         run(copy);

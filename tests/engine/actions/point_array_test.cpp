@@ -19,7 +19,7 @@ protected:
 
 TEST_F(PointArrayTest, LookupsClampToTheLastPointAndEditsOutsideAreIgnored) {
     CCPointArray* points = CCPointArray::create(2);
-    expectPoint(points->getControlPointAtIndex(0), 0, 0);  // empty: nothing to clamp to
+    expectPoint(points->getControlPointAtIndex(0), 0, 0); // empty: nothing to clamp to
     points->addControlPoint(ccp(1, 2));
     points->addControlPoint(ccp(3, 4));
     CCPoint inserted(5, 6);
@@ -51,7 +51,7 @@ TEST_F(PointArrayTest, ReversedAndCopiedArraysHoldTheirOwnPoints) {
     points->reverseInline();
     for (CCPointArray* a : {reversed, points}) {
         ASSERT_EQ(a->count(), 3u);
-        expectPoint(a->getControlPointAtIndex(0), -5.25f, 6);  // exact: no coordinate passes through an int
+        expectPoint(a->getControlPointAtIndex(0), -5.25f, 6); // exact: no coordinate passes through an int
         expectPoint(a->getControlPointAtIndex(2), 1.5f, -2.5f);
     }
     CCPoint moved(0, 0);
@@ -65,7 +65,7 @@ TEST(CardinalSplineAt, EndsAtItsInnerPointsAndTensionOneIsStraight) {
     CCPoint p0(0, 0), p1(10, 0), p2(20, 10), p3(30, 30);
     expectPoint(ccCardinalSplineAt(p0, p1, p2, p3, 0.5f, 0), 10, 0);
     expectPoint(ccCardinalSplineAt(p0, p1, p2, p3, 0.5f, 1), 20, 10);
-    expectPoint(ccCardinalSplineAt(p0, p1, p2, p3, 1.0f, 0.25f), 11.5625f, 1.5625f);  // on the line p1 p2
+    expectPoint(ccCardinalSplineAt(p0, p1, p2, p3, 1.0f, 0.25f), 11.5625f, 1.5625f); // on the line p1 p2
     // Tension 0.5 at the middle: (-p0 + 17 p1 + 17 p2 - p3) / 32.
     expectPoint(ccCardinalSplineAt(p0, p1, p2, p3, 0.5f, 0.5f), 15.0f, 4.375f);
 }

@@ -59,7 +59,7 @@ TEST_F(ProgressActionsTest, ProgressToRunsFromTheCurrentPercentageAndRefillsAFul
         std::vector<float> expected;
     } cases[] = {
         {40, 10, {32.5f, 25, 17.5f, 10}},
-        {100, 100, {25, 50, 75, 100}},  // full counts as empty
+        {100, 100, {25, 50, 75, 100}}, // full counts as empty
         {0, 80, {20, 40, 60, 80}},
     };
     for (const auto& c : cases) {
@@ -139,7 +139,7 @@ TEST_F(ProgressActionsTest, TweenHandsValuesAndKeyToItsTarget) {
     ASSERT_EQ(target->values.size(), 3u);
     EXPECT_FLOAT_EQ(target->values[0], 0.0f);
     EXPECT_FLOAT_EQ(target->values[1], 5.0f);
-    EXPECT_EQ(target->values[2], 10.0f);  // exactly the end point
+    EXPECT_EQ(target->values[2], 10.0f); // exactly the end point
     for (const std::string& key : target->keys) {
         EXPECT_EQ(key, "zoomScale");
     }

@@ -120,7 +120,7 @@ TEST_F(SplineActionsTest, CopiesShareThePointsAndKeepClassAndTag) {
     copy->setPoints(other);
     EXPECT_EQ(list->retainCount(), before - 1);
     EXPECT_EQ(copy->getPoints(), other);
-    copy->setPoints(other);  // the list already held stays held
+    copy->setPoints(other); // the list already held stays held
     EXPECT_EQ(copy->getPoints()->count(), 1u);
 }
 

@@ -248,7 +248,7 @@ TEST_F(NodeTest, AddChildRefusesTheNodeItselfAndItsAncestors) {
     CCNode* leaf = CCNode::create();
     root->addChild(middle);
     middle->addChild(leaf);
-    leaf->addChild(root);   // the root has no parent, but it is the leaf's ancestor
+    leaf->addChild(root); // the root has no parent, but it is the leaf's ancestor
     leaf->addChild(leaf);
     root->addChild(root);
     EXPECT_EQ(leaf->getChildrenCount(), 0u);

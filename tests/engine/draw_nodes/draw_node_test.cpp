@@ -81,7 +81,7 @@ TEST_F(DrawNodeTest, EdgeVerticesAreFiniteAndColoursClamped) {
     const ccColor4B fill = node->getBuffer()[0].colors;
     EXPECT_EQ(fill.r, 255);
     EXPECT_EQ(fill.g, 0);
-    EXPECT_EQ(fill.b, 127);  // truncated
+    EXPECT_EQ(fill.b, 127); // truncated
     EXPECT_EQ(fill.a, 0);
 }
 
@@ -104,9 +104,10 @@ TEST_F(DrawNodeTest, FilledAndOutlinedShapesInOneDrawCall) {
         int x, y;
         RGBA color;
     } probes[] = {
-        {22, 22, kRed}, {118, 68, kRed}, {70, 45, kRed}, {17, 45, kClear}, {123, 45, kClear}, {70, 73, kClear},
-        {180, 50, kRed}, {154, 50, kRed}, {151, 50, kBlue}, {149, 50, kBlue}, {146, 50, kClear},
-        {209, 50, kBlue}, {211, 50, kBlue}, {214, 50, kClear}, {180, 81, kBlue}, {180, 83, kClear},
+        {22, 22, kRed},    {118, 68, kRed},   {70, 45, kRed},    {17, 45, kClear},
+        {123, 45, kClear}, {70, 73, kClear},  {180, 50, kRed},   {154, 50, kRed},
+        {151, 50, kBlue},  {149, 50, kBlue},  {146, 50, kClear}, {209, 50, kBlue},
+        {211, 50, kBlue},  {214, 50, kClear}, {180, 81, kBlue},  {180, 83, kClear},
     };
     for (const auto& p : probes) {
         EXPECT_EQ(at(p.x, p.y), p.color) << "at (" << p.x << ", " << p.y << ")";
@@ -131,7 +132,8 @@ TEST_F(DrawNodeTest, ClearedNodeDrawsNothingAndNewShapesShow) {
     for (int i = 0; i < 100; ++i) {
         many.push_back(ccp(100 + 40 * std::cos(i * 0.0628318f), 100 + 40 * std::sin(i * 0.0628318f)));
     }
-    node->drawPolygon(many.data(), static_cast<unsigned int>(many.size()), ccc4f(0, 0, 1, 1), 0, ccc4f(0, 0, 0, 0));
+    node->drawPolygon(many.data(), static_cast<unsigned int>(many.size()), ccc4f(0, 0, 1, 1), 0,
+                      ccc4f(0, 0, 0, 0));
     EXPECT_GT(node->getBufferCapacity(), 512u);
     EXPECT_EQ(frame(), 1u);
     EXPECT_EQ(at(150, 150), kBlue);

@@ -37,10 +37,10 @@ TEST_F(MenuRenderTest, TouchShowsTheSelectedImageAndEndsInActivation) {
     write("pressed.png", spritetest::png(Picture(20, 20, kGreen)));
     write("off.png", spritetest::png(Picture(20, 20, kBlue)));
     Tapped target;
-    CCMenuItemImage* item =
-        CCMenuItemImage::create("normal.png", "pressed.png", "off.png", &target, menu_selector(Tapped::onTap));
+    CCMenuItemImage* item = CCMenuItemImage::create("normal.png", "pressed.png", "off.png", &target,
+                                                    menu_selector(Tapped::onTap));
     ASSERT_NE(item, nullptr);
-    item->setPosition(ccp(-100, 50));  // centre at (60, 290) in the window
+    item->setPosition(ccp(-100, 50)); // centre at (60, 290) in the window
     scene->addChild(CCMenu::createWithItem(item));
 
     frame();

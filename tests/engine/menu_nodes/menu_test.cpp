@@ -188,7 +188,7 @@ TEST_F(MenuTest, MovesChangeTheSelectionAndOnlyTheItemUnderTheEndIsActivated) {
     CCMenu* menu = twoItems();
     run(menu);
     begin(-50, 0);
-    move(-45, 5);  // still on a: nothing
+    move(-45, 5); // still on a: nothing
     move(50, 0);
     end(50, 0);
     EXPECT_EQ(log, (Log{"a selected", "a unselected", "b selected", "b unselected", "b activate"}));
@@ -209,14 +209,14 @@ TEST_F(MenuTest, MovesChangeTheSelectionAndOnlyTheItemUnderTheEndIsActivated) {
 
 TEST_F(MenuTest, OverlappingItemsGoToTheEarlierChild) {
     CCMenu* menu = twoItems();
-    b->setPosition(ccp(-40, 0));  // overlaps a on x -60..-30
+    b->setPosition(ccp(-40, 0)); // overlaps a on x -60..-30
     run(menu);
     tap(-45, 0);
     EXPECT_EQ(log, (Log{"a selected", "a unselected", "a activate"}));
 
     log.clear();
     menu->reorderChild(b, -1);
-    frame();  // the children are sorted when the menu is drawn
+    frame(); // the children are sorted when the menu is drawn
     log.clear();
     tap(-45, 0);
     EXPECT_EQ(log, (Log{"b selected", "b unselected", "b activate"}));
@@ -275,7 +275,7 @@ TEST_F(MenuTest, LeavingTheStageWhileTrackingUnselects) {
     EXPECT_EQ(log, (Log{"a unselected"}));
     EXPECT_EQ(menu->getState(), kCCMenuStateWaiting);
     EXPECT_EQ(menu->getSelectedItem(), nullptr);
-    end(-50, 0);  // the view's touch slots outlive the test
+    end(-50, 0); // the view's touch slots outlive the test
 }
 
 TEST_F(MenuTest, RemovedSelectedItemIsForgotten) {
@@ -388,7 +388,7 @@ TEST_F(MenuAlignTest, VerticalAndHorizontalStacksAreCentred) {
 
     // Scaled sizes count; the padding goes between items only.
     static_cast<CCNode*>(menu->getChildren()->objectAtIndex(1))->setScaleX(2);
-    menu->alignItemsHorizontallyWithPadding(10);  // widths 10, 20, 10: total 60
+    menu->alignItemsHorizontallyWithPadding(10); // widths 10, 20, 10: total 60
     EXPECT_EQ(at(menu, 0), ccp(-25, 0));
     EXPECT_EQ(at(menu, 1), ccp(0, 0));
     EXPECT_EQ(at(menu, 2), ccp(25, 0));
@@ -425,10 +425,15 @@ TEST_F(MenuAlignTest, GridCountsThatDoNotCoverTheItemsLeaveTheRestInPlace) {
     const std::vector<Case> cases = {
         {"too few rows", [] { return counts({1}); }, true},
         {"too few columns", [] { return counts({1}); }, false},
-        {"not integers", [] { return CCArray::create(CCInteger::create(1), CCArray::create(), nullptr); }, true},
+        {"not integers", [] { return CCArray::create(CCInteger::create(1), CCArray::create(), nullptr); },
+         true},
         {"not integers, columns",
          [] { return CCArray::create(CCInteger::create(1), CCArray::create(), nullptr); }, false},
-        {"incomplete last column", [] { return counts({1, 5}); }, false},
+        {"incomplete last column",
+         [] {
+             return counts({1, 5});
+         },
+         false},
         {"no counts", [] { return static_cast<CCArray*>(nullptr); }, true},
     };
     for (const Case& c : cases) {
@@ -509,7 +514,7 @@ TEST_F(MenuItemTest, DisabledTextItemGreysItsLabelAndRestoresIt) {
     item->setEnabled(false);
     EXPECT_TRUE(ccc3BEqual(label->getColor(), ccc3(126, 126, 126)));
     label->setColor(ccc3(1, 2, 3));
-    item->setEnabled(false);  // same value: no change
+    item->setEnabled(false); // same value: no change
     EXPECT_TRUE(ccc3BEqual(label->getColor(), ccc3(1, 2, 3)));
     item->setEnabled(true);
     EXPECT_TRUE(ccc3BEqual(label->getColor(), ccc3(200, 100, 50)));
@@ -547,7 +552,7 @@ TEST_F(MenuItemTest, SpriteItemShowsTheImageOfItsState) {
         bool withSelected;
         bool withDisabled;
         const char* state;
-        const char* visible;  // normal, selected, disabled
+        const char* visible; // normal, selected, disabled
     };
     const std::vector<Case> cases = {
         {true, true, "normal", "100"},   {true, true, "pressed", "010"},   {true, true, "disabled", "001"},
@@ -581,7 +586,7 @@ TEST_F(MenuItemTest, SpriteItemShowsTheImageOfItsState) {
 TEST_F(MenuItemTest, SpriteItemImageReplacement) {
     CCNode* normal = CCNode::create();
     CCMenuItemSprite* item = CCMenuItemSprite::create(normal, nullptr);
-    item->setSelectedImage(normal);  // the normal image cannot also be the selected one
+    item->setSelectedImage(normal); // the normal image cannot also be the selected one
     EXPECT_EQ(item->getSelectedImage(), nullptr);
     CCNode* next = CCNode::create();
     next->setContentSize(CCSize(8, 9));
@@ -615,7 +620,9 @@ TEST_F(MenuItemTest, ToggleCyclesItsSubItemsBeforeTheHandlersRun) {
     Target* target = keep(new Target(&log));
     target->release();
     unsigned int indexSeen = 99;
-    target->then = [&](CCObject* sender) { indexSeen = static_cast<CCMenuItemToggle*>(sender)->getSelectedIndex(); };
+    target->then = [&](CCObject* sender) {
+        indexSeen = static_cast<CCMenuItemToggle*>(sender)->getSelectedIndex();
+    };
     toggle->setTarget(target, menu_selector(Target::onTap));
     toggle->activate();
     EXPECT_EQ(indexSeen, 0u);
@@ -625,7 +632,7 @@ TEST_F(MenuItemTest, ToggleCyclesItsSubItemsBeforeTheHandlersRun) {
     toggle->removeAllChildren();
     toggle->setSelectedIndex(0);
     EXPECT_EQ(toggle->getChildrenCount(), 0u);
-    toggle->setSelectedIndex(3);  // past the end
+    toggle->setSelectedIndex(3); // past the end
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
 
     toggle->setEnabled(false);

@@ -100,8 +100,8 @@ TEST_F(ClippingNodeTest, InvertedUnderAMovedAndScaledParentStillCoversTheWholeWi
     frame();
     EXPECT_EQ(at(125, 225), kClear); // inside the stencil: (100, 200)-(150, 250) on screen
     EXPECT_EQ(at(160, 225), kRed);
-    EXPECT_EQ(at(50, 100), kRed);   // left of and below the parent's origin
-    EXPECT_EQ(at(310, 470), kRed);  // beyond the window size from the parent's origin
+    EXPECT_EQ(at(50, 100), kRed);  // left of and below the parent's origin
+    EXPECT_EQ(at(310, 470), kRed); // beyond the window size from the parent's origin
 }
 
 TEST_F(ClippingNodeTest, WithoutAStencilDrawsNothingOrEverythingInverted) {

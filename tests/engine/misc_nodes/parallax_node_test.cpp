@@ -64,12 +64,12 @@ TEST_F(ParallaxNodeTest, AbsolutePositionIncludesAncestors) {
     parallax->addChild(still, 0u, ccp(0, 0), ccp(5, 6));
     parallax->addChild(fixed, 0u, ccp(1, 1), ccp(5, 6));
 
-    frame();  // absolute (30, 40)
+    frame(); // absolute (30, 40)
     expectAt(still, 5 - 30, 6 - 40);
     expectAt(fixed, 5, 6);
 
     layer->setPosition(ccp(-20, 0));
-    frame();  // absolute (-10, 10)
+    frame(); // absolute (-10, 10)
     expectAt(still, 5 + 10, 6 - 10);
     expectAt(fixed, 5, 6);
 }
@@ -134,7 +134,7 @@ TEST_F(ParallaxNodeTest, RemovalDropsRecords) {
     parallax->removeAllChildrenWithCleanup(true);
     EXPECT_EQ(records(), 0u);
     EXPECT_EQ(parallax->getChildrenCount(), 0u);
-    frame();  // drains the pool: the children are gone
+    frame(); // drains the pool: the children are gone
     parallax->setPosition(ccp(1, 2));
     frame();
 }
@@ -153,7 +153,7 @@ TEST_F(ParallaxNodeTest, RefusedChildLeavesNoRecord) {
     expectAt(other, 1, 1);
 
     other->removeFromParent();
-    frame();  // drains the pool: the refused child is gone
+    frame(); // drains the pool: the refused child is gone
     parallax->setPosition(ccp(2, 2));
     frame();
 }

@@ -36,8 +36,14 @@ protected:
     }
     // One probe well inside each quadrant of the sprite, then the centre of each edge's outside.
     void expectQuadrants(bool topLeft, bool topRight, bool bottomLeft, bool bottomRight) {
-        expectShown({{90, 110, topLeft}, {110, 110, topRight}, {90, 90, bottomLeft}, {110, 90, bottomRight},
-                     {78, 100, false}, {122, 100, false}, {100, 122, false}, {100, 78, false}});
+        expectShown({{90, 110, topLeft},
+                     {110, 110, topRight},
+                     {90, 90, bottomLeft},
+                     {110, 90, bottomRight},
+                     {78, 100, false},
+                     {122, 100, false},
+                     {100, 122, false},
+                     {100, 78, false}});
     }
 };
 
@@ -144,14 +150,18 @@ TEST_F(ProgressTimerTest, ReversedBarShowsTheOutside) {
     EXPECT_EQ(timer->getVertexDataCount(), 8);
     // Two strips, two draw calls.
     EXPECT_EQ(frame(), 2u);
-    expectShown({{81, 100, true}, {99, 100, true}, {101, 100, true}, {119, 100, true}, {100, 119, true},
+    expectShown({{81, 100, true},
+                 {99, 100, true},
+                 {101, 100, true},
+                 {119, 100, true},
+                 {100, 119, true},
                  {78, 100, false}});
 
     timer->setPercentage(100);
     EXPECT_EQ(frame(), 2u);
     expectQuadrants(false, false, false, false);
 
-    timer->setPercentage(50);  // the middle half is cut out
+    timer->setPercentage(50); // the middle half is cut out
     frame();
     expectShown({{85, 100, true}, {115, 100, true}, {95, 100, false}, {105, 100, false}});
 }

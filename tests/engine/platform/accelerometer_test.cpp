@@ -75,7 +75,8 @@ TEST_F(AccelerometerTest, IgnoresEventsThatAreNotFromItsSensor) {
     Receiver receiver;
     accelerometer.setDelegate(&receiver);
     accelerometer.setAccelerometerInterval(0.5f);
-    EXPECT_DOUBLE_EQ(AccelerometerDispatcher::sharedAccelerometerDispather()->getAccelerometerInterval(), 0.5);
+    EXPECT_DOUBLE_EQ(AccelerometerDispatcher::sharedAccelerometerDispather()->getAccelerometerInterval(),
+                     0.5);
     SDL_Event event;
     std::memset(&event, 0, sizeof event);
     event.type = SDL_SENSORUPDATE;

@@ -167,13 +167,26 @@ TEST(Application, LanguageComesFromTheLocaleCode) {
         ccLanguageType language;
     };
     const Case cases[] = {
-        {"pt_BR.UTF-8", kLanguagePortuguese}, {"zh_CN", kLanguageChinese},  {"sv_SE.UTF-8", kLanguageEnglish},
-        {"en_GB", kLanguageEnglish},          {"fr", kLanguageFrench},      {"it_IT@euro", kLanguageItalian},
-        {"de-DE", kLanguageGerman},           {"es_ES", kLanguageSpanish},  {"nl_NL", kLanguageDutch},
-        {"ru_RU", kLanguageRussian},          {"ko_KR", kLanguageKorean},   {"ja_JP.eucJP", kLanguageJapanese},
-        {"hu_HU", kLanguageHungarian},        {"ar_EG", kLanguageArabic},   {"C", kLanguageEnglish},
-        {"", kLanguageEnglish},               {"zhx_CN", kLanguageEnglish}, {"z", kLanguageEnglish},
-        {"ZH_cn", kLanguageEnglish},          {"ar:en", kLanguageArabic},
+        {"pt_BR.UTF-8", kLanguagePortuguese},
+        {"zh_CN", kLanguageChinese},
+        {"sv_SE.UTF-8", kLanguageEnglish},
+        {"en_GB", kLanguageEnglish},
+        {"fr", kLanguageFrench},
+        {"it_IT@euro", kLanguageItalian},
+        {"de-DE", kLanguageGerman},
+        {"es_ES", kLanguageSpanish},
+        {"nl_NL", kLanguageDutch},
+        {"ru_RU", kLanguageRussian},
+        {"ko_KR", kLanguageKorean},
+        {"ja_JP.eucJP", kLanguageJapanese},
+        {"hu_HU", kLanguageHungarian},
+        {"ar_EG", kLanguageArabic},
+        {"C", kLanguageEnglish},
+        {"", kLanguageEnglish},
+        {"zhx_CN", kLanguageEnglish},
+        {"z", kLanguageEnglish},
+        {"ZH_cn", kLanguageEnglish},
+        {"ar:en", kLanguageArabic},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.locale);

@@ -27,11 +27,14 @@ namespace {
 
 // A canonical text of a property-list tree, for comparisons.
 std::string describe(CCObject* object) {
-    if (!object) return "null";
-    if (CCString* s = dynamic_cast<CCString*>(object)) return "\"" + s->m_sString + "\"";
+    if (!object)
+        return "null";
+    if (CCString* s = dynamic_cast<CCString*>(object))
+        return "\"" + s->m_sString + "\"";
     if (CCArray* a = dynamic_cast<CCArray*>(object)) {
         std::string out = "[";
-        for (unsigned int i = 0; i < a->count(); ++i) out += (i ? "," : "") + describe(a->objectAtIndex(i));
+        for (unsigned int i = 0; i < a->count(); ++i)
+            out += (i ? "," : "") + describe(a->objectAtIndex(i));
         return out + "]";
     }
     if (CCDictionary* d = dynamic_cast<CCDictionary*>(object)) {
@@ -175,7 +178,7 @@ TEST_F(FileUtilsTest, ProbesEachSearchPathWithEachResolution) {
     recorder.setSearchResolutionsOrder({"hd", ""});
     EXPECT_EQ(recorder.fullPathForFilename("x/y.png"), "x/y.png");
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"a/x/hd/", "y.png"}, {"a/x/", "y.png"}, {"b/x/hd/", "y.png"},
+        {"a/x/hd/", "y.png"}, {"a/x/", "y.png"},  {"b/x/hd/", "y.png"},
         {"b/x/", "y.png"},    {"x/hd/", "y.png"}, {"x/", "y.png"}}; // the root comes last
     EXPECT_EQ(recorder.probes, expected);
 }
@@ -217,8 +220,9 @@ TEST_F(FileUtilsTest, LookupDictionaryRenamesButCachesUnderTheRequestedName) {
 TEST_F(FileUtilsTest, LookupFilesNeedVersionOne) {
     writeFile(res.file("real.png"), "x");
     auto lookupFile = [](const std::string& version) {
-        return plist("<dict><key>metadata</key><dict><key>version</key>" + version +
-                     "</dict><key>filenames</key><dict><key>alias.png</key><string>real.png</string></dict></dict>");
+        return plist(
+            "<dict><key>metadata</key><dict><key>version</key>" + version +
+            "</dict><key>filenames</key><dict><key>alias.png</key><string>real.png</string></dict></dict>");
     };
     writeFile(res.file("v2.plist"), lookupFile("<integer>2</integer>"));
     fu()->loadFilenameLookupDictionaryFromFile("v2.plist");
@@ -269,29 +273,32 @@ TEST_F(FileUtilsTest, GetFileDataReadsWholeRegularFiles) {
 }
 
 TEST_F(FileUtilsTest, PropertyListsMapToDictionariesArraysAndStrings) {
-    writeFile(res.file("all.plist"),
-              plist("<dict>"
-                    "<key>name</key><string>Hero &amp; Co</string>"
-                    "<key>spaced</key><string>  two  words </string>"
-                    "<key>empty</key><string/>"
-                    "<key>count</key><integer>42</integer>"
-                    "<key>neg</key><integer> -7 </integer>"
-                    "<key>ratio</key><real>0.50</real>"
-                    "<key>whole</key><real>2.0</real>"
-                    "<key>yes</key><true/>"
-                    "<key>no</key><false/>"
-                    "<key>blob</key><data>AAEC</data>"
-                    "<key>when</key><date>2020-01-01T00:00:00Z</date>"
-                    "<key>list</key><array><string>a</string><integer>1</integer><data>AA==</data><dict/></array>"
-                    "<key>nested</key><dict><key>inner</key><array/></dict>"
-                    "</dict>"));
+    writeFile(
+        res.file("all.plist"),
+        plist("<dict>"
+              "<key>name</key><string>Hero &amp; Co</string>"
+              "<key>spaced</key><string>  two  words </string>"
+              "<key>empty</key><string/>"
+              "<key>count</key><integer>42</integer>"
+              "<key>neg</key><integer> -7 </integer>"
+              "<key>ratio</key><real>0.50</real>"
+              "<key>whole</key><real>2.0</real>"
+              "<key>yes</key><true/>"
+              "<key>no</key><false/>"
+              "<key>blob</key><data>AAEC</data>"
+              "<key>when</key><date>2020-01-01T00:00:00Z</date>"
+              "<key>list</key><array><string>a</string><integer>1</integer><data>AA==</data><dict/></array>"
+              "<key>nested</key><dict><key>inner</key><array/></dict>"
+              "</dict>"));
     CCDictionary* dict = CCDictionary::createWithContentsOfFile("all.plist");
     ASSERT_NE(dict, nullptr);
-    EXPECT_EQ(describe(dict), "{name:\"Hero & Co\",spaced:\"  two  words \",empty:\"\",count:\"42\",neg:\"-7\","
-                              "ratio:\"0.5\",whole:\"2\",yes:\"1\",no:\"0\",list:[\"a\",\"1\",{}],"
-                              "nested:{inner:[]}}");
+    EXPECT_EQ(describe(dict),
+              "{name:\"Hero & Co\",spaced:\"  two  words \",empty:\"\",count:\"42\",neg:\"-7\","
+              "ratio:\"0.5\",whole:\"2\",yes:\"1\",no:\"0\",list:[\"a\",\"1\",{}],"
+              "nested:{inner:[]}}");
 
-    writeFile(res.file("list.plist"), plist("<array><string>x</string><array><real>1e3</real></array></array>"));
+    writeFile(res.file("list.plist"),
+              plist("<array><string>x</string><array><real>1e3</real></array></array>"));
     CCArray* array = CCArray::createWithContentsOfFile("list.plist");
     ASSERT_NE(array, nullptr);
     EXPECT_EQ(describe(array), "[\"x\",[\"1000\"]]");
@@ -319,7 +326,8 @@ TEST_P(PlistReaderBadInput, GivesNullOrWhatIsWellFormed) {
         dict->release();
     }
     CCArray* array = ccPlistReadArray(bytes.data(), bytes.size());
-    if (array) array->release();
+    if (array)
+        array->release();
 }
 
 std::string deepDicts(int depth) {
@@ -334,24 +342,29 @@ std::string deepDicts(int depth) {
 INSTANTIATE_TEST_SUITE_P(
     PlistInputs, PlistReaderBadInput,
     ::testing::Values(
-        BadPlist{"Empty", ""}, BadPlist{"NotXml", "just text"}, BadPlist{"BinaryPlist", std::string("bplist00\xd1\x01\x02", 11)},
+        BadPlist{"Empty", ""}, BadPlist{"NotXml", "just text"},
+        BadPlist{"BinaryPlist", std::string("bplist00\xd1\x01\x02", 11)},
         BadPlist{"Truncated", plist("<dict><key>a</key><string>b</string></dict>").substr(0, 60)},
         BadPlist{"Unclosed", plist("<dict><key>a</key><string>b</dict>")},
-        BadPlist{"KeyWithoutValue", plist("<dict><key>a</key><key>b</key><string>c</string><key>d</key></dict>")},
-        BadPlist{"ValueWithoutKey", plist("<dict><string>lonely</string><key>a</key><string>b</string></dict>")},
+        BadPlist{"KeyWithoutValue",
+                 plist("<dict><key>a</key><key>b</key><string>c</string><key>d</key></dict>")},
+        BadPlist{"ValueWithoutKey",
+                 plist("<dict><string>lonely</string><key>a</key><string>b</string></dict>")},
         BadPlist{"HugeInteger", plist("<dict><key>a</key><integer>99999999999999999999999</integer></dict>")},
-        BadPlist{"BadNumbers", plist("<dict><key>a</key><integer>12abc</integer><key>b</key><real>x</real></dict>")},
-        BadPlist{"WrongRoot", plist("<string>root</string>")},
-        BadPlist{"TooDeep", deepDicts(500)},
+        BadPlist{"BadNumbers",
+                 plist("<dict><key>a</key><integer>12abc</integer><key>b</key><real>x</real></dict>")},
+        BadPlist{"WrongRoot", plist("<string>root</string>")}, BadPlist{"TooDeep", deepDicts(500)},
         BadPlist{"ExternalEntity",
                  "<?xml version=\"1.0\"?><!DOCTYPE plist [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>"
                  "<plist><dict><key>a</key><string>&xxe;</string></dict></plist>"},
-        BadPlist{"NulInside", std::string("<plist><dict><key>a\0b</key><string>c</string></dict></plist>", 60)}),
+        BadPlist{"NulInside",
+                 std::string("<plist><dict><key>a\0b</key><string>c</string></dict></plist>", 60)}),
     [](const ::testing::TestParamInfo<BadPlist>& info) { return std::string(info.param.name); });
 
 TEST(PlistReader, DropsBadEntriesAndKeepsTheRest) {
-    const std::string bytes = plist("<dict><key>a</key><key>b</key><string>c</string><string>lonely</string>"
-                                    "<key>n</key><integer>1x</integer><key>big</key><integer>18446744073709551615</integer></dict>");
+    const std::string bytes = plist(
+        "<dict><key>a</key><key>b</key><string>c</string><string>lonely</string>"
+        "<key>n</key><integer>1x</integer><key>big</key><integer>18446744073709551615</integer></dict>");
     CCDictionary* dict = ccPlistReadDictionary(bytes.data(), bytes.size());
     ASSERT_NE(dict, nullptr);
     EXPECT_EQ(describe(dict), "{b:\"c\",big:\"18446744073709551615\"}");
@@ -389,7 +402,8 @@ TEST_F(FileUtilsTest, WriteToFileReadsBackAndReportsFailure) {
     ASSERT_TRUE(fu()->writeToFile(dict, path));
     int entries = 0;
     if (DIR* d = opendir(writable.path().c_str())) {
-        while (dirent* e = readdir(d)) entries += e->d_name[0] != '.';
+        while (dirent* e = readdir(d))
+            entries += e->d_name[0] != '.';
         closedir(d);
     }
     EXPECT_EQ(entries, 1);
@@ -428,8 +442,10 @@ TEST(FileUtilsWritable, DefaultsToAPrivateDataFolder) {
         EXPECT_TRUE(S_ISDIR(st.st_mode));
         EXPECT_EQ(st.st_mode & 0777, 0700u);
     }
-    if (old) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (old)
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST(AtomicFile, WritesWithTheGivenModeAndReplaces) {
@@ -447,7 +463,8 @@ TEST(AtomicFile, WritesWithTheGivenModeAndReplaces) {
 }
 
 TEST_F(FileUtilsTest, ResolvesFromWorkerThreadsWhileTheListsChange) {
-    for (int i = 0; i < 20; ++i) writeFile(res.file("t/f" + std::to_string(i) + ".png"), "x");
+    for (int i = 0; i < 20; ++i)
+        writeFile(res.file("t/f" + std::to_string(i) + ".png"), "x");
     std::atomic<bool> stop{false};
     std::atomic<int> wrong{0};
     std::vector<std::thread> workers;
@@ -456,18 +473,22 @@ TEST_F(FileUtilsTest, ResolvesFromWorkerThreadsWhileTheListsChange) {
             for (int n = 0; n < 3000 && !stop; ++n) {
                 const std::string name = "t/f" + std::to_string((n + t) % 20) + ".png";
                 const std::string path = CCFileUtils::sharedFileUtils()->fullPathForFilename(name.c_str());
-                if (path != res.file(name)) ++wrong;
+                if (path != res.file(name))
+                    ++wrong;
             }
         });
     }
     for (int n = 0; n < 300; ++n) {
         fu()->addSearchPath(("extra" + std::to_string(n)).c_str());
-        if (n % 10 == 0) fu()->purgeCachedEntries();
-        if (n % 50 == 0) fu()->setSearchResolutionsOrder({"hd", ""});
+        if (n % 10 == 0)
+            fu()->purgeCachedEntries();
+        if (n % 50 == 0)
+            fu()->setSearchResolutionsOrder({"hd", ""});
         (void)fu()->getSearchPaths();
     }
     stop = true;
-    for (std::thread& w : workers) w.join();
+    for (std::thread& w : workers)
+        w.join();
     EXPECT_EQ(wrong.load(), 0);
 }
 

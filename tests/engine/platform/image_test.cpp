@@ -41,7 +41,8 @@ Bytes makeRGBA(unsigned w, unsigned h) {
 
 Bytes premultiplied(Bytes px) {
     for (size_t i = 0; i < px.size(); i += 4) {
-        for (int c = 0; c < 3; ++c) px[i + c] = static_cast<unsigned char>((px[i + c] * px[i + 3] + 127) / 255);
+        for (int c = 0; c < 3; ++c)
+            px[i + c] = static_cast<unsigned char>((px[i + c] * px[i + 3] + 127) / 255);
     }
     return px;
 }
@@ -104,13 +105,16 @@ Bytes pngWriteRows(const PngLayout& layout, unsigned w, unsigned h, const std::v
         return Bytes();
     }
     png_set_write_fn(png, &out, pngToVector, nullptr);
-    png_set_IHDR(png, info, w, h, layout.bitDepth, layout.colorType, layout.interlace, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!layout.palette.empty()) png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
-    if (!layout.trans.empty()) png_set_tRNS(png, info, layout.trans.data(), static_cast<int>(layout.trans.size()), nullptr);
+    png_set_IHDR(png, info, w, h, layout.bitDepth, layout.colorType, layout.interlace,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!layout.palette.empty())
+        png_set_PLTE(png, info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+    if (!layout.trans.empty())
+        png_set_tRNS(png, info, layout.trans.data(), static_cast<int>(layout.trans.size()), nullptr);
     png_write_info(png, info);
     std::vector<png_bytep> ptrs;
-    for (const Bytes& r : rows) ptrs.push_back(const_cast<png_bytep>(r.data()));
+    for (const Bytes& r : rows)
+        ptrs.push_back(const_cast<png_bytep>(r.data()));
     png_write_image(png, ptrs.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -168,7 +172,8 @@ Bytes jpegReadRGBA(const Bytes& file, unsigned* w, unsigned* h) {
     return rgba;
 }
 
-void tiffWrite(const std::string& path, const Bytes& px, unsigned w, unsigned h, bool alpha, int compression) {
+void tiffWrite(const std::string& path, const Bytes& px, unsigned w, unsigned h, bool alpha,
+               int compression) {
     TIFF* tif = TIFFOpen(path.c_str(), "w");
     ASSERT_NE(tif, nullptr);
     const int spp = alpha ? 4 : 3;
@@ -188,7 +193,8 @@ void tiffWrite(const std::string& path, const Bytes& px, unsigned w, unsigned h,
     Bytes row(static_cast<size_t>(w) * spp);
     for (unsigned y = 0; y < h; ++y) {
         for (unsigned x = 0; x < w; ++x) {
-            for (int c = 0; c < spp; ++c) row[x * spp + c] = px[(static_cast<size_t>(y) * w + x) * 4 + c];
+            for (int c = 0; c < spp; ++c)
+                row[x * spp + c] = px[(static_cast<size_t>(y) * w + x) * 4 + c];
         }
         ASSERT_EQ(TIFFWriteScanline(tif, row.data(), y, 0), 1);
     }
@@ -208,8 +214,9 @@ Bytes tiffReadRGBA(const std::string& path, unsigned* w, unsigned* h) {
     *h = th;
     Bytes out;
     for (uint32_t v : raster) {
-        out.insert(out.end(), {static_cast<unsigned char>(TIFFGetR(v)), static_cast<unsigned char>(TIFFGetG(v)),
-                               static_cast<unsigned char>(TIFFGetB(v)), static_cast<unsigned char>(TIFFGetA(v))});
+        out.insert(out.end(),
+                   {static_cast<unsigned char>(TIFFGetR(v)), static_cast<unsigned char>(TIFFGetG(v)),
+                    static_cast<unsigned char>(TIFFGetB(v)), static_cast<unsigned char>(TIFFGetA(v))});
     }
     return out;
 }
@@ -233,7 +240,8 @@ Bytes webpWriteLossy(const Bytes& px, unsigned w, unsigned h) {
 }
 
 bool decode(CCImage* img, const Bytes& file, CCImage::EImageFormat fmt = CCImage::kFmtUnKnown) {
-    return img->initWithImageData(const_cast<unsigned char*>(file.data()), static_cast<int>(file.size()), fmt);
+    return img->initWithImageData(const_cast<unsigned char*>(file.data()), static_cast<int>(file.size()),
+                                  fmt);
 }
 
 class ImageTest : public ::testing::Test {
@@ -267,7 +275,8 @@ TEST_F(ImageTest, OpaquePngLayoutsDecodeAsTheLibraryReadsThem) {
         rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
         gray.push_back(rgba[i]);
     }
-    for (const Bytes& file : {pngWrite(rgb, 19, 11, PNG_FORMAT_RGB), pngWrite(gray, 19, 11, PNG_FORMAT_GRAY)}) {
+    for (const Bytes& file :
+         {pngWrite(rgb, 19, 11, PNG_FORMAT_RGB), pngWrite(gray, 19, 11, PNG_FORMAT_GRAY)}) {
         unsigned w, h;
         const Bytes reference = pngReadRGBA(file, &w, &h);
         ASSERT_TRUE(decode(img, file));
@@ -278,11 +287,13 @@ TEST_F(ImageTest, OpaquePngLayoutsDecodeAsTheLibraryReadsThem) {
 }
 
 TEST_F(ImageTest, PalettePngWithTransparencyAndInterlacing) {
-    PngLayout layout{PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_ADAM7, {{255, 0, 0}, {0, 255, 0}, {10, 20, 200}}, {0, 128}};
+    PngLayout layout{
+        PNG_COLOR_TYPE_PALETTE, 8, PNG_INTERLACE_ADAM7, {{255, 0, 0}, {0, 255, 0}, {10, 20, 200}}, {0, 128}};
     std::vector<Bytes> rows;
     for (unsigned y = 0; y < 9; ++y) {
         Bytes row;
-        for (unsigned x = 0; x < 13; ++x) row.push_back(static_cast<unsigned char>((x + y) % 3));
+        for (unsigned x = 0; x < 13; ++x)
+            row.push_back(static_cast<unsigned char>((x + y) % 3));
         rows.push_back(row);
     }
     const Bytes file = pngWriteRows(layout, 13, 9, rows);
@@ -319,9 +330,11 @@ TEST_F(ImageTest, SixteenBitPngKeepsTheHighByte) {
 TEST_F(ImageTest, JpegDecodesOpaqueAsTheLibraryReadsIt) {
     Bytes rgb;
     const Bytes rgba = makeRGBA(40, 30);
-    for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
     Bytes gray(40 * 30);
-    for (size_t i = 0; i < gray.size(); ++i) gray[i] = static_cast<unsigned char>(i * 3);
+    for (size_t i = 0; i < gray.size(); ++i)
+        gray[i] = static_cast<unsigned char>(i * 3);
     for (const Bytes& file : {jpegWrite(rgb, 40, 30, 3, 90), jpegWrite(gray, 40, 30, 1, 75)}) {
         unsigned w, h;
         const Bytes reference = jpegReadRGBA(file, &w, &h);
@@ -374,7 +387,8 @@ TEST_F(ImageTest, WebpDecodesStraightAlpha) {
     }
 
     Bytes rgb;
-    for (size_t i = 0; i < px.size(); i += 4) rgb.insert(rgb.end(), {px[i], px[i + 1], px[i + 2]});
+    for (size_t i = 0; i < px.size(); i += 4)
+        rgb.insert(rgb.end(), {px[i], px[i + 1], px[i + 2]});
     const Bytes lossy = webpWriteLossy(rgb, 33, 9);
     ASSERT_TRUE(decode(img, lossy)); // told by its content too
     reference = WebPDecodeRGBA(lossy.data(), lossy.size(), &w, &h);
@@ -410,7 +424,8 @@ TEST_F(ImageTest, TgaPicturesDecode) {
     const Bytes rle = {0x82, 10, 20, 30, 128, 0x00, 40, 50, 60, 255};
     ASSERT_TRUE(decode(img, tga(10, 32, 0x28, 2, 2, rle)));
     EXPECT_TRUE(img->isPremultipliedAlpha());
-    EXPECT_EQ(imageBytes(img), premultiplied({30, 20, 10, 128, 30, 20, 10, 128, 30, 20, 10, 128, 60, 50, 40, 255}));
+    EXPECT_EQ(imageBytes(img),
+              premultiplied({30, 20, 10, 128, 30, 20, 10, 128, 30, 20, 10, 128, 60, 50, 40, 255}));
 
     ASSERT_TRUE(decode(img, tga(3, 8, 0x20, 3, 1, {0, 128, 255})));
     EXPECT_EQ(imageBytes(img), Bytes({0, 0, 0, 255, 128, 128, 128, 255, 255, 255, 255, 255}));
@@ -418,7 +433,8 @@ TEST_F(ImageTest, TgaPicturesDecode) {
 
 TEST_F(ImageTest, RawPixelsAreCopied) {
     const Bytes px = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 99};
-    ASSERT_TRUE(img->initWithImageData(const_cast<unsigned char*>(px.data()), 17, CCImage::kFmtRawData, 2, 2, 8));
+    ASSERT_TRUE(
+        img->initWithImageData(const_cast<unsigned char*>(px.data()), 17, CCImage::kFmtRawData, 2, 2, 8));
     EXPECT_EQ(img->getDataLen(), 4);
     EXPECT_EQ(imageBytes(img), Bytes(px.begin(), px.begin() + 16));
     EXPECT_FALSE(img->isPremultipliedAlpha()); // left as it was
@@ -456,7 +472,8 @@ struct BadImage {
 std::vector<BadImage> badImages() {
     const Bytes px = makeRGBA(64, 64);
     Bytes rgb;
-    for (size_t i = 0; i < px.size(); i += 4) rgb.insert(rgb.end(), {px[i], px[i + 1], px[i + 2]});
+    for (size_t i = 0; i < px.size(); i += 4)
+        rgb.insert(rgb.end(), {px[i], px[i + 1], px[i + 2]});
     const Bytes png = pngWrite(px, 64, 64, PNG_FORMAT_RGBA);
     const Bytes jpg = jpegWrite(rgb, 64, 64, 3, 90);
     const Bytes webp = webpWriteLossless(px, 64, 64);
@@ -465,12 +482,15 @@ std::vector<BadImage> badImages() {
     Bytes wide(70000, 0x80);
     Bytes pngWide = pngWrite(wide, 70000, 1, PNG_FORMAT_GRAY);
     Bytes jpgBad = jpg;
-    for (size_t i = jpg.size() / 2; i < jpg.size() / 2 + 40; ++i) jpgBad[i] = 0xFF;
+    for (size_t i = jpg.size() / 2; i < jpg.size() / 2 + 40; ++i)
+        jpgBad[i] = 0xFF;
     Bytes webpBad = webp;
-    for (size_t i = 20; i < webp.size(); i += 3) webpBad[i] ^= 0x5A;
+    for (size_t i = 20; i < webp.size(); i += 3)
+        webpBad[i] ^= 0x5A;
     auto half = [](const Bytes& b) { return Bytes(b.begin(), b.begin() + static_cast<long>(b.size() / 2)); };
     return {
-        {"Garbage", Bytes({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!', '!', '!', '!'})},
+        {"Garbage", Bytes({'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!',
+                           '!', '!', '!'})},
         {"OneByte", Bytes({0x89})},
         {"PngSignatureOnly", Bytes(png.begin(), png.begin() + 8)},
         {"PngHeaderOnly", Bytes(png.begin(), png.begin() + 33)},
@@ -502,7 +522,8 @@ TEST_P(ImageBadInput, FailsWithoutTouchingTheImage) {
     CCImage* img = new CCImage();
     const Bytes& bytes = GetParam().bytes;
     for (CCImage::EImageFormat fmt : {CCImage::kFmtUnKnown, CCImage::kFmtPng, CCImage::kFmtWebp}) {
-        EXPECT_FALSE(img->initWithImageData(const_cast<unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), fmt))
+        EXPECT_FALSE(img->initWithImageData(const_cast<unsigned char*>(bytes.data()),
+                                            static_cast<int>(bytes.size()), fmt))
             << fmt;
     }
     EXPECT_EQ(img->getData(), nullptr);
@@ -512,7 +533,9 @@ TEST_P(ImageBadInput, FailsWithoutTouchingTheImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ImageInputs, ImageBadInput, ::testing::ValuesIn(badImages()),
-                         [](const ::testing::TestParamInfo<BadImage>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BadImage>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ImageTest, PixelBudgetRefusesLargeImages) {
     const Bytes file = pngWrite(makeRGBA(64, 64), 64, 64, PNG_FORMAT_RGBA);
@@ -535,8 +558,10 @@ TEST_F(ImageTest, SavesPngWithStraightAlpha) {
     EXPECT_EQ(h, 8u);
     for (size_t i = 0; i < px.size(); i += 4) {
         ASSERT_EQ(back[i + 3], px[i + 3]) << i;
-        if (px[i + 3] < 32) continue; // little colour survives premultiplying by a small alpha
-        for (int c = 0; c < 3; ++c) ASSERT_NEAR(back[i + c], px[i + c], 255.0 / px[i + 3] + 1) << i;
+        if (px[i + 3] < 32)
+            continue; // little colour survives premultiplying by a small alpha
+        for (int c = 0; c < 3; ++c)
+            ASSERT_NEAR(back[i + c], px[i + c], 255.0 / px[i + 3] + 1) << i;
     }
 
     // toRGB drops alpha: a 24-bit PNG of the stored colour bytes.

@@ -25,11 +25,15 @@ Ink inkOf(CCImage* img, bool fillOnly) {
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const unsigned char* px = p + (static_cast<size_t>(y) * w + x) * 4;
-            if (px[3] == 0 || (fillOnly && px[0] < 16)) continue;
-            if (ink.top < 0) ink.top = y;
+            if (px[3] == 0 || (fillOnly && px[0] < 16))
+                continue;
+            if (ink.top < 0)
+                ink.top = y;
             ink.bottom = y;
-            if (ink.left < 0 || x < ink.left) ink.left = x;
-            if (x > ink.right) ink.right = x;
+            if (ink.left < 0 || x < ink.left)
+                ink.left = x;
+            if (x > ink.right)
+                ink.right = x;
         }
     }
     return ink;
@@ -50,7 +54,8 @@ protected:
         return img;
     }
     ~ImageTextTest() override {
-        for (CCImage* img : images) img->release();
+        for (CCImage* img : images)
+            img->release();
     }
 };
 
@@ -131,8 +136,8 @@ TEST_F(ImageTextTest, ShadowMovesTheTextAndGrowsTheBitmap) {
     CCImage* plain = text("Shadow");
     CCImage* shadowed = new CCImage();
     images.push_back(shadowed);
-    ASSERT_TRUE(shadowed->initWithStringShadowStroke("Shadow", 0, 0, CCImage::kAlignCenter, "Helvetica", 20, 1, 1, 1,
-                                                     true, -3, 2, 0.5f, 0, false, 1, 1, 1, 1));
+    ASSERT_TRUE(shadowed->initWithStringShadowStroke("Shadow", 0, 0, CCImage::kAlignCenter, "Helvetica", 20,
+                                                     1, 1, 1, true, -3, 2, 0.5f, 0, false, 1, 1, 1, 1));
     EXPECT_EQ(shadowed->getWidth(), plain->getWidth() + 3);
     EXPECT_EQ(shadowed->getHeight(), plain->getHeight() + 2);
     const Ink plainInk = inkOf(plain, true);
@@ -146,7 +151,8 @@ TEST_F(ImageTextTest, ShadowMovesTheTextAndGrowsTheBitmap) {
     const unsigned char* p = shadowed->getData() + (static_cast<size_t>(all.top) * shadowed->getWidth()) * 4;
     int shadowPixels = 0;
     for (int x = 0; x < shadowed->getWidth(); ++x, p += 4) {
-        if (p[3] == 0) continue;
+        if (p[3] == 0)
+            continue;
         EXPECT_EQ(p[0], 0);
         EXPECT_LE(p[3], 86);
         ++shadowPixels;
@@ -158,8 +164,8 @@ TEST_F(ImageTextTest, StrokeAddsItsRoundedWidth) {
     CCImage* plain = text("Stroke");
     CCImage* stroked = new CCImage();
     images.push_back(stroked);
-    ASSERT_TRUE(stroked->initWithStringShadowStroke("Stroke", 0, 0, CCImage::kAlignCenter, "Helvetica", 20, 1, 1, 1,
-                                                    false, 0, 0, 0, 0, true, 1, 0, 0, 1.5f));
+    ASSERT_TRUE(stroked->initWithStringShadowStroke("Stroke", 0, 0, CCImage::kAlignCenter, "Helvetica", 20, 1,
+                                                    1, 1, false, 0, 0, 0, 0, true, 1, 0, 0, 1.5f));
     EXPECT_EQ(stroked->getWidth(), plain->getWidth() + 2);
     EXPECT_EQ(stroked->getHeight(), plain->getHeight() + 2);
     // Red stroke pixels around white fill.

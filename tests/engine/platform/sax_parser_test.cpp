@@ -22,8 +22,10 @@ public:
         lastContext = ctx;
         std::string e = std::string("start ") + name;
         int n = 0;
-        for (; atts[n]; ++n) e += std::string(n % 2 ? "=" : " ") + atts[n];
-        if (n % 2 != 0) e += " <odd>";
+        for (; atts[n]; ++n)
+            e += std::string(n % 2 ? "=" : " ") + atts[n];
+        if (n % 2 != 0)
+            e += " <odd>";
         events.push_back(e);
     }
     void endElement(void* ctx, const char* name) override {
@@ -49,12 +51,13 @@ bool parse(const std::string& xml, Recorder* rec) {
 
 TEST(SAXParser, DeliversStartTextAndEndInDocumentOrder) {
     Recorder rec;
-    ASSERT_TRUE(parse("<?xml version=\"1.0\"?>\n<!-- comment -->\n"
-                      "<map a=\"1\" b=\"2\"><layer name=\"x &amp; y\">  some &lt;text&gt; </layer><empty/></map>",
-                      &rec));
+    ASSERT_TRUE(
+        parse("<?xml version=\"1.0\"?>\n<!-- comment -->\n"
+              "<map a=\"1\" b=\"2\"><layer name=\"x &amp; y\">  some &lt;text&gt; </layer><empty/></map>",
+              &rec));
     EXPECT_EQ(rec.events, (std::vector<std::string>{"start map a=1 b=2", "start layer name=x & y",
-                                                     "text [  some <text> ]", "end layer", "start empty", "end empty",
-                                                     "end map"}));
+                                                    "text [  some <text> ]", "end layer", "start empty",
+                                                    "end empty", "end map"}));
 }
 
 TEST(SAXParser, NeedsNoTerminatorAndHonoursTheLength) {
@@ -68,8 +71,10 @@ TEST(SAXParser, NeedsNoTerminatorAndHonoursTheLength) {
 
 std::string nested(int depth) {
     std::string s;
-    for (int i = 0; i < depth; ++i) s += "<d>";
-    for (int i = 0; i < depth; ++i) s += "</d>";
+    for (int i = 0; i < depth; ++i)
+        s += "<d>";
+    for (int i = 0; i < depth; ++i)
+        s += "</d>";
     return s;
 }
 
@@ -97,10 +102,12 @@ TEST(SAXParser, MalformedDocumentsFailWithoutEvents) {
 
 TEST(SAXParser, DoesNotExpandExternalEntities) {
     Recorder rec;
-    const bool ok = parse("<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>"
-                          "<map>&xxe;</map>",
-                          &rec);
-    for (const std::string& e : rec.events) EXPECT_EQ(e.find("root:"), std::string::npos) << e;
+    const bool ok =
+        parse("<?xml version=\"1.0\"?><!DOCTYPE map [<!ENTITY xxe SYSTEM \"file:///etc/passwd\">]>"
+              "<map>&xxe;</map>",
+              &rec);
+    for (const std::string& e : rec.events)
+        EXPECT_EQ(e.find("root:"), std::string::npos) << e;
     if (ok) {
         EXPECT_NE(std::find(rec.events.begin(), rec.events.end(), "start map"), rec.events.end());
     }

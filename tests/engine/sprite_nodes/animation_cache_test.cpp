@@ -64,14 +64,15 @@ protected:
 
 TEST_F(AnimationCacheTest, Format1LoadsFrameNamesWithOneUnitEachAndTheDelay) {
     frames->addSpriteFramesWithFile("anims/frames.plist");
-    res->write("walk.plist",
-               doc(dict(entry("animations",
-                              dict(entry("walk", dict(entry("frames", array(str("a") + str("b") + str("zz") +
-                                                                            str("d"))) +
-                                                      entry("delay", real("0.2")))) +
-                                   entry("ghost", dict(entry("frames", array(str("x") + str("y"))) +
-                                                       entry("delay", real("1")))) +
-                                   entry("empty", dict(entry("delay", real("1")))))))));
+    res->write(
+        "walk.plist",
+        doc(dict(
+            entry("animations",
+                  dict(entry("walk", dict(entry("frames", array(str("a") + str("b") + str("zz") + str("d"))) +
+                                          entry("delay", real("0.2")))) +
+                       entry("ghost",
+                             dict(entry("frames", array(str("x") + str("y"))) + entry("delay", real("1")))) +
+                       entry("empty", dict(entry("delay", real("1")))))))));
     cache->addAnimationsWithFile("walk.plist");
 
     CCAnimation* walk = cache->animationByName("walk");
@@ -90,18 +91,20 @@ TEST_F(AnimationCacheTest, Format2LoadsItsSheetsRelativeToThePlistWithUnitsLoops
     auto frame = [](const char* name, const char* units, const std::string& extra = "") {
         return dict(entry("spriteframe", str(name)) + entry("delayUnits", real(units)) + extra);
     };
-    const std::string runText =
-        dict(entry("frames", array(frame("a", "1") + frame("b", "2", entry("notification", dict(entry("sound", str("step.wav"))))) +
-                                   frame("zz", "1"))) +
-             entry("delayPerUnit", real("0.1")) + entry("loops", integer(3)) +
-             entry("restoreOriginalFrame", boolean(true)));
+    const std::string runText = dict(
+        entry("frames", array(frame("a", "1") +
+                              frame("b", "2", entry("notification", dict(entry("sound", str("step.wav"))))) +
+                              frame("zz", "1"))) +
+        entry("delayPerUnit", real("0.1")) + entry("loops", integer(3)) +
+        entry("restoreOriginalFrame", boolean(true)));
     const std::string lostText = dict(entry("frames", array(frame("q", "1"))) + entry("loops", integer(0)));
     const std::string onceText = dict(entry("frames", array()) + entry("loops", str("")));
     const std::string properties =
         dict(entry("format", integer(2)) + entry("spritesheets", array(str("frames.plist"))));
     res->write("anims/run.plist",
                doc(dict(entry("properties", properties) +
-                        entry("animations", dict(entry("run", runText) + entry("lost", lostText) + entry("once", onceText))))));
+                        entry("animations", dict(entry("run", runText) + entry("lost", lostText) +
+                                                 entry("once", onceText))))));
     cache->addAnimationsWithFile("anims/run.plist");
 
     EXPECT_TRUE(frames->isLoadedFile("anims/frames.plist")) << "the sheet named beside the plist was loaded";
@@ -167,7 +170,8 @@ TEST_F(AnimationCacheTest, SheetNamesThatLeaveTheResourceFoldersAreRefused) {
 
 TEST_F(AnimationCacheTest, AnimationObjects) {
     frames->addSpriteFramesWithFile("anims/frames.plist");
-    CCArray* spriteFrames = CCArray::create(frames->spriteFrameByName("a"), frames->spriteFrameByName("b"), nullptr);
+    CCArray* spriteFrames =
+        CCArray::create(frames->spriteFrameByName("a"), frames->spriteFrameByName("b"), nullptr);
     CCAnimation* simple = CCAnimation::createWithSpriteFrames(spriteFrames, 0.5f);
     EXPECT_EQ(names(simple), "01");
     EXPECT_FLOAT_EQ(simple->getDuration(), 1.0f);
@@ -190,7 +194,8 @@ TEST_F(AnimationCacheTest, AnimationObjects) {
     animation->setRestoreOriginalFrame(true);
     CCAnimation* copy = static_cast<CCAnimation*>(animation->copy());
     EXPECT_NE(copy->getFrames(), animation->getFrames()) << "a new frames array...";
-    EXPECT_EQ(copy->getFrames()->objectAtIndex(2), animation->getFrames()->objectAtIndex(2)) << "...of the same frames";
+    EXPECT_EQ(copy->getFrames()->objectAtIndex(2), animation->getFrames()->objectAtIndex(2))
+        << "...of the same frames";
     EXPECT_TRUE(copy->getRestoreOriginalFrame());
     EXPECT_FLOAT_EQ(copy->getTotalDelayUnits(), 6.0f);
     copy->release();
@@ -207,7 +212,8 @@ TEST_F(AnimationCacheTest, AnimationObjects) {
     EXPECT_EQ(built->getFrames()->count(), 0u);
     built->addSpriteFrameWithFileName("anims/frames.png");
     ASSERT_EQ(built->getFrames()->count(), 1u);
-    CCSpriteFrame* whole = static_cast<CCAnimationFrame*>(built->getFrames()->objectAtIndex(0))->getSpriteFrame();
+    CCSpriteFrame* whole =
+        static_cast<CCAnimationFrame*>(built->getFrames()->objectAtIndex(0))->getSpriteFrame();
     EXPECT_FLOAT_EQ(whole->getRect().size.width, 32.0f);
     built->addSpriteFrameWithTexture(whole->getTexture(), CCRect(0, 0, 4, 4));
     EXPECT_FLOAT_EQ(built->getTotalDelayUnits(), 2.0f);
@@ -232,7 +238,8 @@ TEST_F(AnimationCacheTest, SpriteShowsAFrameOfANamedAnimation) {
     EXPECT_TRUE(sprite->isFrameDisplayed(frames->spriteFrameByName("c")));
     for (int index : {-1, 2, 1000}) {
         sprite->setDisplayFrameWithAnimationName("ac", index);
-        EXPECT_TRUE(sprite->isFrameDisplayed(frames->spriteFrameByName("c"))) << "index " << index << " is refused";
+        EXPECT_TRUE(sprite->isFrameDisplayed(frames->spriteFrameByName("c")))
+            << "index " << index << " is refused";
     }
     sprite->setDisplayFrameWithAnimationName("missing", 0);
     sprite->setDisplayFrameWithAnimationName(nullptr, 0);
@@ -246,16 +253,17 @@ TEST_F(AnimationCacheTest, MalformedAnimationFilesTable) {
     for (int i = 0; i < 20000; ++i) {
         manyNames += str(i % 2 ? "a" : "b");
     }
-    const std::string good =
-        doc(dict(entry("animations", dict(entry("x", dict(entry("frames", array(str("a"))) + entry("delay", real("1"))))))));
+    const std::string good = doc(dict(entry(
+        "animations", dict(entry("x", dict(entry("frames", array(str("a"))) + entry("delay", real("1"))))))));
     auto v2 = [](const std::string& animations) {
-        return doc(dict(entry("properties", dict(entry("format", integer(2)))) + entry("animations", dict(animations))));
+        return doc(dict(entry("properties", dict(entry("format", integer(2)))) +
+                        entry("animations", dict(animations))));
     };
     const struct {
         const char* what;
         std::string text;
-        int animations;   // animations named "x" expected (0 or 1)
-        int frameCount;   // its frames, when present
+        int animations; // animations named "x" expected (0 or 1)
+        int frameCount; // its frames, when present
     } cases[] = {
         {"empty", "", 0, 0},
         {"truncated", good.substr(0, good.size() - 30), 0, 0},
@@ -263,33 +271,40 @@ TEST_F(AnimationCacheTest, MalformedAnimationFilesTable) {
         {"root array", doc(array(dict())), 0, 0},
         {"animations is a string", doc(dict(entry("animations", str("x")))), 0, 0},
         {"animation is an array", doc(dict(entry("animations", dict(entry("x", array(str("a"))))))), 0, 0},
-        {"frames is a string", doc(dict(entry("animations", dict(entry("x", dict(entry("frames", str("a")))))))), 0, 0},
+        {"frames is a string",
+         doc(dict(entry("animations", dict(entry("x", dict(entry("frames", str("a")))))))), 0, 0},
         {"frame names of other kinds",
-         doc(dict(entry("animations", dict(entry("x", dict(entry("frames", array(dict() + array() + str("a"))))))))),
+         doc(dict(entry("animations",
+                        dict(entry("x", dict(entry("frames", array(dict() + array() + str("a"))))))))),
          1, 1},
-        {"format 3", doc(dict(entry("properties", dict(entry("format", integer(3)))) + entry("animations", dict()))), 0, 0},
+        {"format 3",
+         doc(dict(entry("properties", dict(entry("format", integer(3)))) + entry("animations", dict()))), 0,
+         0},
         {"properties is an array",
-         doc(dict(entry("properties", array()) + entry("animations", dict(entry("x", dict(entry("frames", array(str("a"))))))))),
+         doc(dict(entry("properties", array()) +
+                  entry("animations", dict(entry("x", dict(entry("frames", array(str("a"))))))))),
          1, 1},
         {"spritesheets is a dict",
          doc(dict(entry("properties", dict(entry("format", integer(1)) + entry("spritesheets", dict()))) +
                   entry("animations", dict()))),
          0, 0},
         {"spritesheets of other kinds",
-         doc(dict(entry("properties", dict(entry("format", integer(1)) +
-                                           entry("spritesheets", array(dict() + str("") + str("missing.plist"))))) +
+         doc(dict(entry("properties",
+                        dict(entry("format", integer(1)) +
+                             entry("spritesheets", array(dict() + str("") + str("missing.plist"))))) +
                   entry("animations", dict()))),
          0, 0},
         {"format 2 frames that are strings",
          v2(entry("x", dict(entry("frames", array(str("a") + dict(entry("spriteframe", dict()))))))), 1, 0},
         {"format 2 odd values",
-         v2(entry("x", dict(entry("frames", array(dict(entry("spriteframe", str("a")) + entry("delayUnits", str("nan")) +
+         v2(entry("x", dict(entry("frames", array(dict(entry("spriteframe", str("a")) +
+                                                       entry("delayUnits", str("nan")) +
                                                        entry("notification", str("n"))))) +
                             entry("loops", str("-7")) + entry("delayPerUnit", array()) +
                             entry("restoreOriginalFrame", dict())))),
          1, 1},
-        {"20000 frames", doc(dict(entry("animations", dict(entry("x", dict(entry("frames", array(manyNames)))))))), 1,
-         20000},
+        {"20000 frames",
+         doc(dict(entry("animations", dict(entry("x", dict(entry("frames", array(manyNames)))))))), 1, 20000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -311,17 +326,18 @@ TEST_F(AnimationCacheTest, MalformedAnimationFilesTable) {
 class AnimationSceneTest : public SpriteSceneTest {};
 
 TEST_F(AnimationSceneTest, FileAnimationPlaysAndRestoresTheOriginalFrame) {
-    write("anims/frames.png", png(quadrants(32, 8)));  // a and b: red over blue; c and d: green over white
+    write("anims/frames.png", png(quadrants(32, 8))); // a and b: red over blue; c and d: green over white
     write("anims/frames.plist", frameSheet());
     auto frame2 = [](const char* name) {
         return dict(entry("spriteframe", str(name)) + entry("delayUnits", real("1")));
     };
     write("anims/glow.plist",
-          doc(dict(entry("properties", dict(entry("format", integer(2)) +
-                                            entry("spritesheets", array(str("frames.plist"))))) +
-                   entry("animations", dict(entry("glow", dict(entry("frames", array(frame2("c") + frame2("d"))) +
-                                                               entry("delayPerUnit", real("0.5")) +
-                                                               entry("restoreOriginalFrame", boolean(true)))))))));
+          doc(dict(
+              entry("properties",
+                    dict(entry("format", integer(2)) + entry("spritesheets", array(str("frames.plist"))))) +
+              entry("animations", dict(entry("glow", dict(entry("frames", array(frame2("c") + frame2("d"))) +
+                                                          entry("delayPerUnit", real("0.5")) +
+                                                          entry("restoreOriginalFrame", boolean(true)))))))));
     CCAnimationCache::sharedAnimationCache()->addAnimationsWithFile("anims/glow.plist");
     CCAnimation* glow = CCAnimationCache::sharedAnimationCache()->animationByName("glow");
     ASSERT_NE(glow, nullptr);
@@ -329,7 +345,7 @@ TEST_F(AnimationSceneTest, FileAnimationPlaysAndRestoresTheOriginalFrame) {
     CCSprite* sprite = CCSprite::createWithSpriteFrameName("a");
     ASSERT_NE(sprite, nullptr);
     sprite->setScale(4);
-    sprite->setPosition(ccp(100, 100));  // 32 x 32 on screen: top half at y 100..116
+    sprite->setPosition(ccp(100, 100)); // 32 x 32 on screen: top half at y 100..116
     scene->addChild(sprite);
     frame();
     EXPECT_EQ(at(100, 108), kRed);
@@ -337,23 +353,26 @@ TEST_F(AnimationSceneTest, FileAnimationPlaysAndRestoresTheOriginalFrame) {
 
     CCAnimate* animate = CCAnimate::create(glow);
     ASSERT_NE(animate, nullptr);
-    animate->retain();  // driven by hand across frames that drain the pool
+    animate->retain(); // driven by hand across frames that drain the pool
     EXPECT_FLOAT_EQ(animate->getDuration(), 1.0f);
     animate->startWithTarget(sprite);
     animate->update(0.25f);
-    EXPECT_TRUE(sprite->isFrameDisplayed(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("c")));
+    EXPECT_TRUE(
+        sprite->isFrameDisplayed(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("c")));
     frame();
     EXPECT_EQ(at(100, 108), kGreen);
     EXPECT_EQ(at(100, 92), kWhite);
 
     animate->update(1.0f);
-    EXPECT_TRUE(sprite->isFrameDisplayed(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("d")));
+    EXPECT_TRUE(
+        sprite->isFrameDisplayed(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("d")));
     animate->stop();
-    EXPECT_TRUE(sprite->isFrameDisplayed(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("a")));
+    EXPECT_TRUE(
+        sprite->isFrameDisplayed(CCSpriteFrameCache::sharedSpriteFrameCache()->spriteFrameByName("a")));
     frame();
     EXPECT_EQ(at(100, 108), kRed);
     EXPECT_EQ(at(100, 92), kBlue);
     animate->release();
 }
 
-}  // namespace
+} // namespace

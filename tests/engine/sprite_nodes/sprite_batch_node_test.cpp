@@ -24,21 +24,24 @@ using spritetest::pl::str;
 
 namespace {
 
-bool sameQuad(const ccV3F_C4B_T2F_Quad& a, const ccV3F_C4B_T2F_Quad& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool sameQuad(const ccV3F_C4B_T2F_Quad& a, const ccV3F_C4B_T2F_Quad& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 // Checks the batch node's invariant: descendant i has atlas index i and atlas quad i is its quad.
 ::testing::AssertionResult consistent(CCSpriteBatchNode* batch) {
     CCArray* descendants = batch->getDescendants();
     CCTextureAtlas* atlas = batch->getTextureAtlas();
     if (atlas->getTotalQuads() != descendants->count()) {
-        return ::testing::AssertionFailure() << atlas->getTotalQuads() << " quads for " << descendants->count()
-                                             << " descendants";
+        return ::testing::AssertionFailure()
+               << atlas->getTotalQuads() << " quads for " << descendants->count() << " descendants";
     }
     ccV3F_C4B_T2F_Quad* quads = atlas->getQuads();
     for (unsigned int i = 0; i < descendants->count(); ++i) {
         CCSprite* sprite = static_cast<CCSprite*>(descendants->objectAtIndex(i));
         if (sprite->getAtlasIndex() != i) {
-            return ::testing::AssertionFailure() << "descendant " << i << " has atlas index " << sprite->getAtlasIndex();
+            return ::testing::AssertionFailure()
+                   << "descendant " << i << " has atlas index " << sprite->getAtlasIndex();
         }
         if (sprite->getBatchNode() != batch) {
             return ::testing::AssertionFailure() << "descendant " << i << " is not batched here";
@@ -53,7 +56,9 @@ bool sameQuad(const ccV3F_C4B_T2F_Quad& a, const ccV3F_C4B_T2F_Quad& b) { return
 std::vector<CCSprite*> order(CCSpriteBatchNode* batch) {
     std::vector<CCSprite*> out;
     CCObject* object = nullptr;
-    CCARRAY_FOREACH(batch->getDescendants(), object) { out.push_back(static_cast<CCSprite*>(object)); }
+    CCARRAY_FOREACH(batch->getDescendants(), object) {
+        out.push_back(static_cast<CCSprite*>(object));
+    }
     return out;
 }
 
@@ -68,8 +73,8 @@ protected:
 
     // A sprite over one 8 x 8 quadrant: 0 red, 1 green, 2 blue, 3 white.
     CCSprite* quadrant(int which) {
-        return CCSprite::createWithTexture(texture, CCRect(static_cast<float>((which % 2) * 8),
-                                                           static_cast<float>((which / 2) * 8), 8, 8));
+        return CCSprite::createWithTexture(
+            texture, CCRect(static_cast<float>((which % 2) * 8), static_cast<float>((which / 2) * 8), 8, 8));
     }
 
     CCTexture2D* texture = nullptr;
@@ -110,11 +115,12 @@ TEST_F(BatchNodeTest, HundredSpritesInOneDrawCall) {
 
 TEST_F(BatchNodeTest, BatchedSpritesLookLikeSelfRenderedOnes) {
     write("sheet.png", png(quadrants(32, 32)));
-    write("sheet.plist", doc(dict(entry("frames", dict(entry("turned", dict(entry("frame", str("{{4,6},{12,8}}")) +
-                                                                          entry("offset", str("{1,1}")) +
-                                                                          entry("sourceSize", str("{16,12}")) +
-                                                                          entry("rotated", boolean(true)))))) +
-                                  entry("metadata", dict(entry("format", integer(2)))))));
+    write("sheet.plist",
+          doc(dict(entry("frames", dict(entry("turned", dict(entry("frame", str("{{4,6},{12,8}}")) +
+                                                             entry("offset", str("{1,1}")) +
+                                                             entry("sourceSize", str("{16,12}")) +
+                                                             entry("rotated", boolean(true)))))) +
+                   entry("metadata", dict(entry("format", integer(2)))))));
     CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("sheet.plist");
     CCSpriteBatchNode* batch = CCSpriteBatchNode::create("sheet.png", 4);
     ASSERT_NE(batch, nullptr);
@@ -127,7 +133,8 @@ TEST_F(BatchNodeTest, BatchedSpritesLookLikeSelfRenderedOnes) {
         float rotation;
         float scale;
     };
-    const Setup setups[] = {{false, false, 0, 2}, {true, false, 90, 1}, {false, true, 0, 3}, {true, true, 180, 2}};
+    const Setup setups[] = {
+        {false, false, 0, 2}, {true, false, 90, 1}, {false, true, 0, 3}, {true, true, 180, 2}};
     const float spacing = 70;
     for (int i = 0; i < 4; ++i) {
         for (int batched = 0; batched < 2; ++batched) {
@@ -186,7 +193,8 @@ TEST_F(BatchNodeTest, ChildrenJoinDepthFirstAndSortByZOnVisit) {
     CCSprite* other = quadrant(2);
     batch->addChild(other);
     batch->addChild(parent);
-    EXPECT_EQ(order(batch), (std::vector<CCSprite*>{other, parent, front, behind})) << "appended parent first";
+    EXPECT_EQ(order(batch), (std::vector<CCSprite*>{other, parent, front, behind}))
+        << "appended parent first";
     EXPECT_TRUE(consistent(batch));
 
     frame();
@@ -349,7 +357,7 @@ TEST_F(BatchNodeTest, FailedGrowthRefusesTheSpriteAndKeepsTheOthers) {
     frame();
 
     CCSprite* refused = quadrant(2);
-    refused->retain();  // outlives the frames below without a parent
+    refused->retain(); // outlives the frames below without a parent
     batch->addChild(refused);
     EXPECT_EQ(refused->getParent(), nullptr);
     EXPECT_EQ(refused->getBatchNode(), nullptr);
@@ -384,7 +392,7 @@ TEST_F(BatchNodeTest, TileLayerOperationsPlaceQuadsAndSpritesByIndex) {
     tile->retain();
     tile->setPosition(ccp(40, 40));
     batch->insertSpriteQuad(tile, 0);
-    batch->insertSpriteQuad(tile, 5);  // beyond the capacity: the atlas grows to reach it
+    batch->insertSpriteQuad(tile, 5); // beyond the capacity: the atlas grows to reach it
     EXPECT_GE(batch->getTextureAtlas()->getCapacity(), 6u);
     EXPECT_EQ(tile->getParent(), nullptr);
     EXPECT_EQ(batch->getDescendants()->count(), 0u);
@@ -404,7 +412,7 @@ TEST_F(BatchNodeTest, TileLayerOperationsPlaceQuadsAndSpritesByIndex) {
 }
 
 TEST_F(BatchNodeTest, SpritesOnlyPointedAtABatchNodeForgetItWhenItGoes) {
-    CCSpriteBatchNode* batch = new CCSpriteBatchNode();  // not autoreleased: the test ends it
+    CCSpriteBatchNode* batch = new CCSpriteBatchNode(); // not autoreleased: the test ends it
     ASSERT_TRUE(batch->initWithTexture(texture, 2));
     CCSprite* tile = quadrant(2);
     CCSprite* loose = quadrant(0);
@@ -415,7 +423,7 @@ TEST_F(BatchNodeTest, SpritesOnlyPointedAtABatchNodeForgetItWhenItGoes) {
     batch->insertSpriteQuad(tile, 0);
     loose->setBatchNode(batch);
     gone->setBatchNode(batch);
-    gone->release();  // a sprite that goes first takes itself off the batch node's list
+    gone->release(); // a sprite that goes first takes itself off the batch node's list
     CCTextureAtlas* atlas = batch->getTextureAtlas();
     atlas->retain();
     EXPECT_EQ(atlas->retainCount(), 4u) << "the batch node, the two sprites and the test";
@@ -437,4 +445,4 @@ TEST_F(BatchNodeTest, SpritesOnlyPointedAtABatchNodeForgetItWhenItGoes) {
     loose->release();
 }
 
-}  // namespace
+} // namespace

@@ -63,14 +63,14 @@ TEST_F(SpriteFrameCacheTest, EachSheetFormatGivesItsFramesInPixelsAndPoints) {
                                                entry("offsetX", real("-1.5")) + entry("offsetY", real("2")) +
                                                entry("originalWidth", integer(-14)) +
                                                entry("originalHeight", integer(16))))));
-    res->write("s1.plist", sheet(1, entry("one.png", dict(entry("frame", str("{{3,4},{20,10}}")) +
-                                                          entry("offset", str("{1,-2}")) +
-                                                          entry("sourceSize", str("{24,14}")) +
-                                                          entry("rotated", boolean(true))))));
-    res->write("s2.plist", sheet(2, entry("two.png", dict(entry("frame", str("{{5,6},{8,16}}")) +
-                                                          entry("offset", str("{0,0}")) +
-                                                          entry("sourceSize", str("{8,16}")) +
-                                                          entry("rotated", boolean(true))))));
+    res->write("s1.plist",
+               sheet(1, entry("one.png",
+                              dict(entry("frame", str("{{3,4},{20,10}}")) + entry("offset", str("{1,-2}")) +
+                                   entry("sourceSize", str("{24,14}")) + entry("rotated", boolean(true))))));
+    res->write("s2.plist",
+               sheet(2, entry("two.png",
+                              dict(entry("frame", str("{{5,6},{8,16}}")) + entry("offset", str("{0,0}")) +
+                                   entry("sourceSize", str("{8,16}")) + entry("rotated", boolean(true))))));
     res->write("s3.plist", sheet(3, entry("three.png", dict(entry("spriteSize", str("{7,9}")) +
                                                             entry("spriteOffset", str("{1,1}")) +
                                                             entry("spriteSourceSize", str("{11,13}")) +
@@ -104,7 +104,7 @@ TEST_F(SpriteFrameCacheTest, EachSheetFormatGivesItsFramesInPixelsAndPoints) {
 
     CCSpriteFrame* three = cache->spriteFrameByName("three.png");
     ASSERT_NE(three, nullptr);
-    expectRect(three->getRect(), 30, 31, 7, 9);  // size from spriteSize, origin from textureRect
+    expectRect(three->getRect(), 30, 31, 7, 9); // size from spriteSize, origin from textureRect
     EXPECT_FLOAT_EQ(three->getOffset().x, 1.0f);
     EXPECT_FLOAT_EQ(three->getOriginalSize().height, 13.0f);
     EXPECT_EQ(three->getTexture(), CCTextureCache::sharedTextureCache()->textureForKey("s3.png"));
@@ -153,7 +153,9 @@ TEST_F(SpriteFrameCacheTest, TexturePathComesFromMetadataBesideThePlistElseFromT
         const char* frame;
         const char* texture;
         unsigned int width;
-    } cases[] = {{"a", "ui/art/pack.png", 8}, {"b", "ui/atlas.png", 16}, {"c", "sheet.png", 4},
+    } cases[] = {{"a", "ui/art/pack.png", 8},
+                 {"b", "ui/atlas.png", 16},
+                 {"c", "sheet.png", 4},
                  {"d", "ui.v2/plain.png", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.frame);
@@ -209,7 +211,7 @@ TEST_F(SpriteFrameCacheTest, LoadingBehaviourAndRemoval) {
     ASSERT_NE(cache->spriteFrameByName("c"), nullptr);
     EXPECT_EQ(cache->spriteFrameByName("c")->getTexture(), other);
     EXPECT_FALSE(cache->isLoadedFile(path.c_str()));
-    cache->addSpriteFramesWithFile("s.plist", "missing.png");  // a texture that does not load: nothing
+    cache->addSpriteFramesWithFile("s.plist", "missing.png"); // a texture that does not load: nothing
 
     // Frames held elsewhere survive removeUnusedSpriteFrames.
     a->retain();
@@ -246,9 +248,10 @@ TEST_F(SpriteFrameCacheTest, LoadingBehaviourAndRemoval) {
 
 TEST_F(SpriteFrameCacheTest, AliasesOfFormat3) {
     sheetImage("al.png");
-    res->write("al.plist",
-               sheet(3, entry("hero", dict(entry("spriteSize", str("{4,4}")) +
-                                           entry("aliases", array(str("h1") + str("h2") + dict() + str("h3")))))));
+    res->write(
+        "al.plist",
+        sheet(3, entry("hero", dict(entry("spriteSize", str("{4,4}")) +
+                                    entry("aliases", array(str("h1") + str("h2") + dict() + str("h3")))))));
     cache->addSpriteFramesWithFile("al.plist");
     CCSpriteFrame* hero = cache->spriteFrameByName("hero");
     ASSERT_NE(hero, nullptr);
@@ -290,7 +293,7 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsTable) {
     const struct {
         const char* what;
         std::string text;
-        int frames;  // frames expected afterwards
+        int frames; // frames expected afterwards
     } cases[] = {
         {"empty file", "", 0},
         {"truncated", full.substr(0, full.size() / 2), 0},
@@ -299,7 +302,8 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsTable) {
         {"no frames", doc(dict(entry("metadata", dict(entry("format", integer(2)))))), 0},
         {"frames is a string", doc(dict(entry("frames", str("x")))), 0},
         {"frames is an array", doc(dict(entry("frames", array(dict())))), 0},
-        {"metadata is an array", doc(dict(entry("frames", dict(entry("a", dict()))) + entry("metadata", array()))), 1},
+        {"metadata is an array",
+         doc(dict(entry("frames", dict(entry("a", dict()))) + entry("metadata", array()))), 1},
         {"format 4", sheet(4, entry("a", dict())), 0},
         {"format -1", sheet(-1, entry("a", dict())), 0},
         {"format huge",
@@ -309,14 +313,16 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsTable) {
         {"frame entry is a string", sheet(1, entry("a", str("{{0,0},{1,1}}"))), 1},
         {"frame entry is an array", sheet(2, entry("a", array(str("x")))), 1},
         {"missing keys", sheet(3, entry("a", dict())), 1},
-        {"values of the wrong kind", sheet(2, entry("a", dict(entry("frame", dict()) + entry("rotated", array())))), 1},
+        {"values of the wrong kind",
+         sheet(2, entry("a", dict(entry("frame", dict()) + entry("rotated", array())))), 1},
         {"garbage geometry",
-         sheet(1, entry("a", dict(entry("frame", str("{{nan,inf},{-1e39,1e39}}")) + entry("offset", str("{{{")) +
-                                  entry("sourceSize", str("}1,2{"))))),
+         sheet(1, entry("a", dict(entry("frame", str("{{nan,inf},{-1e39,1e39}}")) +
+                                  entry("offset", str("{{{")) + entry("sourceSize", str("}1,2{"))))),
          1},
         {"format 0 extremes",
-         sheet(0, entry("a", dict(entry("originalWidth", integer(-2147483647 - 1)) +
-                                  entry("originalHeight", str("99999999999999")) + entry("width", str("x"))))),
+         sheet(0,
+               entry("a", dict(entry("originalWidth", integer(-2147483647 - 1)) +
+                               entry("originalHeight", str("99999999999999")) + entry("width", str("x"))))),
          1},
         {"aliases not an array", sheet(3, entry("a", dict(entry("aliases", str("b"))))), 1},
         {"textureFileName is a dict", sheet(1, entry("a", dict()), entry("textureFileName", dict())), 1},
@@ -356,4 +362,4 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsTable) {
     }
 }
 
-}  // namespace
+} // namespace

@@ -47,7 +47,7 @@ protected:
     // 90 degrees at (10, 20), trimmed from 20 x 12 with its centre offset by (2, -1).
     void rotatedSheet() {
         Picture sheet(64, 64, kMagenta);
-        const Picture shown = quadrants(16, 8);  // top row first
+        const Picture shown = quadrants(16, 8); // top row first
         for (unsigned int column = 0; column < 16; ++column) {
             for (unsigned int rowFromBottom = 0; rowFromBottom < 8; ++rowFromBottom) {
                 // Stored turned clockwise: the shown picture's columns run down the sheet, its rows (from the
@@ -58,11 +58,11 @@ protected:
         write("sheets/heroes.png", png(sheet));
         write("sheets/heroes.plist",
               doc(dict(entry("frames", dict(entry("hero", dict(entry("frame", str("{{10,20},{16,8}}")) +
-                                                              entry("offset", str("{2,-1}")) +
-                                                              entry("sourceSize", str("{20,12}")) +
-                                                              entry("rotated", boolean(true)))))) +
-                       entry("metadata",
-                             dict(entry("format", integer(2)) + entry("textureFileName", str("heroes.png")))))));
+                                                               entry("offset", str("{2,-1}")) +
+                                                               entry("sourceSize", str("{20,12}")) +
+                                                               entry("rotated", boolean(true)))))) +
+                       entry("metadata", dict(entry("format", integer(2)) +
+                                              entry("textureFileName", str("heroes.png")))))));
         CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile("sheets/heroes.plist");
     }
 };
@@ -71,11 +71,19 @@ TEST_F(SpriteTest, PngSpriteDrawsItsImageUprightInOneCall) {
     CCSprite* sprite = quadSprite();
     ASSERT_NE(sprite, nullptr);
     EXPECT_FLOAT_EQ(sprite->getContentSize().width, 32.0f);
-    sprite->setPosition(ccp(100, 100));  // anchor at the centre: covers 84..116 both ways
+    sprite->setPosition(ccp(100, 100)); // anchor at the centre: covers 84..116 both ways
     scene->addChild(sprite);
     EXPECT_EQ(frame(), 1u);
-    expectPixels({{86, 114, kRed}, {114, 114, kGreen}, {86, 86, kBlue}, {114, 86, kWhite}, {99, 101, kRed},
-                  {100, 99, kWhite}, {83, 100, kClear}, {117, 100, kClear}, {100, 117, kClear}, {100, 83, kClear}});
+    expectPixels({{86, 114, kRed},
+                  {114, 114, kGreen},
+                  {86, 86, kBlue},
+                  {114, 86, kWhite},
+                  {99, 101, kRed},
+                  {100, 99, kWhite},
+                  {83, 100, kClear},
+                  {117, 100, kClear},
+                  {100, 117, kClear},
+                  {100, 83, kClear}});
 }
 
 TEST_F(SpriteTest, FlipsMirrorTheImage) {
@@ -98,7 +106,10 @@ TEST_F(SpriteTest, FlipsMirrorTheImage) {
         sprite->setPosition(ccp(160, 240));
         scene->addChild(sprite);
         frame();
-        expectPixels({{146, 254, c.topLeft}, {174, 254, c.topRight}, {146, 226, c.bottomLeft}, {174, 226, c.bottomRight}});
+        expectPixels({{146, 254, c.topLeft},
+                      {174, 254, c.topRight},
+                      {146, 226, c.bottomLeft},
+                      {174, 226, c.bottomRight}});
         scene->removeChild(sprite, true);
     }
 }
@@ -108,25 +119,35 @@ TEST_F(SpriteTest, RotatedTrimmedFrameFromASheet) {
     CCSprite* sprite = CCSprite::createWithSpriteFrameName("hero");
     ASSERT_NE(sprite, nullptr);
     EXPECT_TRUE(sprite->isTextureRectRotated());
-    EXPECT_FLOAT_EQ(sprite->getContentSize().width, 20.0f);  // the untrimmed size
+    EXPECT_FLOAT_EQ(sprite->getContentSize().width, 20.0f); // the untrimmed size
     EXPECT_FLOAT_EQ(sprite->getContentSize().height, 12.0f);
     // Centred in the untrimmed box, then moved by the offset: (2 + 2, -1 + 2).
     EXPECT_FLOAT_EQ(sprite->getOffsetPosition().x, 4.0f);
     EXPECT_FLOAT_EQ(sprite->getOffsetPosition().y, 1.0f);
-    sprite->setPosition(ccp(100, 200));  // node origin (90, 194): the picture covers x 94..110, y 195..203
+    sprite->setPosition(ccp(100, 200)); // node origin (90, 194): the picture covers x 94..110, y 195..203
     scene->addChild(sprite);
 
     CCSprite* flipped = CCSprite::createWithSpriteFrameName("hero");
-    flipped->setFlipX(true);  // the x offset is negated: x 90..106, mirrored
+    flipped->setFlipX(true); // the x offset is negated: x 90..106, mirrored
     EXPECT_FLOAT_EQ(flipped->getOffsetPosition().x, 0.0f);
     flipped->setPosition(ccp(200, 200));
     scene->addChild(flipped);
 
     frame();
-    expectPixels({{96, 201, kRed}, {108, 201, kGreen}, {96, 196, kBlue}, {108, 196, kWhite},
-                  {92, 197, kClear}, {111, 200, kClear}, {100, 194, kClear}, {100, 204, kClear}});
-    expectPixels({{192, 201, kGreen}, {204, 201, kRed}, {192, 196, kWhite}, {204, 196, kBlue},
-                  {189, 200, kClear}, {207, 200, kClear}});
+    expectPixels({{96, 201, kRed},
+                  {108, 201, kGreen},
+                  {96, 196, kBlue},
+                  {108, 196, kWhite},
+                  {92, 197, kClear},
+                  {111, 200, kClear},
+                  {100, 194, kClear},
+                  {100, 204, kClear}});
+    expectPixels({{192, 201, kGreen},
+                  {204, 201, kRed},
+                  {192, 196, kWhite},
+                  {204, 196, kBlue},
+                  {189, 200, kClear},
+                  {207, 200, kClear}});
 }
 
 TEST_F(SpriteTest, TextureCoordinatesOfRotatedAndFlippedRects) {
@@ -144,7 +165,7 @@ TEST_F(SpriteTest, TextureCoordinatesOfRotatedAndFlippedRects) {
     expectUV(q.tl.texCoords, r, t);
     expectUV(q.tr.texCoords, r, b);
 
-    sprite->setFlipX(true);  // a rotated rect flipped horizontally swaps v, not u
+    sprite->setFlipX(true); // a rotated rect flipped horizontally swaps v, not u
     q = sprite->getQuad();
     expectUV(q.bl.texCoords, l, b);
     expectUV(q.br.texCoords, l, t);
@@ -248,4 +269,4 @@ TEST_F(SpriteTest, FramesAndFactories) {
     expectPixels({{35, 35, kGreen}, {45, 45, kGreen}, {31, 40, kClear}});
 }
 
-}  // namespace
+} // namespace

@@ -20,8 +20,8 @@ class Base64DecodeTest : public ::testing::TestWithParam<Base64Case> {};
 TEST_P(Base64DecodeTest, DecodesOrFails) {
     const Base64Case& c = GetParam();
     unsigned char* out = reinterpret_cast<unsigned char*>(0x1); // must be overwritten
-    const unsigned int len =
-        base64Decode(reinterpret_cast<const unsigned char*>(c.text.data()), static_cast<unsigned int>(c.text.size()), &out);
+    const unsigned int len = base64Decode(reinterpret_cast<const unsigned char*>(c.text.data()),
+                                          static_cast<unsigned int>(c.text.size()), &out);
     if (!c.ok) {
         EXPECT_EQ(len, 0u);
         EXPECT_EQ(out, nullptr);
@@ -35,8 +35,7 @@ TEST_P(Base64DecodeTest, DecodesOrFails) {
 INSTANTIATE_TEST_SUITE_P(
     Base64Texts, Base64DecodeTest,
     ::testing::Values(Base64Case{"ThreeDigitsGroup", "TWFu", true, "Man"},
-                      Base64Case{"OnePad", "TWE=", true, "Ma"},
-                      Base64Case{"TwoPads", "TQ==", true, "M"},
+                      Base64Case{"OnePad", "TWE=", true, "Ma"}, Base64Case{"TwoPads", "TQ==", true, "M"},
                       Base64Case{"LineBreakSkipped", "TWFu\nTWFu", true, "ManMan"},
                       Base64Case{"JunkSkipped", " T*W\tF-u\r\n", true, "Man"},
                       Base64Case{"DanglingDigitsDropped", "TWFuT", true, "Man"},
@@ -65,10 +64,11 @@ TEST(Base64Decode, CapacityIsExactForLongTexts) {
 TEST(Base64Decode, LongTextFillsItsBufferExactly) {
     // 4 * 100000 digits decode to 300000 bytes; ASan catches any write past the buffer.
     std::string text;
-    for (int i = 0; i < 100000; ++i) text += "QUJD";
+    for (int i = 0; i < 100000; ++i)
+        text += "QUJD";
     unsigned char* out = nullptr;
-    const unsigned int len =
-        base64Decode(reinterpret_cast<const unsigned char*>(text.data()), static_cast<unsigned int>(text.size()), &out);
+    const unsigned int len = base64Decode(reinterpret_cast<const unsigned char*>(text.data()),
+                                          static_cast<unsigned int>(text.size()), &out);
     ASSERT_EQ(len, 300000u);
     EXPECT_EQ(out[0], 'A');
     EXPECT_EQ(out[299999], 'C');

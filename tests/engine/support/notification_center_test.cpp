@@ -52,7 +52,8 @@ TEST_F(NotificationCenterTest, ObserversLimitedToASenderHearOnlyThatSenderOrNone
     center->postNotification("ping", &senderA);
     center->postNotification("ping", &senderB);
     center->postNotification("ping");
-    EXPECT_EQ(log, (Log{"a with object", "b with object", "b with object", "a with object", "b without object"}));
+    EXPECT_EQ(log,
+              (Log{"a with object", "b with object", "b with object", "a with object", "b without object"}));
     EXPECT_EQ(a.lastObject, &senderA) << "a null post hands the observer's own object";
     center->postNotification("pong");
     center->postNotification(nullptr);

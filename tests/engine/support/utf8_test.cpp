@@ -43,7 +43,10 @@ TEST(UTF8, ConvertsToUTF16Units) {
     // A broken sequence gives one 0xFFFF unit and skips the bytes its lead byte announced.
     EXPECT_EQ(toUnits("\xE2\x41\x42\x43", -1, &count), (std::vector<unsigned short>{0xFFFF, 0x0043}));
     EXPECT_EQ(count, 2);
-    EXPECT_EQ(toUnits("\x80\xFF" "a", -1, &count), (std::vector<unsigned short>{0xFFFF, 0xFFFF, 0x61}));
+    EXPECT_EQ(toUnits("\x80\xFF"
+                      "a",
+                      -1, &count),
+              (std::vector<unsigned short>{0xFFFF, 0xFFFF, 0x61}));
     // Beyond 16 bits the code point is cut to its low 16 bits.
     EXPECT_EQ(toUnits("\xF0\x9F\x98\x80", -1, &count), (std::vector<unsigned short>{0xF600}));
     // With a byte length, the conversion stops there.

@@ -24,7 +24,9 @@ protected:
     bool canDetachWithIME() override { return canDetach; }
     void didAttachWithIME() override { m_log->push_back(m_name + " attached"); }
     void didDetachWithIME() override { m_log->push_back(m_name + " detached"); }
-    void insertText(const char* text, int len) override { m_log->push_back(m_name + " insert " + std::string(text, len)); }
+    void insertText(const char* text, int len) override {
+        m_log->push_back(m_name + " insert " + std::string(text, len));
+    }
     void deleteBackward() override { m_log->push_back(m_name + " delete"); }
     void keyboardWillShow(CCIMEKeyboardNotificationInfo& info) override {
         m_log->push_back(m_name + " willShow " + std::to_string(static_cast<int>(info.end.size.height)));

@@ -47,7 +47,9 @@ public:
     CCSet* lastSet = nullptr;
 
 private:
-    void one(const char* phase, CCTouch* t) { m_log->push_back(m_name + " " + phase + " " + std::to_string(t->getID())); }
+    void one(const char* phase, CCTouch* t) {
+        m_log->push_back(m_name + " " + phase + " " + std::to_string(t->getID()));
+    }
     void many(const char* phase, CCSet* s) {
         std::string ids;
         for (CCSetIterator it = s->begin(); it != s->end(); ++it) {
@@ -131,10 +133,11 @@ TEST_F(TouchDispatcherTest, NonSwallowingClaimsLetEveryHandlerSeeEveryPhase) {
     Delegate* standard = delegate("std");
     dispatcher->addStandardDelegate(standard, 0);
 
-    EXPECT_EQ(began(), (Log{"front began 0", "back began 0", "front began 1", "back began 1", "std Began 0,1"}));
+    EXPECT_EQ(began(),
+              (Log{"front began 0", "back began 0", "front began 1", "back began 1", "std Began 0,1"}));
     EXPECT_NE(standard->lastSet, touches) << "with both kinds the standard handlers get a copy";
-    EXPECT_EQ(cancelled(), (Log{"front cancelled 0", "back cancelled 0", "front cancelled 1", "back cancelled 1",
-                                "std Cancelled 0,1"}));
+    EXPECT_EQ(cancelled(), (Log{"front cancelled 0", "back cancelled 0", "front cancelled 1",
+                                "back cancelled 1", "std Cancelled 0,1"}));
 }
 
 TEST_F(TouchDispatcherTest, StandardHandlersReceiveWhatWasNotSwallowed) {

@@ -26,8 +26,7 @@ protected:
         }
     }
 
-    template <typename Done>
-    bool Pump(Done done, int timeoutMs = 5000) {
+    template <typename Done> bool Pump(Done done, int timeoutMs = 5000) {
         return PumpUntil([this] { mgr.ProcessCommands(); }, done, timeoutMs);
     }
     bool PumpEvents(size_t count) {
@@ -82,8 +81,9 @@ struct Stream {
 Stream MixedStream() {
     const Bytes a = Pattern(16383, 1), b = Pattern(16383, 2), tail = Pattern(100, 3);
     Stream s;
-    s.bytes = Concat({Frame(Pattern(1, 4)), Frame({}), Frame({0xDD, 0xBA}), Frame(Pattern(16384, 5)), Frame(a),
-                      Frame(b), Frame(tail), Frame({}), Frame(a), Frame({0xDD, 0xBA}), Frame(Pattern(7, 6))});
+    s.bytes =
+        Concat({Frame(Pattern(1, 4)), Frame({}), Frame({0xDD, 0xBA}), Frame(Pattern(16384, 5)), Frame(a),
+                Frame(b), Frame(tail), Frame({}), Frame(a), Frame({0xDD, 0xBA}), Frame(Pattern(7, 6))});
     s.messages = {Pattern(1, 4), {0xDD, 0xBA}, Pattern(16384, 5), Concat({a, b, tail}), a, Pattern(7, 6)};
     return s;
 }
@@ -150,8 +150,8 @@ TEST_F(ClientSocketTest, LongMessageWaitsForItsEndAndIsCapped) {
     socket->SetMaxMessageSize(40000);
     sink.events.clear();
     ASSERT_TRUE(ConnectTo(server));
-    ASSERT_TRUE(server.Send(Concat({Frame(Pattern(16383, 1)), Frame(Pattern(16383, 2)), Frame(Pattern(16383, 3)),
-                                    Frame(Pattern(5, 4))})));
+    ASSERT_TRUE(server.Send(Concat({Frame(Pattern(16383, 1)), Frame(Pattern(16383, 2)),
+                                    Frame(Pattern(16383, 3)), Frame(Pattern(5, 4))})));
     ASSERT_TRUE(Pump([&] { return sink.Count(SinkEvent::kClosed) == 1; }));
     Settle();
     EXPECT_EQ(sink.Kinds(), "CX");

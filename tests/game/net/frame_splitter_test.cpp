@@ -15,15 +15,17 @@ using nettest::Pattern;
 
 struct Collector : IFrameReceiver {
     std::vector<Bytes> messages;
-    void OnMessage(const uint8_t* data, uint32_t length) override { messages.emplace_back(data, data + length); }
+    void OnMessage(const uint8_t* data, uint32_t length) override {
+        messages.emplace_back(data, data + length);
+    }
 };
 
 const Bytes kMarker = {0xDD, 0xBA};
 
 // Feeds the stream in the given chunk sizes (cycled), each chunk an exact-size heap copy so
 // any read outside it trips the address sanitizer.
-CFrameSplitter::EResult FeedInChunks(CFrameSplitter& splitter, const Bytes& stream, const std::vector<size_t>& sizes,
-                                     Collector* out) {
+CFrameSplitter::EResult FeedInChunks(CFrameSplitter& splitter, const Bytes& stream,
+                                     const std::vector<size_t>& sizes, Collector* out) {
     size_t at = 0, i = 0;
     CFrameSplitter::EResult result = CFrameSplitter::kOk;
     while (at < stream.size()) {
@@ -39,8 +41,8 @@ CFrameSplitter::EResult FeedInChunks(CFrameSplitter& splitter, const Bytes& stre
 TEST(FrameSplitter, SmallStreamSplitAtEveryPosition) {
     // Frames of 1, 0 (skipped), 2, 300, 0, 5 bytes; a 2-byte frame DD BA outside a long message
     // is an ordinary message.
-    const Bytes stream = Concat({Frame(Pattern(1, 1)), Frame({}), Frame(kMarker), Frame(Pattern(300, 2)), Frame({}),
-                                 Frame(Pattern(5, 3))});
+    const Bytes stream = Concat({Frame(Pattern(1, 1)), Frame({}), Frame(kMarker), Frame(Pattern(300, 2)),
+                                 Frame({}), Frame(Pattern(5, 3))});
     const std::vector<Bytes> expected = {Pattern(1, 1), kMarker, Pattern(300, 2), Pattern(5, 3)};
 
     for (size_t cut = 0; cut <= stream.size(); ++cut) {
@@ -57,7 +59,8 @@ TEST(FrameSplitter, SmallStreamSplitAtEveryPosition) {
         for (size_t c2 = c1; c2 <= stream.size(); c2 += 7) {
             CFrameSplitter splitter;
             Collector out;
-            Bytes a(stream.begin(), stream.begin() + long(c1)), b(stream.begin() + long(c1), stream.begin() + long(c2)),
+            Bytes a(stream.begin(), stream.begin() + long(c1)),
+                b(stream.begin() + long(c1), stream.begin() + long(c2)),
                 c(stream.begin() + long(c2), stream.end());
             splitter.Feed(a.data(), a.size(), &out);
             splitter.Feed(b.data(), b.size(), &out);
@@ -71,12 +74,13 @@ TEST(FrameSplitter, LongMessagesInChunksOfEverySize) {
     const Bytes a = Pattern(16383, 10), b = Pattern(16383, 11), tail = Pattern(100, 12);
     const Bytes stream = Concat({Frame(Pattern(3, 9)), Frame(a), Frame(b), Frame(tail), // 16383 + 16383 + 100
                                  Frame(a), Frame(kMarker),                              // ended by the marker
-                                 Frame(a), Frame({}), Frame(Pattern(16384, 13)),         // zero frame skipped
+                                 Frame(a), Frame({}), Frame(Pattern(16384, 13)),        // zero frame skipped
                                  Frame(Pattern(16384, 14)), Frame(Pattern(16382, 15))});
-    const std::vector<Bytes> expected = {Pattern(3, 9), Concat({a, b, tail}), a, Concat({a, Pattern(16384, 13)}),
-                                         Pattern(16384, 14), Pattern(16382, 15)};
-    for (size_t size : {size_t(1), size_t(2), size_t(3), size_t(5), size_t(16383), size_t(16384), size_t(16385),
-                        size_t(70000)}) {
+    const std::vector<Bytes> expected = {
+        Pattern(3, 9),      Concat({a, b, tail}), a, Concat({a, Pattern(16384, 13)}),
+        Pattern(16384, 14), Pattern(16382, 15)};
+    for (size_t size : {size_t(1), size_t(2), size_t(3), size_t(5), size_t(16383), size_t(16384),
+                        size_t(16385), size_t(70000)}) {
         CFrameSplitter splitter;
         Collector out;
         EXPECT_EQ(FeedInChunks(splitter, stream, {size}, &out), CFrameSplitter::kOk);
@@ -114,8 +118,8 @@ TEST(FrameSplitter, LengthLimits) {
     Bytes len16385 = {0x01, 0x40};
     const LimitCase cases[] = {
         {"16384 accepted", Frame(Pattern(16384, 1)), CFrameSplitter::kOk, 1},
-        {"16385 refused, later frames dropped", Concat({Frame(Pattern(2, 1)), len16385, Frame(Pattern(4, 2))}),
-         CFrameSplitter::kBadLength, 1},
+        {"16385 refused, later frames dropped",
+         Concat({Frame(Pattern(2, 1)), len16385, Frame(Pattern(4, 2))}), CFrameSplitter::kBadLength, 1},
         {"0xFFFF refused", Concat({Bytes{0xFF, 0xFF}, Pattern(10, 1)}), CFrameSplitter::kBadLength, 0},
         {"bad length inside a long message drops it",
          Concat({Frame(Pattern(16383, 1)), len16385, Frame(Pattern(4, 2))}), CFrameSplitter::kBadLength, 0},

@@ -82,7 +82,7 @@ TEST_F(NetClientEventsTest, MessagesGoByMainIdWithAReaderValidDuringTheCall) {
         {{1, 0, 0x10, 0x27, 'c'}, "NetUpdate_OnReceivedEx", 10000, {'c'}},
         {{0xFF, 0xFF, 0xFF, 0xFF, 9}, "NetUpdate_OnReceivedEx", 65535, {9}},
         {{2, 0, 5, 0}, "EntityClient_OnReceived", 5, {}}, // head only: a reader holding nothing
-        {{2, 0, 5}, nullptr, 0, {}},                       // too short: dropped
+        {{2, 0, 5}, nullptr, 0, {}},                      // too short: dropped
     };
     for (const Case& c : cases) {
         host.calls.clear();
@@ -124,8 +124,7 @@ protected:
 
     // One frame of the director's logic loops, as far as the network is concerned.
     void Frame() { global->runLogicLoop(); }
-    template <typename Done>
-    bool Frames(Done done) {
+    template <typename Done> bool Frames(Done done) {
         return PumpUntil([this] { Frame(); }, done);
     }
     bool FramesUntilCalls(size_t n) {
@@ -233,7 +232,7 @@ TEST_F(NetClientTest, Mode2ClosesAndTheSendNoticeFiresOncePerDisconnection) {
     CLuaOBuff first, second;
     first.outputMsgHead(1)->outputChar('1');
     second.outputMsgHead(1)->outputChar('2');
-    EXPECT_FALSE(client->sendData(&first)); // raises the notice; not sent
+    EXPECT_FALSE(client->sendData(&first));  // raises the notice; not sent
     EXPECT_FALSE(client->sendData(&second)); // no notice; queued
     EXPECT_EQ(host.Names(), (Names{"Update_NetCloseConnect", "Update_NetCloseConnect4SendData"}));
 

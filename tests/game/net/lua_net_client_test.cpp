@@ -80,8 +80,8 @@ TEST_F(LuaNetClientTest, ScriptsGetConnectionAndMessages) {
     ASSERT_TRUE(server.ReadFrame(&body));
     EXPECT_EQ(body, (Bytes{1, 0, 2, 0, 7, 0, 0, 0}));
 
-    ASSERT_TRUE(server.Send(Concat({Frame({0, 0, 5, 0, 'a', 'b', 'c'}), Frame({0, 0, 0x10, 0x27, 'x'}),
-                                    Frame({0, 0, 6, 0})})));
+    ASSERT_TRUE(server.Send(
+        Concat({Frame({0, 0, 5, 0, 'a', 'b', 'c'}), Frame({0, 0, 0x10, 0x27, 'x'}), Frame({0, 0, 6, 0})})));
     ASSERT_TRUE(FramesUntil("ok|msg 5 userdata 3 abc|ex 10000 1 x|msg 6 userdata 0 "));
     // Kept past its call, the reader is no longer accepted.
     ASSERT_EQ(Run("late = peekReader(kept)"), "");

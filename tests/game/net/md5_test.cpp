@@ -36,7 +36,8 @@ TEST(MD5, PiecesOfAnySizeGiveTheSameDigest) {
         input += char(i & 0xFF);
     }
     const std::string whole = MD5::hex(input);
-    for (size_t piece : {size_t(1), size_t(3), size_t(55), size_t(56), size_t(63), size_t(64), size_t(65), size_t(127)}) {
+    for (size_t piece :
+         {size_t(1), size_t(3), size_t(55), size_t(56), size_t(63), size_t(64), size_t(65), size_t(127)}) {
         MD5 md5;
         for (size_t at = 0; at < input.size(); at += piece) {
             md5.update(input.data() + at, std::min(piece, input.size() - at));

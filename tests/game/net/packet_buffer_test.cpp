@@ -20,7 +20,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Written(const CLuaOBuff& w) { return Bytes(w.bytes(), w.bytes() + w.size()); }
+Bytes Written(const CLuaOBuff& w) {
+    return Bytes(w.bytes(), w.bytes() + w.size());
+}
 
 // ---- writer encodings ----
 
@@ -49,21 +51,31 @@ TEST(PacketWriter, EncodesEveryFieldLittleEndian) {
         {"uint -1 is 0", [](CLuaOBuff& w) { w.outputUInt(-1); }, {0, 0, 0, 0}},
         {"uint 4294967295", [](CLuaOBuff& w) { w.outputUInt(4294967295.0); }, {0xFF, 0xFF, 0xFF, 0xFF}},
         {"uint 1e20 saturates", [](CLuaOBuff& w) { w.outputUInt(1e20); }, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {"int64 -2", [](CLuaOBuff& w) { w.outputInt64(-2); }, {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"int64 -2",
+         [](CLuaOBuff& w) { w.outputInt64(-2); },
+         {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"int64 2^40+5", [](CLuaOBuff& w) { w.outputInt64(1099511627781.0); }, {5, 0, 0, 0, 0, 1, 0, 0}},
-        {"int64 +inf saturates", [inf](CLuaOBuff& w) { w.outputInt64(inf); },
+        {"int64 +inf saturates",
+         [inf](CLuaOBuff& w) { w.outputInt64(inf); },
          {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F}},
         {"uint64 -5 is 0", [](CLuaOBuff& w) { w.outputUInt64(-5); }, {0, 0, 0, 0, 0, 0, 0, 0}},
-        {"uint64 2^63", [](CLuaOBuff& w) { w.outputUInt64(9223372036854775808.0); }, {0, 0, 0, 0, 0, 0, 0, 0x80}},
-        {"uint64 1e30 saturates", [](CLuaOBuff& w) { w.outputUInt64(1e30); },
+        {"uint64 2^63",
+         [](CLuaOBuff& w) { w.outputUInt64(9223372036854775808.0); },
+         {0, 0, 0, 0, 0, 0, 0, 0x80}},
+        {"uint64 1e30 saturates",
+         [](CLuaOBuff& w) { w.outputUInt64(1e30); },
          {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"string abc", [](CLuaOBuff& w) { w.outputString("abc"); }, {4, 0, 'a', 'b', 'c', 0}},
         {"empty string", [](CLuaOBuff& w) { w.outputString(""); }, {1, 0, 0}},
         {"null string", [](CLuaOBuff& w) { w.outputString(nullptr); }, {0, 0}},
         {"head main 3", [](CLuaOBuff& w) { w.outputMsgHead(3); }, {0, 0, 3, 0}},
-        {"head main 0x1234 sub 0x5678", [](CLuaOBuff& w) { w.outputMsgHead(0x1234, 0x5678); }, {0x78, 0x56, 0x34, 0x12}},
+        {"head main 0x1234 sub 0x5678",
+         [](CLuaOBuff& w) { w.outputMsgHead(0x1234, 0x5678); },
+         {0x78, 0x56, 0x34, 0x12}},
         {"head main 40000", [](CLuaOBuff& w) { w.outputMsgHead(40000, 1); }, {1, 0, 0x40, 0x9C}},
-        {"chained", [](CLuaOBuff& w) { w.outputMsgHead(7, 2)->outputChar(1)->outputShort(2); }, {2, 0, 7, 0, 1, 2, 0}},
+        {"chained",
+         [](CLuaOBuff& w) { w.outputMsgHead(7, 2)->outputChar(1)->outputShort(2); },
+         {2, 0, 7, 0, 1, 2, 0}},
     };
     for (const WriteCase& c : cases) {
         CLuaOBuff w;
@@ -168,29 +180,87 @@ struct ReadCase {
     int position;
 };
 
-std::string Text(const char* s) { return s ? "\"" + std::string(s) + "\"" : "nil"; }
+std::string Text(const char* s) {
+    return s ? "\"" + std::string(s) + "\"" : "nil";
+}
 
 TEST(PacketReader, DecodesFieldsAndReportsStatus) {
     const ReadCase cases[] = {
-        {"char is unsigned", {0xFF, 1}, [](CLuaIBuff& r) { return std::to_string(r.inputChar()); }, "255", 0, 1},
+        {"char is unsigned",
+         {0xFF, 1},
+         [](CLuaIBuff& r) { return std::to_string(r.inputChar()); },
+         "255",
+         0,
+         1},
         {"byte last", {0x80}, [](CLuaIBuff& r) { return std::to_string(r.inputByte()); }, "128", 1, 1},
-        {"short signed", {0xFE, 0xFF}, [](CLuaIBuff& r) { return std::to_string(r.inputShort()); }, "-2", 1, 2},
+        {"short signed",
+         {0xFE, 0xFF},
+         [](CLuaIBuff& r) { return std::to_string(r.inputShort()); },
+         "-2",
+         1,
+         2},
         {"ushort", {0xFE, 0xFF}, [](CLuaIBuff& r) { return std::to_string(r.inputUShort()); }, "65534", 1, 2},
-        {"int signed", {0xFF, 0xFF, 0xFF, 0xFF, 9}, [](CLuaIBuff& r) { return std::to_string(r.inputInt()); }, "-1", 0, 4},
-        {"uint", {0xFF, 0xFF, 0xFF, 0xFF}, [](CLuaIBuff& r) { return std::to_string(r.inputUInt()); }, "4294967295", 1, 4},
-        {"int64", {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
-         [](CLuaIBuff& r) { return std::to_string(r.inputInt64()); }, "-2", 1, 8},
-        {"uint64", {0, 0, 0, 0, 0, 0, 0, 0x80},
-         [](CLuaIBuff& r) { return std::to_string(r.inputUInt64()); }, "9223372036854775808", 1, 8},
-        {"int with 3 bytes left", {1, 2, 3}, [](CLuaIBuff& r) { return std::to_string(r.inputInt()); }, "0", 2, 0},
-        {"int64 with 7 bytes left", {1, 2, 3, 4, 5, 6, 7},
-         [](CLuaIBuff& r) { return std::to_string(r.inputInt64()); }, "0", 2, 0},
-        {"string abc", {4, 0, 'a', 'b', 'c', 0}, [](CLuaIBuff& r) { return Text(r.inputString()); }, "\"abc\"", 1, 6},
-        {"string stops at inner zero", {4, 0, 'a', 0, 'c', 0, 7},
-         [](CLuaIBuff& r) { return Text(r.inputString()); }, "\"a\"", 0, 6},
-        {"string without terminator", {3, 0, 'a', 'b', 'c'}, [](CLuaIBuff& r) { return Text(r.inputString()); }, "nil", 3, 2},
+        {"int signed",
+         {0xFF, 0xFF, 0xFF, 0xFF, 9},
+         [](CLuaIBuff& r) { return std::to_string(r.inputInt()); },
+         "-1",
+         0,
+         4},
+        {"uint",
+         {0xFF, 0xFF, 0xFF, 0xFF},
+         [](CLuaIBuff& r) { return std::to_string(r.inputUInt()); },
+         "4294967295",
+         1,
+         4},
+        {"int64",
+         {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF},
+         [](CLuaIBuff& r) { return std::to_string(r.inputInt64()); },
+         "-2",
+         1,
+         8},
+        {"uint64",
+         {0, 0, 0, 0, 0, 0, 0, 0x80},
+         [](CLuaIBuff& r) { return std::to_string(r.inputUInt64()); },
+         "9223372036854775808",
+         1,
+         8},
+        {"int with 3 bytes left",
+         {1, 2, 3},
+         [](CLuaIBuff& r) { return std::to_string(r.inputInt()); },
+         "0",
+         2,
+         0},
+        {"int64 with 7 bytes left",
+         {1, 2, 3, 4, 5, 6, 7},
+         [](CLuaIBuff& r) { return std::to_string(r.inputInt64()); },
+         "0",
+         2,
+         0},
+        {"string abc",
+         {4, 0, 'a', 'b', 'c', 0},
+         [](CLuaIBuff& r) { return Text(r.inputString()); },
+         "\"abc\"",
+         1,
+         6},
+        {"string stops at inner zero",
+         {4, 0, 'a', 0, 'c', 0, 7},
+         [](CLuaIBuff& r) { return Text(r.inputString()); },
+         "\"a\"",
+         0,
+         6},
+        {"string without terminator",
+         {3, 0, 'a', 'b', 'c'},
+         [](CLuaIBuff& r) { return Text(r.inputString()); },
+         "nil",
+         3,
+         2},
         {"string length 0", {0, 0, 'a'}, [](CLuaIBuff& r) { return Text(r.inputString()); }, "nil", 3, 2},
-        {"string longer than data", {9, 0, 'a', 0}, [](CLuaIBuff& r) { return Text(r.inputString()); }, "nil", 3, 2},
+        {"string longer than data",
+         {9, 0, 'a', 0},
+         [](CLuaIBuff& r) { return Text(r.inputString()); },
+         "nil",
+         3,
+         2},
         {"string with 1 byte", {4}, [](CLuaIBuff& r) { return Text(r.inputString()); }, "nil", 3, 0},
         {"pop abc", {3, 0, 'a', 'b', 'c'}, [](CLuaIBuff& r) { return Text(r.inputPop()); }, "\"abc\"", 1, 5},
         {"pop length 0", {0, 0}, [](CLuaIBuff& r) { return Text(r.inputPop()); }, "nil", 1, 2},
@@ -281,7 +351,7 @@ TEST(PacketReader, BlockReads) {
 struct BitSetCase {
     const char* name;
     Bytes input;
-    bool result;        // a set came back
+    bool result; // a set came back
     int bits;
     std::vector<int> set; // bits expected set
     int status;
@@ -400,8 +470,12 @@ TEST(PacketValues, TeamInfoStartsZeroed) {
 
 TEST(PacketBuffers, WriterOutputReadsBack) {
     CLuaOBuff w;
-    w.outputMsgHead(12, 34)->outputChar(200)->outputShort(-300)->outputUShort(65000)->outputInt(-7)->outputUInt(
-        4000000000.0);
+    w.outputMsgHead(12, 34)
+        ->outputChar(200)
+        ->outputShort(-300)
+        ->outputUShort(65000)
+        ->outputInt(-7)
+        ->outputUInt(4000000000.0);
     w.outputInt64(-123456789012.0)->outputUInt64(123456789012.0)->outputString("hello")->outputString("");
     CLuaIBuff r(w.bytes(), w.size());
     EXPECT_EQ(r.inputUShort(), 34);
@@ -422,8 +496,8 @@ TEST(PacketBuffers, WriterOutputReadsBack) {
 TEST(PacketBuffers, TruncatedInputAtEveryLengthNeverReadsPastTheEnd) {
     CLuaOBuff w;
     w.outputInt(1)->outputString("text")->outputInt64(2)->outputShort(3);
-    w.outputUInt(3)->outputChar(1)->outputChar(2)->outputChar(3);      // a bit-set field
-    w.outputShort(2)->outputChar(9)->outputChar(8);                     // a byte-array field
+    w.outputUInt(3)->outputChar(1)->outputChar(2)->outputChar(3); // a bit-set field
+    w.outputShort(2)->outputChar(9)->outputChar(8);               // a byte-array field
     const Bytes whole = Written(w);
     for (size_t n = 0; n <= whole.size(); ++n) {
         // An exact-size heap copy, so reading one byte too far trips the address sanitizer.

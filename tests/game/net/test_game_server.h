@@ -124,8 +124,8 @@ public:
         size_t got = 0;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (got < n) {
-            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                   std::chrono::steady_clock::now())
+            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               deadline - std::chrono::steady_clock::now())
                                .count());
             pollfd p{m_client, POLLIN, 0};
             if (left <= 0 || ::poll(&p, 1, left) != 1) {
@@ -169,8 +169,8 @@ public:
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         uint8_t buf[4096];
         for (;;) {
-            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                   std::chrono::steady_clock::now())
+            int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               deadline - std::chrono::steady_clock::now())
                                .count());
             pollfd p{m_client, POLLIN, 0};
             if (left <= 0 || ::poll(&p, 1, left) != 1) {
@@ -206,8 +206,7 @@ private:
 };
 
 // Calls step until done() holds or the time is up; one short pause between rounds.
-template <typename Step, typename Done>
-bool PumpUntil(Step step, Done done, int timeoutMs = 5000) {
+template <typename Step, typename Done> bool PumpUntil(Step step, Done done, int timeoutMs = 5000) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
         step();

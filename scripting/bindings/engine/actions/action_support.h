@@ -27,8 +27,8 @@ inline engine::CCActionInterval* toluafix_CCSpeed_reverse(engine::CCSpeed* self)
 }
 
 // The orbit camera measures its target's camera: without a target there is nothing to measure.
-inline void toluafix_CCOrbitCamera_sphericalRadius(engine::CCOrbitCamera* self, lua_State* L, float* newRadius,
-                                                   float* zenith, float* azimuth) {
+inline void toluafix_CCOrbitCamera_sphericalRadius(engine::CCOrbitCamera* self, lua_State* L,
+                                                   float* newRadius, float* zenith, float* azimuth) {
     if (!self->getTarget()) {
         toluafix_selfError(L, "sphericalRadius");
         return;

@@ -19,7 +19,8 @@ inline void toluafix_ccDrawPoints(const engine::CCPoint* points, unsigned int nu
     engine::ccDrawPoints(points, toluafix_recordPointCount(points, numberOfPoints));
 }
 
-inline void toluafix_ccDrawPoly(const engine::CCPoint* vertices, unsigned int numOfVertices, bool closePolygon) {
+inline void toluafix_ccDrawPoly(const engine::CCPoint* vertices, unsigned int numOfVertices,
+                                bool closePolygon) {
     engine::ccDrawPoly(vertices, toluafix_recordPointCount(vertices, numOfVertices), closePolygon);
 }
 

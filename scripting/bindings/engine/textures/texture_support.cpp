@@ -77,8 +77,8 @@ void toluafix_CCTextureAtlas_moveQuadsFromIndex(CCTextureAtlas* self, lua_State*
     self->moveQuadsFromIndex(index, newIndex);
 }
 
-void toluafix_CCTextureAtlas_fillWithEmptyQuadsFromIndex(CCTextureAtlas* self, lua_State* L, unsigned int index,
-                                                         unsigned int amount) {
+void toluafix_CCTextureAtlas_fillWithEmptyQuadsFromIndex(CCTextureAtlas* self, lua_State* L,
+                                                         unsigned int index, unsigned int amount) {
     const unsigned int capacity = self->getCapacity();
     require(L, index <= capacity, 2, "fillWithEmptyQuadsFromIndex");
     require(L, amount <= capacity - index, 3, "fillWithEmptyQuadsFromIndex");

@@ -33,7 +33,8 @@ inline void toluafix_CCTexture2D_releaseData(engine::CCTexture2D*, void*) {}
 inline unsigned int toluafix_CCTexture2D_bitsPerPixelForFormat(engine::CCTexture2D* self, int format) {
     if (!toluafix_isPixelFormat(format))
         return static_cast<unsigned int>(-1);
-    return static_cast<unsigned int>(self->bitsPerPixelForFormat(static_cast<engine::CCTexture2DPixelFormat>(format)));
+    return static_cast<unsigned int>(
+        self->bitsPerPixelForFormat(static_cast<engine::CCTexture2DPixelFormat>(format)));
 }
 
 inline void toluafix_CCTextureAtlas_setQuads(engine::CCTextureAtlas*, engine::ccV3F_C4B_T2F_Quad*) {}
@@ -44,18 +45,20 @@ void toluafix_CCTextureAtlas_updateQuad(engine::CCTextureAtlas* self, lua_State*
                                         engine::ccV3F_C4B_T2F_Quad* quad, unsigned int index);
 void toluafix_CCTextureAtlas_insertQuad(engine::CCTextureAtlas* self, lua_State* L,
                                         engine::ccV3F_C4B_T2F_Quad* quad, unsigned int index);
-void toluafix_CCTextureAtlas_insertQuadFromIndex(engine::CCTextureAtlas* self, lua_State* L, unsigned int from,
-                                                 unsigned int to);
-void toluafix_CCTextureAtlas_removeQuadAtIndex(engine::CCTextureAtlas* self, lua_State* L, unsigned int index);
+void toluafix_CCTextureAtlas_insertQuadFromIndex(engine::CCTextureAtlas* self, lua_State* L,
+                                                 unsigned int from, unsigned int to);
+void toluafix_CCTextureAtlas_removeQuadAtIndex(engine::CCTextureAtlas* self, lua_State* L,
+                                               unsigned int index);
 void toluafix_CCTextureAtlas_drawNumberOfQuads(engine::CCTextureAtlas* self, lua_State* L, unsigned int n);
 void toluafix_CCTextureAtlas_drawNumberOfQuads(engine::CCTextureAtlas* self, lua_State* L, unsigned int n,
                                                unsigned int start);
 void toluafix_CCTextureAtlas_increaseTotalQuadsWith(engine::CCTextureAtlas* self, lua_State* L,
                                                     unsigned int amount);
-void toluafix_CCTextureAtlas_moveQuadsFromIndex(engine::CCTextureAtlas* self, lua_State* L, unsigned int oldIndex,
-                                                unsigned int amount, unsigned int newIndex);
-void toluafix_CCTextureAtlas_moveQuadsFromIndex(engine::CCTextureAtlas* self, lua_State* L, unsigned int index,
+void toluafix_CCTextureAtlas_moveQuadsFromIndex(engine::CCTextureAtlas* self, lua_State* L,
+                                                unsigned int oldIndex, unsigned int amount,
                                                 unsigned int newIndex);
+void toluafix_CCTextureAtlas_moveQuadsFromIndex(engine::CCTextureAtlas* self, lua_State* L,
+                                                unsigned int index, unsigned int newIndex);
 void toluafix_CCTextureAtlas_fillWithEmptyQuadsFromIndex(engine::CCTextureAtlas* self, lua_State* L,
                                                          unsigned int index, unsigned int amount);
 

@@ -177,9 +177,11 @@ TEST_F(UserDefaultTest, DamagedFilesAreSurvived) {
         {"TruncatedXml", "<root><level>7</lev", "<plist><dict><key>a</key><integ"},
         {"WrongStoreRoot", "<root/>", "<plist><array><string>x</string></array></plist>"},
         {"ValuesWithoutKeys", "<root>text only</root>",
-         "<plist><dict><string>lonely</string><key>a</key><key>b</key><integer>2</integer><key>c</key><data>AA==</data></dict></plist>"},
+         "<plist><dict><string>lonely</string><key>a</key><key>b</key><integer>2</integer><key>c</"
+         "key><data>AA==</data></dict></plist>"},
         {"HugeNumbers", "<root><level>99999999999999999999</level></root>",
-         "<plist><dict><key>a</key><integer>99999999999999999999</integer><key>r</key><real>1e999</real></dict></plist>"},
+         "<plist><dict><key>a</key><integer>99999999999999999999</integer><key>r</key><real>1e999</real></"
+         "dict></plist>"},
     };
     for (const Case& c : cases) {
         CCUserDefault::purgeSharedUserDefault();
@@ -199,8 +201,9 @@ TEST_F(UserDefaultTest, DamagedFilesAreSurvived) {
         ::remove(store().c_str());
     }
     // Specific readings of the well-formed parts.
-    writeFile(store(), "<plist><dict><key>b</key><integer>2</integer><key>big</key><integer>99999999999</integer>"
-                       "</dict></plist>");
+    writeFile(store(),
+              "<plist><dict><key>b</key><integer>2</integer><key>big</key><integer>99999999999</integer>"
+              "</dict></plist>");
     EXPECT_EQ(reopened()->getIntegerForKey("b"), 2);
     EXPECT_EQ(ud()->getIntegerForKey("big"), 2147483647);
 

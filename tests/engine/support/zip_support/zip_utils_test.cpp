@@ -30,7 +30,8 @@ std::string pattern(size_t n) {
 std::string zlibCompress(const std::string& data) {
     uLongf size = compressBound(data.size());
     std::string out(size, '\0');
-    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()), data.size(), 9);
+    compress2(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(data.data()),
+              data.size(), 9);
     out.resize(size);
     return out;
 }
@@ -52,8 +53,9 @@ std::string gzipCompress(const std::string& data) {
 
 int inflateWithHint(const std::string& in, unsigned int hint, std::string* out) {
     unsigned char* buffer = reinterpret_cast<unsigned char*>(0x1);
-    const int len = ZipUtils::ccInflateMemoryWithHint(reinterpret_cast<unsigned char*>(const_cast<char*>(in.data())),
-                                                       static_cast<unsigned int>(in.size()), &buffer, hint);
+    const int len =
+        ZipUtils::ccInflateMemoryWithHint(reinterpret_cast<unsigned char*>(const_cast<char*>(in.data())),
+                                          static_cast<unsigned int>(in.size()), &buffer, hint);
     if (len > 0 || buffer) {
         out->assign(reinterpret_cast<char*>(buffer), static_cast<size_t>(len));
         std::free(buffer);
@@ -81,8 +83,8 @@ TEST(ZipUtilsInflate, ReadsGzipHeadersToo) {
     std::string out;
     unsigned char* buffer = nullptr;
     std::string gz = gzipCompress(data);
-    EXPECT_EQ(ZipUtils::ccInflateMemory(reinterpret_cast<unsigned char*>(&gz[0]), static_cast<unsigned int>(gz.size()),
-                                        &buffer),
+    EXPECT_EQ(ZipUtils::ccInflateMemory(reinterpret_cast<unsigned char*>(&gz[0]),
+                                        static_cast<unsigned int>(gz.size()), &buffer),
               5000);
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 5000), data);
@@ -123,7 +125,9 @@ std::vector<BadStream> badStreams() {
 }
 
 INSTANTIATE_TEST_SUITE_P(ZipStreams, ZipUtilsInflateBad, ::testing::ValuesIn(badStreams()),
-                         [](const ::testing::TestParamInfo<BadStream>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<BadStream>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(ZipUtilsInflate, OutputCapStopsDecompressionBombs) {
     const std::string exact(1000, 'x');
@@ -176,14 +180,16 @@ TEST(ZipUtilsGZip, RejectsBadFiles) {
 }
 
 // A CCZ container: signature, type, version, reserved, length, zlib data.
-std::string ccz(const char* sig, unsigned type, unsigned version, unsigned length, const std::string& stream) {
+std::string ccz(const char* sig, unsigned type, unsigned version, unsigned length,
+                const std::string& stream) {
     std::string out(sig, 4);
     out += static_cast<char>(type >> 8);
     out += static_cast<char>(type & 0xFF);
     out += static_cast<char>(version >> 8);
     out += static_cast<char>(version & 0xFF);
     out += std::string(4, '\0');
-    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((length >> shift) & 0xFF);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out += static_cast<char>((length >> shift) & 0xFF);
     return out + stream;
 }
 
@@ -211,7 +217,8 @@ TEST_F(ZipUtilsCCZ, AcceptsPlainVersionsUpToTwo) {
     const std::string data = pattern(4096);
     std::string out;
     for (unsigned version : {0u, 1u, 2u}) {
-        EXPECT_EQ(inflateFile("a.ccz", ccz("CCZ!", 0, version, 4096, zlibCompress(data)), &out), 4096) << version;
+        EXPECT_EQ(inflateFile("a.ccz", ccz("CCZ!", 0, version, 4096, zlibCompress(data)), &out), 4096)
+            << version;
         EXPECT_EQ(out, data);
     }
 }
@@ -248,7 +255,8 @@ struct KeyScope {
     KeyScope() {
         const unsigned int key[4] = {0x01234567u, 0x89ABCDEFu, 0xFEDCBA98u, 0x76543210u};
         std::vector<unsigned int> block(1024);
-        for (unsigned i = 0; i < 1024; ++i) block[i] = i * 2654435761u;
+        for (unsigned i = 0; i < 1024; ++i)
+            block[i] = i * 2654435761u;
         ZipUtils::setScrambleKey(key, block.data());
     }
     ~KeyScope() { ZipUtils::clearScrambleKey(); }
@@ -303,7 +311,8 @@ TEST(ZipUtilsScramble, CoversTheFirst512WordsThenEvery64thAndWrapsTheStream) {
 
     // Scrambling twice gives the data back (the combination is exclusive or).
     std::vector<unsigned int> data(2000);
-    for (unsigned i = 0; i < data.size(); ++i) data[i] = i * 7u + 3u;
+    for (unsigned i = 0; i < data.size(); ++i)
+        data[i] = i * 7u + 3u;
     std::vector<unsigned int> copy = data;
     ZipUtils::ccDecodeEncodedPvr(copy.data(), 2000);
     EXPECT_NE(copy, data);
@@ -312,7 +321,8 @@ TEST(ZipUtilsScramble, CoversTheFirst512WordsThenEvery64thAndWrapsTheStream) {
 }
 
 // Zip archives written with minizip's writer.
-void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries, int method) {
+void writeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
+              int method) {
     zipFile zf = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
     ASSERT_NE(zf, nullptr);
     for (const auto& e : entries) {
@@ -328,7 +338,8 @@ void writeZip(const std::string& path, const std::vector<std::pair<std::string, 
 }
 
 void putLE32(std::string* s, size_t at, unsigned int v) {
-    for (int i = 0; i < 4; ++i) (*s)[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        (*s)[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 class ZipEntries : public ::testing::Test {
@@ -339,7 +350,8 @@ protected:
 
     std::string read(const std::string& zip, const char* entry, unsigned long* size) {
         unsigned char* buffer = scope.utils()->getFileDataFromZip(zip.c_str(), entry, size);
-        std::string out = buffer ? std::string(reinterpret_cast<char*>(buffer), *size) : std::string("<null>");
+        std::string out =
+            buffer ? std::string(reinterpret_cast<char*>(buffer), *size) : std::string("<null>");
         delete[] buffer;
         return out;
     }
