@@ -11,7 +11,10 @@ namespace engine {
 CCApplication* CCApplication::sm_pSharedApplication = nullptr;
 
 CCApplication::CCApplication() {
-    CCAssert(!sm_pSharedApplication, "");
+    // The assertion's text is what a second application reports; keep its spelling.
+    // clang-format off
+    CCAssert(! sm_pSharedApplication, "");
+    // clang-format on
     sm_pSharedApplication = this;
 }
 
