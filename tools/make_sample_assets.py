@@ -6,6 +6,8 @@ sounds/drum.wav       a short drum hit (the effect played at every scene change 
 images/marchers.png   the sprite sheet: marchers in three colours with four walking frames each,
 images/marchers.plist flames, a star, the sun and a banner, with its frame list
 images/digits.png     ten digits of 16 x 24 pixels in a row, for the character-map label
+images/controls/      the parade's control bar: button backgrounds, slider track, progress and thumb,
+                      switch mask, on and off images and thumb
 
 Everything is synthesised or drawn here, so the sample ships no recorded or painted material.
 """
@@ -230,7 +232,7 @@ def digits():
 
 
 def write_sheet(folder):
-    """Packs the frames into rows and writes the sheet with its frame list (format 2)."""
+    """The marchers' sheet: marchers in three colours, flames, a star, the sun and a banner."""
     frames = []
     for name, colour in (("red", (180, 40, 40, 255)), ("blue", (40, 80, 180, 255)), ("gold", (200, 150, 30, 255))):
         for step in range(4):
@@ -238,11 +240,17 @@ def write_sheet(folder):
     for phase in range(3):
         frames.append(("flame_%d.png" % phase, flame(phase)))
     frames += [("star.png", star()), ("sun.png", sun()), ("banner.png", banner())]
-    width, x, y, row_h, places = 256, 0, 0, 0, []
-    for name, pic in frames:
+    pack_sheet(frames, 256, folder, "marchers")
+
+
+def pack_sheet(frames, width, folder, name):
+    """Packs the (name, picture) frames into rows of the given width and writes NAME.png, its height
+    the next power of two, with its frame list NAME.plist (format 2)."""
+    x, y, row_h, places = 0, 0, 0, []
+    for frame_name, pic in frames:
         if x + pic.w > width:
             x, y, row_h = 0, y + row_h + 2, 0
-        places.append((name, pic, x, y))
+        places.append((frame_name, pic, x, y))
         x += pic.w + 2
         row_h = max(row_h, pic.h)
     height = 1
@@ -250,7 +258,7 @@ def write_sheet(folder):
         height *= 2
     sheet = Canvas(width, height)
     entries = []
-    for name, pic, px, py in places:
+    for frame_name, pic, px, py in places:
         sheet.blit(pic, px, py)
         entries.append(
             "\t\t<key>%s</key>\n\t\t<dict>\n"
@@ -259,17 +267,48 @@ def write_sheet(folder):
             "\t\t\t<key>rotated</key><false/>\n"
             "\t\t\t<key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>\n"
             "\t\t\t<key>sourceSize</key><string>{%d,%d}</string>\n"
-            "\t\t</dict>\n" % (name, px, py, pic.w, pic.h, pic.w, pic.h, pic.w, pic.h))
-    sheet.png(os.path.join(folder, "marchers.png"))
-    with open(os.path.join(folder, "marchers.plist"), "w") as f:
+            "\t\t</dict>\n" % (frame_name, px, py, pic.w, pic.h, pic.w, pic.h, pic.w, pic.h))
+    sheet.png(os.path.join(folder, name + ".png"))
+    with open(os.path.join(folder, name + ".plist"), "w") as f:
         f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
                 '<plist version="1.0">\n<dict>\n\t<key>frames</key>\n\t<dict>\n')
         f.write("".join(entries))
         f.write("\t</dict>\n\t<key>metadata</key>\n\t<dict>\n"
                 "\t\t<key>format</key><integer>2</integer>\n"
-                "\t\t<key>textureFileName</key><string>marchers.png</string>\n"
+                "\t\t<key>textureFileName</key><string>%s.png</string>\n"
                 "\t\t<key>size</key><string>{%d,%d}</string>\n"
-                "\t</dict>\n</dict>\n</plist>\n" % (width, height))
+                "\t</dict>\n</dict>\n</plist>\n" % (name, width, height))
+
+
+def write_controls(folder):
+    """The control bar's pictures, one file each (the switch draws its images through a mask)."""
+    os.makedirs(folder, exist_ok=True)
+    for name, fill in (("button.png", (70, 60, 120, 255)), ("button_down.png", (150, 110, 40, 255))):
+        pic = Canvas(24, 24)
+        pic.rect(0, 0, 24, 24, (240, 230, 200, 255))
+        pic.rect(2, 2, 20, 20, fill)
+        pic.png(os.path.join(folder, name))
+    track = Canvas(100, 10)
+    track.rect(0, 0, 100, 10, (40, 40, 50, 255))
+    track.rect(1, 1, 98, 8, (90, 90, 100, 255))
+    track.png(os.path.join(folder, "track.png"))
+    progress = Canvas(100, 10)
+    progress.rect(0, 0, 100, 10, (230, 180, 60, 255))
+    progress.png(os.path.join(folder, "progress.png"))
+    thumb = Canvas(16, 24)
+    thumb.rect(0, 0, 16, 24, (40, 40, 50, 255))
+    thumb.rect(2, 2, 12, 20, (240, 230, 200, 255))
+    thumb.png(os.path.join(folder, "thumb.png"))
+    mask = Canvas(50, 24)
+    mask.rect(0, 0, 50, 24, (255, 255, 255, 255))
+    mask.png(os.path.join(folder, "switch_mask.png"))
+    for name, fill in (("switch_on.png", (60, 150, 70, 255)), ("switch_off.png", (120, 60, 60, 255))):
+        pic = Canvas(50, 24)
+        pic.rect(0, 0, 50, 24, fill)
+        pic.png(os.path.join(folder, name))
+    knob = Canvas(24, 24)
+    knob.disc(12, 12, 11, (240, 230, 200, 255))
+    knob.png(os.path.join(folder, "switch_thumb.png"))
 
 
 def ground_tiles():
@@ -325,6 +364,7 @@ def main():
     os.makedirs(images, exist_ok=True)
     write_sheet(images)
     digits().png(os.path.join(images, "digits.png"))
+    write_controls(os.path.join(images, "controls"))
     write_campfire(os.path.join(out, "particles"))
     maps = os.path.join(out, "maps")
     os.makedirs(maps, exist_ok=True)

@@ -98,5 +98,19 @@ CCRect CCControlUtils::CCRectUnion(const CCRect& rect1, const CCRect& rect2) {
     return CCRect(x1, y1, x2 - x1, y2 - y1);
 }
 
+namespace {
+GLubyte channelByte(double value) {
+    // Not-a-number fails both comparisons and reads as 0.
+    if (!(value > 0.0)) {
+        return 0;
+    }
+    return value >= 1.0 ? 255 : static_cast<GLubyte>(value * 255.0);
+}
+} // namespace
+
+ccColor3B CCControlUtils::colourFromRGBA(RGBA value) {
+    return ccc3(channelByte(value.r), channelByte(value.g), channelByte(value.b));
+}
+
 } // namespace extension
 } // namespace engine

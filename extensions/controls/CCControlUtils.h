@@ -2,6 +2,7 @@
 #define EXTENSIONS_CONTROLS_CCCONTROLUTILS_H
 
 #include "cocoa/CCGeometry.h"
+#include "ccTypes.h"
 
 namespace engine {
 
@@ -33,6 +34,8 @@ public:
     static HSV HSVfromRGB(RGBA value);
     static RGBA RGBfromHSV(HSV value);
     static CCRect CCRectUnion(const CCRect& rect1, const CCRect& rect2);
+    // Channels x 255 truncated to bytes; a channel outside 0 to 1 is held at its bound.
+    static ccColor3B colourFromRGBA(RGBA value);
 };
 
 } // namespace extension

@@ -276,6 +276,16 @@ int helperWritePNG(lua_State* L) {
     return 1;
 }
 
+// The folder of the resources the extensions load (the colour picker's sheet), for addSearchPath.
+int helperExtensionResources(lua_State* L) {
+#ifdef WM_EXTENSION_RESOURCES
+    lua_pushstring(L, WM_EXTENSION_RESOURCES "/");
+#else
+    lua_pushnil(L);
+#endif
+    return 1;
+}
+
 // A view with a frame but no GL context: the director draws nothing through it. One is given to the
 // director before it is purged, so that the shared headless view stays up for the scripts that come
 // after; test.useView gives scripts another.
@@ -483,6 +493,7 @@ protected:
         static const luaL_Reg helpers[] = {
             {"resources", helperResources},
             {"writePNG", helperWritePNG},
+            {"extensionResources", helperExtensionResources},
             {"openGL", helperOpenGL},
             {"drawFrame", helperDrawFrame},
             {"drawFrameWith", helperDrawFrameWith},
