@@ -286,6 +286,16 @@ int helperExtensionResources(lua_State* L) {
     return 1;
 }
 
+// The sample game's resource folder as the build makes it, for the scripts that run its scenes.
+int helperSampleResources(lua_State* L) {
+#ifdef WM_SAMPLE_RESOURCES
+    lua_pushstring(L, WM_SAMPLE_RESOURCES "/");
+#else
+    lua_pushnil(L);
+#endif
+    return 1;
+}
+
 // A view with a frame but no GL context: the director draws nothing through it. One is given to the
 // director before it is purged, so that the shared headless view stays up for the scripts that come
 // after; test.useView gives scripts another.
@@ -494,6 +504,7 @@ protected:
             {"resources", helperResources},
             {"writePNG", helperWritePNG},
             {"extensionResources", helperExtensionResources},
+            {"sampleResources", helperSampleResources},
             {"openGL", helperOpenGL},
             {"drawFrame", helperDrawFrame},
             {"drawFrameWith", helperDrawFrameWith},

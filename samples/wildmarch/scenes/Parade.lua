@@ -1,8 +1,9 @@
 -- The parade: columns of marchers crossing a field under a striped sky and a turning sun, with a
--- menu item that shares the march. A tap elsewhere throws a banner up from where it landed; the
--- counter shows how many marchers have gone by.
+-- menu item that shares the march and a control bar for day and night, music and effects. A tap
+-- elsewhere throws a banner up from where it landed; the counter shows how many marchers have gone by.
 
 local Art = require("scenes.Art")
+local ControlBar = require("scenes.ControlBar")
 
 local Parade = { name = "parade" }
 
@@ -74,6 +75,7 @@ function Parade.build(scene, visits)
             CCJumpBy:create(0.8, ccp(0, 120), 60, 1), CCFadeOut:create(0.8)))
         SimpleAudioEngine:sharedEngine():playEffect("sounds/drum.wav")
     end), 4)
+    ControlBar.build(scene, w, h)
 end
 
 function Parade.update(dt)
