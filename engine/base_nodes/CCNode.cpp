@@ -408,13 +408,17 @@ void CCNode::sortAllChildren() {
     m_bReorderChildDirty = false;
 }
 
-// Insertion sort: stable, and cheap on the nearly sorted arrays that reordering leaves.
 void CCNode::sortChildrenByZOrderAndArrival() {
-    if (!m_pChildren || m_pChildren->count() < 2) {
+    sortByZOrderAndArrival(m_pChildren);
+}
+
+// Insertion sort: stable, and cheap on the nearly sorted arrays that reordering leaves.
+void CCNode::sortByZOrderAndArrival(CCArray* nodes) {
+    if (!nodes || nodes->count() < 2) {
         return;
     }
-    CCObject** arr = m_pChildren->data->arr;
-    const unsigned int length = m_pChildren->data->num;
+    CCObject** arr = nodes->data->arr;
+    const unsigned int length = nodes->data->num;
     for (unsigned int i = 1; i < length; ++i) {
         CCNode* taken = static_cast<CCNode*>(arr[i]);
         unsigned int j = i;

@@ -248,6 +248,8 @@ protected:
     void markTransformDirty() { m_bTransformDirty = m_bInverseDirty = true; }
     // Orders the children by z order, equal z orders by order of arrival.
     void sortChildrenByZOrderAndArrival();
+    // The same order for any array of nodes (widgets keep a second child list).
+    static void sortByZOrderAndArrival(CCArray* nodes);
     void sendScriptEvent(int nAction);
 
     float m_fRotationX = 0.0f;

@@ -1,0 +1,95 @@
+#include "widgets/ObjectFactory.h"
+
+#include <utility>
+
+#include "readers/WidgetReaderProtocol.h"
+#include "support/component/CCComponent.h"
+#include "widgets/Layout.h"
+
+namespace engine {
+namespace extension {
+
+namespace {
+
+// The editor writes the node kind for the render component, and two names for audio.
+std::string componentClassFor(const std::string& name) {
+    if (name == "CCSprite" || name == "CCTMXTiledMap" || name == "CCParticleSystemQuad" ||
+        name == "CCArmature" || name == "GUIComponent") {
+        return "CCComRender";
+    }
+    if (name == "CCBackgroundAudio") {
+        return "CCComAudio";
+    }
+    return name;
+}
+
+std::string widgetClassFor(const std::string& name) {
+    if (name == "Panel") {
+        return "Layout";
+    }
+    if (name == "TextArea") {
+        return "Label";
+    }
+    if (name == "TextButton") {
+        return "Button";
+    }
+    return name;
+}
+
+} // namespace
+
+ObjectFactoryEntry::ObjectFactoryEntry(const std::string& className, Instance fn)
+    : _class(className), _fun(fn) {
+    ObjectFactory::sharedFactory()->addEntry(*this);
+}
+
+ObjectFactory* ObjectFactory::sharedFactory() {
+    // Made on first use, also from static initialisers of other files; never destroyed.
+    static ObjectFactory* factory = [] {
+        auto* made = new ObjectFactory();
+        made->registerBuiltinClasses();
+        return made;
+    }();
+    return factory;
+}
+
+void ObjectFactory::registerBuiltinClasses() {
+    // Naming each creation function here is what links its class into every program that uses the
+    // factory. Entries are added directly: an entry's constructor would ask for this factory again.
+    const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
+        {"Layout", &ui::Layout::createInstance},
+    };
+    for (const auto& builtin : builtins) {
+        ObjectFactoryEntry entry;
+        entry._class = builtin.first;
+        entry._fun = builtin.second;
+        addEntry(entry);
+    }
+}
+
+void ObjectFactory::addEntry(const ObjectFactoryEntry& entry) {
+    m_entries.emplace(entry._class, entry);
+}
+
+CCObject* ObjectFactory::newObject(const std::string& className) {
+    auto it = m_entries.find(className);
+    if (it == m_entries.end() || !it->second._fun) {
+        return nullptr;
+    }
+    return it->second._fun();
+}
+
+CCComponent* ObjectFactory::newComponent(const std::string& className) {
+    return dynamic_cast<CCComponent*>(newObject(componentClassFor(className)));
+}
+
+ui::Widget* ObjectFactory::newWidget(const std::string& className) {
+    return dynamic_cast<ui::Widget*>(newObject(widgetClassFor(className)));
+}
+
+WidgetReaderProtocol* ObjectFactory::newWidgetReader(const std::string& className) {
+    return dynamic_cast<WidgetReaderProtocol*>(newObject(className));
+}
+
+} // namespace extension
+} // namespace engine
