@@ -1,0 +1,804 @@
+#include "extensions/node_graph/CCBReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "CCDirector.h"
+#include "base_nodes/CCNode.h"
+#include "cocoa/CCInteger.h"
+#include "cocoa/CCString.h"
+#include "extensions/controls/retained.h"
+#include "extensions/node_graph/CCBAnimationManager.h"
+#include "extensions/node_graph/CCBCallbackInterfaces.h"
+#include "extensions/node_graph/CCBFileLoader.h"
+#include "extensions/node_graph/CCBSequence.h"
+#include "extensions/node_graph/CCBValue.h"
+#include "extensions/node_graph/CCData.h"
+#include "extensions/node_graph/CCNodeLoader.h"
+#include "extensions/node_graph/CCNodeLoaderLibrary.h"
+#include "platform/CCCommon.h"
+#include "platform/CCFileUtils.h"
+#include "sprite_nodes/CCSpriteFrame.h"
+#include "sprite_nodes/CCSpriteFrameCache.h"
+#include "textures/CCTexture2D.h"
+#include "textures/CCTextureCache.h"
+
+namespace engine {
+namespace extension {
+
+namespace {
+
+float s_resolutionScale = 1.0f;
+
+CCArray* newArray() {
+    CCArray* array = new CCArray();
+    array->init();
+    return array;
+}
+
+CCArray* stringArray(const std::vector<std::string>& names) {
+    CCArray* array = CCArray::createWithCapacity(static_cast<unsigned int>(names.size()));
+    for (const std::string& name : names)
+        array->addObject(CCString::create(name));
+    return array;
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The bytes of a file through the file utilities, or false.
+bool readWholeFile(const std::string& fullPath, std::vector<unsigned char>& out) {
+    unsigned long size = 0;
+    unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "rb", &size);
+    if (!bytes)
+        return false;
+    out.assign(bytes, bytes + size);
+    delete[] bytes;
+    return size > 0;
+}
+
+} // namespace
+
+CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
+                     CCBMemberVariableAssigner* pCCBMemberVariableAssigner,
+                     CCBSelectorResolver* pCCBSelectorResolver, CCNodeLoaderListener* pCCNodeLoaderListener)
+    : m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
+      m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver) {
+    CC_SAFE_RETAIN(m_pCCNodeLoaderLibrary);
+    init();
+}
+
+CCBReader::CCBReader(CCBReader* pCCBReader)
+    : m_loadedSpriteSheets(pCCBReader->m_loadedSpriteSheets),
+      m_pCCNodeLoaderLibrary(pCCBReader->m_pCCNodeLoaderLibrary),
+      m_pCCNodeLoaderListener(pCCBReader->m_pCCNodeLoaderListener),
+      m_pCCBMemberVariableAssigner(pCCBReader->m_pCCBMemberVariableAssigner),
+      m_pCCBSelectorResolver(pCCBReader->m_pCCBSelectorResolver), m_ccbRootPath(pCCBReader->m_ccbRootPath) {
+    CC_SAFE_RETAIN(m_pCCNodeLoaderLibrary);
+    init();
+}
+
+CCBReader::CCBReader() {
+    init();
+}
+
+CCBReader::~CCBReader() {
+    CC_SAFE_RELEASE(m_pOwner);
+    CC_SAFE_RELEASE(m_pData);
+    CC_SAFE_RELEASE(m_pCCNodeLoaderLibrary);
+    CC_SAFE_RELEASE(m_pOwnerOutletNodes);
+    CC_SAFE_RELEASE(m_pOwnerCallbackNodes);
+    CC_SAFE_RELEASE(m_pOwnerOwnerCallbackControlEvents);
+    CC_SAFE_RELEASE(m_pNodesWithAnimationManagers);
+    CC_SAFE_RELEASE(m_pAnimationManagersForNodes);
+    CC_SAFE_RELEASE(m_pAnimationManager);
+}
+
+bool CCBReader::init() {
+    if (!m_pOwnerOutletNodes) {
+        m_pOwnerOutletNodes = newArray();
+        m_pOwnerCallbackNodes = newArray();
+        m_pOwnerOwnerCallbackControlEvents = newArray();
+    }
+    CCBAnimationManager* manager = new CCBAnimationManager();
+    manager->setRootContainerSize(CCDirector::sharedDirector()->getWinSize());
+    setAnimationManager(manager);
+    manager->release();
+    return true;
+}
+
+void CCBReader::setAnimationManager(CCBAnimationManager* pAnimationManager) {
+    assignRetained(m_pAnimationManager, pAnimationManager);
+}
+
+void CCBReader::setResolutionScale(float scale) {
+    s_resolutionScale = scale;
+}
+
+float CCBReader::getResolutionScale() {
+    return s_resolutionScale;
+}
+
+void CCBReader::fail(const char* why) {
+    if (!m_bFailed && why)
+        CCLog("CCBReader: %s", why);
+    m_bFailed = true;
+}
+
+bool CCBReader::hasBytes(unsigned long count) const {
+    return m_pBytes && m_nCurrentByte >= 0 && static_cast<unsigned long>(m_nCurrentByte) <= m_nSize &&
+           m_nSize - static_cast<unsigned long>(m_nCurrentByte) >= count;
+}
+
+CCNode* CCBReader::load(const char* pCCBFileName) {
+    return load(pCCBFileName, nullptr);
+}
+
+CCNode* CCBReader::load(const char* pCCBFileName, CCObject* pOwner) {
+    return load(pCCBFileName, pOwner, CCDirector::sharedDirector()->getWinSize());
+}
+
+CCNode* CCBReader::load(const char* pCCBFileName, CCObject* pOwner, const CCSize& parentSize) {
+    if (!pCCBFileName || !*pCCBFileName)
+        return nullptr;
+    std::string name = pCCBFileName;
+    if (!endsWith(name, ".ccbi"))
+        name += ".ccbi";
+    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(name.c_str());
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(fullPath, bytes))
+        return nullptr;
+    CCData* data = new CCData(bytes.data(), bytes.size());
+    m_documentChain.assign(1, fullPath);
+    CCNode* ret = loadFromData(data, pOwner, parentSize);
+    data->release();
+    return ret;
+}
+
+CCNode* CCBReader::loadFromData(CCData* pData, CCObject* pOwner, const CCSize& parentSize) {
+    if (!pData)
+        return nullptr;
+    // A reader used for a second document starts it with a manager of its own: the first one's
+    // root may be gone by now.
+    if (m_pAnimationManager->getRootNode()) {
+        CCBAnimationManager* manager = new CCBAnimationManager();
+        setAnimationManager(manager);
+        manager->release();
+    }
+    assignRetained(m_pData, pData);
+    m_pBytes = pData->getBytes();
+    m_nSize = pData->getSize();
+    m_nCurrentByte = 0;
+    m_nCurrentBit = 0;
+    m_bFailed = false;
+    assignRetained(m_pOwner, pOwner);
+    m_pAnimationManager->setRootContainerSize(parentSize);
+    m_pAnimationManager->setOwner(pOwner);
+
+    CCDictionary* animationManagers = CCDictionary::create();
+    CCNode* root = readFileWithCleanUp(true, animationManagers);
+    if (!root)
+        return nullptr;
+
+    if (m_pAnimationManager->getAutoPlaySequenceId() != -1 && !m_bJSControlled)
+        m_pAnimationManager->runAnimationsForSequenceIdTweenDuration(
+            m_pAnimationManager->getAutoPlaySequenceId(), 0);
+
+    if (m_bJSControlled) {
+        CC_SAFE_RELEASE(m_pNodesWithAnimationManagers);
+        CC_SAFE_RELEASE(m_pAnimationManagersForNodes);
+        m_pNodesWithAnimationManagers = newArray();
+        m_pAnimationManagersForNodes = newArray();
+    }
+
+    CCDictElement* entry = nullptr;
+    CCDICT_FOREACH(animationManagers, entry) {
+        CCBAnimationManager* manager = static_cast<CCBAnimationManager*>(entry->getObject());
+        CCNode* node = manager->getRootNode();
+        node->setUserObject(manager);
+        if (m_bJSControlled) {
+            m_pNodesWithAnimationManagers->addObject(node);
+            m_pAnimationManagersForNodes->addObject(manager);
+        }
+    }
+    return root;
+}
+
+CCNode* CCBReader::readFileWithCleanUp(bool bCleanUp, CCDictionary* am) {
+    if (!readHeader() || !readStringCache() || !readSequences())
+        return nullptr;
+    setAnimationManagers(am);
+
+    CCNode* root = readNodeGraph(nullptr);
+    if (m_bFailed || !root)
+        return nullptr;
+    if (am)
+        am->setObject(m_pAnimationManager, ccbNodeKey(root));
+    if (bCleanUp)
+        cleanUpNodeGraph(root, 0);
+    return root;
+}
+
+void CCBReader::cleanUpNodeGraph(CCNode* pNode, int depth) {
+    pNode->setUserObject(nullptr);
+    // Documents nest at most kMaxNestedDocuments deep with kMaxNodeDepth levels each.
+    if (depth > kMaxNodeDepth * (kMaxNestedDocuments + 1))
+        return;
+    CCObject* child = nullptr;
+    CCARRAY_FOREACH(pNode->getChildren(), child) {
+        cleanUpNodeGraph(static_cast<CCNode*>(child), depth + 1);
+    }
+}
+
+bool CCBReader::readHeader() {
+    if (!m_pBytes || m_nSize == 0)
+        return false;
+    if (!hasBytes(4))
+        return false;
+    const unsigned char* p = m_pBytes + m_nCurrentByte;
+    const unsigned int magic = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned int>(p[3]) << 24);
+    if (magic != 0x63636269u)
+        return false;
+    m_nCurrentByte += 4;
+
+    const int version = readInt(false);
+    if (m_bFailed)
+        return false;
+    if (version != kCCBVersion) {
+        CCLog("WARNING! Incompatible ccbi file version (file: %d reader: %d)", version, kCCBVersion);
+        return false;
+    }
+    m_bJSControlled = readBool();
+    m_pAnimationManager->setScriptControlled(m_bJSControlled);
+    return !m_bFailed;
+}
+
+bool CCBReader::readStringCache() {
+    m_stringCache.clear();
+    // Each string takes at least its two length bytes.
+    const unsigned int count = readCount();
+    if (m_bFailed || !hasBytes(2ul * count)) {
+        fail("the string cache runs past the end of the document");
+        return false;
+    }
+    m_stringCache.reserve(count);
+    for (unsigned int i = 0; i < count && !m_bFailed; ++i)
+        m_stringCache.push_back(readUTF8());
+    return !m_bFailed;
+}
+
+bool CCBReader::readSequences() {
+    CCArray* sequences = m_pAnimationManager->getSequences();
+    const unsigned int count = readCount();
+    for (unsigned int i = 0; i < count && !m_bFailed; ++i) {
+        CCBSequence* seq = new CCBSequence();
+        seq->autorelease();
+        seq->setDuration(readFloat());
+        seq->setName(readCachedString().c_str());
+        seq->setSequenceId(readInt(false));
+        seq->setChainedSequenceId(readInt(true));
+        if (!readCallbackKeyframesForSeq(seq) || !readSoundKeyframesForSeq(seq))
+            return false;
+        sequences->addObject(seq);
+    }
+    m_pAnimationManager->setAutoPlaySequenceId(readInt(true));
+    return !m_bFailed;
+}
+
+bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* seq) {
+    const unsigned int count = readCount();
+    if (m_bFailed || count == 0)
+        return !m_bFailed;
+    CCBSequenceProperty* channel = new CCBSequenceProperty();
+    channel->autorelease();
+    for (unsigned int i = 0; i < count && !m_bFailed; ++i) {
+        const float time = readFloat();
+        const std::string name = readCachedString();
+        const int type = readInt(false);
+        CCArray* value = CCArray::create();
+        value->addObject(CCString::create(name));
+        value->addObject(CCString::createWithFormat("%d", type));
+        if (m_bJSControlled)
+            m_pAnimationManager->getKeyframeCallbacks()->addObject(
+                CCString::createWithFormat("%d:%s", type, name.c_str()));
+        CCBKeyframe* kf = new CCBKeyframe();
+        kf->autorelease();
+        kf->setTime(time);
+        kf->setValue(value);
+        channel->getKeyframes()->addObject(kf);
+    }
+    seq->setCallbackChannel(channel);
+    return !m_bFailed;
+}
+
+bool CCBReader::readSoundKeyframesForSeq(CCBSequence* seq) {
+    const unsigned int count = readCount();
+    if (m_bFailed || count == 0)
+        return !m_bFailed;
+    CCBSequenceProperty* channel = new CCBSequenceProperty();
+    channel->autorelease();
+    for (unsigned int i = 0; i < count && !m_bFailed; ++i) {
+        const float time = readFloat();
+        const std::string file = readCachedString();
+        const float pitch = readFloat();
+        const float pan = readFloat();
+        const float gain = readFloat();
+        CCArray* value = CCArray::create();
+        value->addObject(CCString::create(file));
+        value->addObject(CCString::createWithFormat("%f", pitch));
+        value->addObject(CCString::createWithFormat("%f", pan));
+        value->addObject(CCString::createWithFormat("%f", gain));
+        CCBKeyframe* kf = new CCBKeyframe();
+        kf->autorelease();
+        kf->setTime(time);
+        kf->setValue(value);
+        channel->getKeyframes()->addObject(kf);
+    }
+    seq->setSoundChannel(channel);
+    return !m_bFailed;
+}
+
+unsigned char CCBReader::readByte() {
+    if (m_bFailed || !hasBytes(1)) {
+        fail("the document ends inside a field");
+        return 0;
+    }
+    return m_pBytes[m_nCurrentByte++];
+}
+
+bool CCBReader::readBool() {
+    return readByte() != 0;
+}
+
+bool CCBReader::getBit() {
+    if (m_bFailed || !hasBytes(1)) {
+        fail("the document ends inside a number");
+        return false;
+    }
+    const bool bit = (m_pBytes[m_nCurrentByte] & (1 << m_nCurrentBit)) != 0;
+    if (++m_nCurrentBit >= 8) {
+        m_nCurrentBit = 0;
+        ++m_nCurrentByte;
+    }
+    return bit;
+}
+
+void CCBReader::alignBits() {
+    if (m_nCurrentBit) {
+        m_nCurrentBit = 0;
+        ++m_nCurrentByte;
+    }
+}
+
+int CCBReader::readInt(bool pSigned) {
+    // Elias gamma: n zero bits, a one, then n more bits most significant first.
+    int numBits = 0;
+    while (!getBit()) {
+        if (m_bFailed)
+            return 0;
+        // A 32-bit value never needs more; longer runs come from a corrupt document.
+        if (++numBits > 32) {
+            fail("a number in the document is too long");
+            return 0;
+        }
+    }
+    unsigned long long current = 0;
+    for (int a = numBits - 1; a >= 0; --a) {
+        if (getBit())
+            current |= 1ull << a;
+        if (m_bFailed)
+            return 0;
+    }
+    current |= 1ull << numBits;
+
+    long long num;
+    if (pSigned) {
+        const long long s = static_cast<long long>(current % 2);
+        num = s ? static_cast<long long>(current / 2) : -static_cast<long long>(current / 2);
+    } else {
+        num = static_cast<long long>(current) - 1;
+    }
+    alignBits();
+    return static_cast<int>(num);
+}
+
+float CCBReader::readFloat() {
+    const unsigned char type = readByte();
+    switch (type) {
+    case kCCBFloatType0:
+        return 0.0f;
+    case kCCBFloatType1:
+        return 1.0f;
+    case kCCBFloatTypeMinus1:
+        return -1.0f;
+    case kCCBFloatType05:
+        return 0.5f;
+    case kCCBFloatTypeInteger:
+        return static_cast<float>(readInt(true));
+    default: {
+        if (m_bFailed || !hasBytes(4)) {
+            fail("the document ends inside a number");
+            return 0.0f;
+        }
+        const unsigned char* p = m_pBytes + m_nCurrentByte;
+        const uint32_t bits = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+        float f;
+        std::memcpy(&f, &bits, sizeof(f));
+        m_nCurrentByte += 4;
+        return f;
+    }
+    }
+}
+
+std::string CCBReader::readUTF8() {
+    if (m_bFailed || !hasBytes(2)) {
+        fail("the document ends inside a string");
+        return std::string();
+    }
+    const unsigned int length = (m_pBytes[m_nCurrentByte] << 8) | m_pBytes[m_nCurrentByte + 1];
+    m_nCurrentByte += 2;
+    if (!hasBytes(length)) {
+        fail("a string runs past the end of the document");
+        return std::string();
+    }
+    const char* start = reinterpret_cast<const char*>(m_pBytes + m_nCurrentByte);
+    const size_t text = strnlen(start, length);
+    m_nCurrentByte += length;
+    return std::string(start, text);
+}
+
+std::string CCBReader::readCachedString() {
+    const int index = readInt(false);
+    if (m_bFailed)
+        return std::string();
+    if (index < 0 || static_cast<size_t>(index) >= m_stringCache.size()) {
+        fail("a name points outside the string cache");
+        return std::string();
+    }
+    return m_stringCache[static_cast<size_t>(index)];
+}
+
+unsigned int CCBReader::readCount() {
+    const int count = readInt(false);
+    if (m_bFailed)
+        return 0;
+    if (count < 0 || !hasBytes(static_cast<unsigned long>(count))) {
+        fail("a count is larger than the rest of the document");
+        return 0;
+    }
+    return static_cast<unsigned int>(count);
+}
+
+CCBKeyframe* CCBReader::readKeyframe(int type) {
+    CCBKeyframe* keyframe = new CCBKeyframe();
+    keyframe->autorelease();
+    keyframe->setTime(readFloat());
+    const int easingType = readInt(false);
+    float easingOpt = 0.0f;
+    if (easingType >= 2 && easingType <= 7)
+        easingOpt = readFloat();
+    keyframe->setEasingType(easingType);
+    keyframe->setEasingOpt(easingOpt);
+
+    CCObject* value = nullptr;
+    switch (type) {
+    case kCCBPropTypeCheck:
+        value = CCBValue::create(readBool());
+        break;
+    case kCCBPropTypeByte:
+        value = CCBValue::create(readByte());
+        break;
+    case kCCBPropTypeColor3: {
+        const unsigned char r = readByte();
+        const unsigned char g = readByte();
+        const unsigned char b = readByte();
+        value = ccColor3BWapper::create(ccc3(r, g, b));
+        break;
+    }
+    case kCCBPropTypeDegrees:
+        value = CCBValue::create(readFloat());
+        break;
+    case kCCBPropTypeScaleLock:
+    case kCCBPropTypePosition:
+    case kCCBPropTypeFloatXY: {
+        const float a = readFloat();
+        const float b = readFloat();
+        value = CCArray::create(CCBValue::create(a), CCBValue::create(b), nullptr);
+        break;
+    }
+    case kCCBPropTypeSpriteFrame: {
+        const std::string sheet = readCachedString();
+        const std::string file = readCachedString();
+        if (!m_bFailed)
+            value = loadSpriteFrame(sheet, file);
+        break;
+    }
+    default:
+        break;
+    }
+    keyframe->setValue(value);
+    return keyframe;
+}
+
+CCSpriteFrame* CCBReader::loadSpriteFrame(const std::string& sheet, const std::string& file) {
+    if (sheet.empty()) {
+        const std::string path = m_ccbRootPath + file;
+        CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(path.c_str());
+        if (!texture)
+            return nullptr;
+        CCRect bounds(0, 0, texture->getContentSize().width, texture->getContentSize().height);
+        return CCSpriteFrame::createWithTexture(texture, bounds);
+    }
+    const std::string sheetPath = m_ccbRootPath + sheet;
+    CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
+    if (m_loadedSpriteSheets.insert(sheetPath).second)
+        frames->addSpriteFramesWithFile(sheetPath.c_str());
+    return frames->spriteFrameByName(file.c_str());
+}
+
+CCNode* CCBReader::readNodeGraph(CCNode* pParent) {
+    if (m_nNodeDepth >= kMaxNodeDepth) {
+        fail("node records nest too deep");
+        return nullptr;
+    }
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_nNodeDepth);
+
+    const std::string className = readCachedString();
+    std::string controllerName;
+    if (m_bJSControlled)
+        controllerName = readCachedString();
+    const int memberVarAssignmentType = readInt(false);
+    std::string memberVarAssignmentName;
+    if (memberVarAssignmentType != kCCBTargetTypeNone)
+        memberVarAssignmentName = readCachedString();
+    if (m_bFailed)
+        return nullptr;
+
+    CCNodeLoader* loader =
+        m_pCCNodeLoaderLibrary ? m_pCCNodeLoaderLibrary->getCCNodeLoader(className.c_str()) : nullptr;
+    if (!loader) {
+        CCLog("no corresponding node loader for %s", className.c_str());
+        // The rest of the record cannot be skipped without its loader: the document ends here.
+        fail(nullptr);
+        return nullptr;
+    }
+
+    CCNode* node = loader->loadCCNode(pParent, this);
+    if (!node) {
+        fail("a loader made no node");
+        return nullptr;
+    }
+    if (!m_pAnimationManager->getRootNode())
+        m_pAnimationManager->setRootNode(node);
+    if (m_bJSControlled && node == m_pAnimationManager->getRootNode())
+        m_pAnimationManager->setDocumentControllerName(controllerName);
+
+    // Animated properties.
+    CCDictionary* seqs = CCDictionary::create();
+    std::set<std::string> animatedProps;
+    const unsigned int numSequences = readCount();
+    for (unsigned int i = 0; i < numSequences && !m_bFailed; ++i) {
+        const int seqId = readInt(false);
+        CCDictionary* seqNodeProps = CCDictionary::create();
+        const unsigned int numProps = readCount();
+        for (unsigned int j = 0; j < numProps && !m_bFailed; ++j) {
+            CCBSequenceProperty* seqProp = new CCBSequenceProperty();
+            seqProp->autorelease();
+            seqProp->setName(readCachedString().c_str());
+            seqProp->setType(readInt(false));
+            animatedProps.insert(seqProp->getName());
+            const unsigned int numKeyframes = readCount();
+            for (unsigned int k = 0; k < numKeyframes && !m_bFailed; ++k)
+                seqProp->getKeyframes()->addObject(readKeyframe(seqProp->getType()));
+            seqNodeProps->setObject(seqProp, seqProp->getName());
+        }
+        seqs->setObject(seqNodeProps, seqId);
+    }
+    if (m_bFailed)
+        return nullptr;
+    if (seqs->count() > 0)
+        m_pAnimationManager->addNode(node, seqs);
+
+    m_pAnimatedProps = &animatedProps;
+    loader->parseProperties(node, pParent, this);
+    m_pAnimatedProps = nullptr;
+    if (m_bFailed)
+        return nullptr;
+
+    bool isCCBFileNode = false;
+    if (CCBFile* ccbFileNode = dynamic_cast<CCBFile*>(node)) {
+        if (CCNode* embedded = ccbFileNode->getCCBFileNode()) {
+            embedded->setPosition(ccbFileNode->getPosition());
+            embedded->setRotation(ccbFileNode->getRotation());
+            embedded->setScaleX(ccbFileNode->getScaleX());
+            embedded->setScaleY(ccbFileNode->getScaleY());
+            embedded->setTag(ccbFileNode->getTag());
+            embedded->setVisible(true);
+            m_pAnimationManager->moveAnimationsFromNode(ccbFileNode, embedded);
+            // The placeholder was the nested root's only owner.
+            embedded->retain();
+            embedded->autorelease();
+            ccbFileNode->setCCBFileNode(nullptr);
+            node = embedded;
+            isCCBFileNode = true;
+        }
+    }
+
+    // Outlet.
+    if (memberVarAssignmentType != kCCBTargetTypeNone) {
+        if (m_bJSControlled) {
+            if (memberVarAssignmentType == kCCBTargetTypeDocumentRoot) {
+                m_pAnimationManager->addDocumentOutletName(memberVarAssignmentName);
+                m_pAnimationManager->addDocumentOutletNode(node);
+            } else {
+                addOwnerOutletName(memberVarAssignmentName);
+                addOwnerOutletNode(node);
+            }
+        } else {
+            CCObject* target = nullptr;
+            if (memberVarAssignmentType == kCCBTargetTypeDocumentRoot)
+                target = m_pAnimationManager->getRootNode();
+            else if (memberVarAssignmentType == kCCBTargetTypeOwner)
+                target = m_pOwner;
+            if (target) {
+                CCBMemberVariableAssigner* assigner = dynamic_cast<CCBMemberVariableAssigner*>(target);
+                const bool assigned =
+                    assigner && assigner->assignMemberVariable(target, memberVarAssignmentName.c_str(), node);
+                if (!assigned && m_pCCBMemberVariableAssigner)
+                    m_pCCBMemberVariableAssigner->assignMemberVariable(target,
+                                                                       memberVarAssignmentName.c_str(), node);
+            }
+        }
+    }
+
+    // Custom properties.
+    CCDictionary* customProperties = loader->getCustomProperties();
+    if (customProperties->count() > 0 && !m_bJSControlled) {
+        if (CCBMemberVariableAssigner* nodeAssigner = dynamic_cast<CCBMemberVariableAssigner*>(node)) {
+            CCDictElement* element = nullptr;
+            CCDICT_FOREACH(customProperties, element) {
+                CCBValue* value = static_cast<CCBValue*>(element->getObject());
+                const bool taken = nodeAssigner->assignCustomProperty(node, element->getStrKey(), value);
+                if (!taken && m_pCCBMemberVariableAssigner)
+                    m_pCCBMemberVariableAssigner->assignCustomProperty(node, element->getStrKey(), value);
+            }
+        }
+    }
+
+    // Children.
+    const unsigned int numChildren = readCount();
+    for (unsigned int i = 0; i < numChildren && !m_bFailed; ++i) {
+        CCNode* child = readNodeGraph(node);
+        if (child)
+            node->addChild(child);
+    }
+    if (m_bFailed)
+        return nullptr;
+
+    if (!isCCBFileNode) {
+        if (CCNodeLoaderListener* listener = dynamic_cast<CCNodeLoaderListener*>(node))
+            listener->nodeLoaded(node, loader);
+        else if (m_pCCNodeLoaderListener)
+            m_pCCNodeLoaderListener->nodeLoaded(node, loader);
+    }
+    return node;
+}
+
+CCNode* CCBReader::readNestedDocument(const std::string& path, CCNode* pParent) {
+    if (m_documentChain.size() >= static_cast<size_t>(kMaxNestedDocuments)) {
+        CCLog("CCBReader: %s nests deeper than %d documents; not read", path.c_str(), kMaxNestedDocuments);
+        return nullptr;
+    }
+    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str());
+    if (std::find(m_documentChain.begin(), m_documentChain.end(), fullPath) != m_documentChain.end()) {
+        CCLog("CCBReader: %s embeds itself; not read again", path.c_str());
+        return nullptr;
+    }
+    std::vector<unsigned char> bytes;
+    if (!readWholeFile(fullPath, bytes))
+        return nullptr;
+
+    CCBReader* reader = new CCBReader(this);
+    reader->autorelease();
+    reader->m_documentChain = m_documentChain;
+    reader->m_documentChain.push_back(fullPath);
+    reader->m_nNodeDepth = m_nNodeDepth;
+    reader->getAnimationManager()->setRootContainerSize(
+        pParent ? pParent->getContentSize() : m_pAnimationManager->getRootContainerSize());
+    reader->m_pData = new CCData(bytes.data(), bytes.size());
+    reader->m_pBytes = reader->m_pData->getBytes();
+    reader->m_nSize = reader->m_pData->getSize();
+    reader->m_nCurrentByte = 0;
+    reader->m_nCurrentBit = 0;
+    assignRetained(reader->m_pOwner, m_pOwner);
+    reader->getAnimationManager()->setOwner(m_pOwner);
+
+    CCNode* ret = reader->readFileWithCleanUp(false, m_pAnimationManagers);
+    if (reader->hasFailed()) {
+        fail(nullptr);
+        return nullptr;
+    }
+    if (ret && reader->getAnimationManager()->getAutoPlaySequenceId() != -1)
+        reader->getAnimationManager()->runAnimationsForSequenceIdTweenDuration(
+            reader->getAnimationManager()->getAutoPlaySequenceId(), 0);
+
+    if (m_bJSControlled && reader->isScriptControlled() && !m_pOwner) {
+        const size_t callbacks =
+            std::min<size_t>(reader->m_ownerCallbackNames.size(), reader->m_pOwnerCallbackNodes->count());
+        for (size_t i = 0; i < callbacks; ++i) {
+            addOwnerCallbackName(reader->m_ownerCallbackNames[i]);
+            addOwnerCallbackNode(static_cast<CCNode*>(
+                reader->m_pOwnerCallbackNodes->objectAtIndex(static_cast<unsigned int>(i))));
+        }
+        const size_t outlets =
+            std::min<size_t>(reader->m_ownerOutletNames.size(), reader->m_pOwnerOutletNodes->count());
+        for (size_t i = 0; i < outlets; ++i) {
+            addOwnerOutletName(reader->m_ownerOutletNames[i]);
+            addOwnerOutletNode(static_cast<CCNode*>(
+                reader->m_pOwnerOutletNodes->objectAtIndex(static_cast<unsigned int>(i))));
+        }
+    }
+    return ret;
+}
+
+std::string CCBReader::lastPathComponent(const char* pPath) {
+    const std::string path = pPath ? pPath : "";
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string CCBReader::deletePathExtension(const char* pPath) {
+    const std::string path = pPath ? pPath : "";
+    const size_t dot = path.find_last_of('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
+}
+
+void CCBReader::addOwnerOutletName(std::string name) {
+    m_ownerOutletNames.push_back(name);
+}
+
+void CCBReader::addOwnerOutletNode(CCNode* node) {
+    if (node)
+        m_pOwnerOutletNodes->addObject(node);
+}
+
+void CCBReader::addOwnerCallbackName(std::string name) {
+    m_ownerCallbackNames.push_back(name);
+}
+
+void CCBReader::addOwnerCallbackNode(CCNode* node) {
+    if (node)
+        m_pOwnerCallbackNodes->addObject(node);
+}
+
+void CCBReader::addOwnerCallbackControlEvents(unsigned int type) {
+    m_pOwnerOwnerCallbackControlEvents->addObject(CCInteger::create(static_cast<int>(type)));
+}
+
+void CCBReader::addDocumentCallbackName(std::string name) {
+    m_pAnimationManager->addDocumentCallbackName(name);
+}
+
+void CCBReader::addDocumentCallbackNode(CCNode* node) {
+    m_pAnimationManager->addDocumentCallbackNode(node);
+}
+
+void CCBReader::addDocumentCallbackControlEvents(unsigned int eventType) {
+    m_pAnimationManager->addDocumentCallbackControlEvents(eventType);
+}
+
+CCArray* CCBReader::getOwnerOutletNames() {
+    return stringArray(m_ownerOutletNames);
+}
+
+CCArray* CCBReader::getOwnerCallbackNames() {
+    return stringArray(m_ownerCallbackNames);
+}
+
+} // namespace extension
+} // namespace engine

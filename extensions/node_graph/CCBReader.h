@@ -1,0 +1,188 @@
+#ifndef EXTENSIONS_NODE_GRAPH_CCBREADER_H
+#define EXTENSIONS_NODE_GRAPH_CCBREADER_H
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cocoa/CCArray.h"
+#include "cocoa/CCDictionary.h"
+#include "cocoa/CCGeometry.h"
+#include "cocoa/CCObject.h"
+
+namespace engine {
+
+class CCNode;
+class CCSpriteFrame;
+
+namespace extension {
+
+class CCBAnimationManager;
+class CCBKeyframe;
+class CCBMemberVariableAssigner;
+class CCBSelectorResolver;
+class CCBSequence;
+class CCData;
+class CCNodeLoader;
+class CCNodeLoaderLibrary;
+class CCNodeLoaderListener;
+
+#define kCCBVersion 5
+
+enum { kCCBTargetTypeNone = 0, kCCBTargetTypeDocumentRoot = 1, kCCBTargetTypeOwner = 2 };
+
+enum {
+    kCCBFloatType0 = 0,
+    kCCBFloatType1,
+    kCCBFloatTypeMinus1,
+    kCCBFloatType05,
+    kCCBFloatTypeInteger,
+    kCCBFloatTypeFull,
+};
+
+enum {
+    kCCBPlatformAll = 0,
+    kCCBPlatformIOS,
+    kCCBPlatformMac,
+};
+
+// Reads one binary node-graph document (".ccbi") into a tree of nodes, with one animation manager
+// per document. Every read is checked against the end of the data: a truncated or corrupt document
+// makes the load give null. Main thread only.
+class CCBReader : public CCObject {
+public:
+    CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
+              CCBMemberVariableAssigner* pCCBMemberVariableAssigner = nullptr,
+              CCBSelectorResolver* pCCBSelectorResolver = nullptr,
+              CCNodeLoaderListener* pCCNodeLoaderListener = nullptr);
+    // For a nested document.
+    explicit CCBReader(CCBReader* pCCBReader);
+    CCBReader();
+    ~CCBReader() override;
+    CCBReader(const CCBReader&) = delete;
+    CCBReader& operator=(const CCBReader&) = delete;
+
+    bool init();
+
+    CCNode* load(const char* pCCBFileName);
+    CCNode* load(const char* pCCBFileName, CCObject* pOwner);
+    CCNode* load(const char* pCCBFileName, CCObject* pOwner, const CCSize& parentSize);
+    CCNode* loadFromData(CCData* pData, CCObject* pOwner, const CCSize& parentSize);
+    CCNode* readFileWithCleanUp(bool bCleanUp, CCDictionary* am);
+
+    // Stream operations. Past the end of the data they give 0 or "" and mark the read failed.
+    int readInt(bool pSigned);
+    float readFloat();
+    bool readBool();
+    unsigned char readByte();
+    std::string readCachedString();
+    // A length-prefixed string at the current position; empty without data or past its end.
+    std::string readUTF8();
+    // A count of records that each take at least one byte; more than the bytes left fails the read.
+    unsigned int readCount();
+    // True once a read ran past the data or met a malformed field.
+    bool hasFailed() const { return m_bFailed; }
+    // True while the reader holds a document.
+    bool hasData() const { return m_pBytes != nullptr; }
+    void fail(const char* why);
+
+    // A frame of a sprite sheet, or a whole image when the sheet name is empty; null when missing.
+    CCSpriteFrame* loadSpriteFrame(const std::string& sheet, const std::string& file);
+
+    static std::string lastPathComponent(const char* pString);
+    static std::string deletePathExtension(const char* pString);
+
+    const std::string& getCCBRootPath() const { return m_ccbRootPath; }
+    void setCCBRootPath(const char* pCCBRootPath) { m_ccbRootPath = pCCBRootPath ? pCCBRootPath : ""; }
+    CCObject* getOwner() { return m_pOwner; }
+    CCBAnimationManager* getAnimationManager() { return m_pAnimationManager; }
+    void setAnimationManager(CCBAnimationManager* pAnimationManager);
+    CCDictionary* getAnimationManagers() { return m_pAnimationManagers; }
+    // Not retained: the dictionary belongs to the load.
+    void setAnimationManagers(CCDictionary* x) { m_pAnimationManagers = x; }
+    std::set<std::string>* getAnimatedProperties() { return m_pAnimatedProps; }
+    std::set<std::string>& getLoadedSpriteSheet() { return m_loadedSpriteSheets; }
+    CCBMemberVariableAssigner* getCCBMemberVariableAssigner() { return m_pCCBMemberVariableAssigner; }
+    CCBSelectorResolver* getCCBSelectorResolver() { return m_pCCBSelectorResolver; }
+    bool isScriptControlled() const { return m_bJSControlled; }
+
+    void addOwnerOutletName(std::string name);
+    void addOwnerOutletNode(CCNode* node);
+    void addOwnerCallbackName(std::string name);
+    void addOwnerCallbackNode(CCNode* node);
+    void addOwnerCallbackControlEvents(unsigned int type);
+    void addDocumentCallbackName(std::string name);
+    void addDocumentCallbackNode(CCNode* node);
+    void addDocumentCallbackControlEvents(unsigned int eventType);
+    CCArray* getOwnerOutletNames();
+    CCArray* getOwnerCallbackNames();
+    CCArray* getOwnerOutletNodes() { return m_pOwnerOutletNodes; }
+    CCArray* getOwnerCallbackNodes() { return m_pOwnerCallbackNodes; }
+    CCArray* getOwnerCallbackControlEvents() { return m_pOwnerOwnerCallbackControlEvents; }
+    CCArray* getNodesWithAnimationManagers() { return m_pNodesWithAnimationManagers; }
+    CCArray* getAnimationManagersForNodes() { return m_pAnimationManagersForNodes; }
+
+    static void setResolutionScale(float scale);
+    static float getResolutionScale();
+
+    // Reads a nested document's bytes with this reader as parent; null when it cannot be read,
+    // nests too deep or is already being read further up.
+    CCNode* readNestedDocument(const std::string& path, CCNode* pParent);
+
+    // How deep nested documents may go.
+    static const int kMaxNestedDocuments = 16;
+    // How deep node records may nest, nested documents included.
+    static const int kMaxNodeDepth = 256;
+
+private:
+    bool readHeader();
+    bool readStringCache();
+    bool readSequences();
+    bool readCallbackKeyframesForSeq(CCBSequence* seq);
+    bool readSoundKeyframesForSeq(CCBSequence* seq);
+    CCNode* readNodeGraph(CCNode* pParent);
+    CCBKeyframe* readKeyframe(int type);
+    bool getBit();
+    void alignBits();
+    bool hasBytes(unsigned long count) const;
+    void cleanUpNodeGraph(CCNode* pNode, int depth);
+
+    CCData* m_pData = nullptr;
+    unsigned char* m_pBytes = nullptr;
+    unsigned long m_nSize = 0;
+    long m_nCurrentByte = -1;
+    int m_nCurrentBit = -1;
+    bool m_bFailed = false;
+    int m_nNodeDepth = 0;
+
+    std::vector<std::string> m_stringCache;
+    std::set<std::string> m_loadedSpriteSheets;
+
+    CCObject* m_pOwner = nullptr;
+    CCBAnimationManager* m_pAnimationManager = nullptr;
+    CCDictionary* m_pAnimationManagers = nullptr;
+    std::set<std::string>* m_pAnimatedProps = nullptr;
+
+    CCNodeLoaderLibrary* m_pCCNodeLoaderLibrary = nullptr;
+    CCNodeLoaderListener* m_pCCNodeLoaderListener = nullptr;
+    CCBMemberVariableAssigner* m_pCCBMemberVariableAssigner = nullptr;
+    CCBSelectorResolver* m_pCCBSelectorResolver = nullptr;
+
+    std::vector<std::string> m_ownerOutletNames;
+    CCArray* m_pOwnerOutletNodes = nullptr;
+    CCArray* m_pNodesWithAnimationManagers = nullptr;
+    CCArray* m_pAnimationManagersForNodes = nullptr;
+    std::vector<std::string> m_ownerCallbackNames;
+    CCArray* m_pOwnerCallbackNodes = nullptr;
+    CCArray* m_pOwnerOwnerCallbackControlEvents = nullptr;
+    std::string m_ccbRootPath;
+    bool m_bJSControlled = false;
+
+    // The files being read from the top-level document down to this one, for the nesting checks.
+    std::vector<std::string> m_documentChain;
+};
+
+} // namespace extension
+} // namespace engine
+
+#endif
