@@ -1,6 +1,7 @@
 #include "CCScheduler.h"
 
 #include "CCDirector.h"
+#include "platform/CCCommon.h"
 #include "script_support/CCScriptSupport.h"
 
 namespace engine {
@@ -78,6 +79,14 @@ void CCTimer::update(float dt) {
         m_uTimesExecuted = 0;
         return;
     }
+    // A handler may drop the last reference to this timer (a script's balanced retain and release):
+    // the timer stays alive until its own bookkeeping after the call is done.
+    retain();
+    tick(dt);
+    release();
+}
+
+void CCTimer::tick(float dt) {
     m_fElapsed += dt;
 
     if (m_bRunForever && !m_bUseDelay) {
@@ -485,6 +494,14 @@ bool CCScheduler::isTargetPaused(CCObject* pTarget) {
         return updates->second->paused;
     }
     return false;
+}
+
+void CCScheduler::setTimeScale(float fTimeScale) {
+    if (!(fTimeScale >= 0.0f && fTimeScale <= kMaxTimeScale)) {
+        CCLog("setTimeScale: %g refused", static_cast<double>(fTimeScale));
+        return;
+    }
+    m_fTimeScale = fTimeScale;
 }
 
 // -- one tick

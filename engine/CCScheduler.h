@@ -49,6 +49,7 @@ public:
     void update(float dt) override;
 
 private:
+    void tick(float dt);
     void fire();
 
     CCObject* m_pTarget = nullptr;
@@ -73,7 +74,10 @@ public:
     ~CCScheduler() override;
 
     float getTimeScale() const { return m_fTimeScale; }
-    void setTimeScale(float fTimeScale) { m_fTimeScale = fTimeScale; }
+    // Refuses (keeps the current factor) a value that is not finite, negative or above
+    // kMaxTimeScale: such a factor only makes frames stall or time run backwards.
+    void setTimeScale(float fTimeScale);
+    static constexpr float kMaxTimeScale = 1000.0f;
 
     // One tick; the director calls it once per drawn frame.
     void update(float dt) override;

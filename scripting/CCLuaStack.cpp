@@ -10,6 +10,7 @@
 #include "CCLuaObjcBridge.h"
 #include "bindings/engine/base_nodes/node_support.h"
 #include "tolua/tolua_class_fixup.h"
+#include "tolua/tolua_conversions.h"
 #include "bindings/tolua_engine.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCBool.h"
@@ -87,8 +88,9 @@ bool isEngineObjectValue(lua_State* L, int index) {
 const char kExitChunk[] = R"(
 local setmetatable, rawequal, type = setmetatable, rawequal, type
 local exitRequest = setmetatable({}, {__tostring = function() return "exit requested: the client is ending" end})
-return exitRequest, function(message)
-    if rawequal(message, exitRequest) then
+local nestedTooDeep = setmetatable({}, {__tostring = function() return "script calls nested too deeply" end})
+return nestedTooDeep, exitRequest, function(message)
+    if rawequal(message, exitRequest) or rawequal(message, nestedTooDeep) then
         return message
     end
     local report = __G__TRACKBACK__
@@ -98,6 +100,25 @@ return exitRequest, function(message)
     return report(message)
 end
 )";
+
+// Registry keys of the value that unwinds nested calls and of the error reporter.
+char kNestingErrorKey;
+char kReporterKey;
+
+// Count hook set while nested calls unwind: every script still running raises the unwinding value
+// (which the reporter passes on unreported), except the reporter itself.
+void unwindNested(lua_State* L, lua_Debug* ar) {
+    lua_getinfo(L, "f", ar);
+    lua_pushlightuserdata(L, &kReporterKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool inReporter = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    if (inReporter)
+        return;
+    lua_pushlightuserdata(L, &kNestingErrorKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_error(L);
+}
 
 // os.exit in the client. The library's exit() would run the process's exit handlers and static
 // destructors from inside the script state, while the director, the scripts and the services that
@@ -192,11 +213,17 @@ bool CCLuaStack::init() {
 
 bool CCLuaStack::installExit() {
     if (luaL_loadbufferx(m_state, kExitChunk, sizeof kExitChunk - 1, "=exit", "t") != 0 ||
-        lua_pcall(m_state, 0, 2, 0) != 0) {
+        lua_pcall(m_state, 0, 3, 0) != 0) {
         lua_settop(m_state, 0);
         return false;
     }
     m_errorReporterRef = luaL_ref(m_state, LUA_REGISTRYINDEX); // pops the reporter
+    lua_pushlightuserdata(m_state, &kNestingErrorKey);
+    lua_pushvalue(m_state, -3);
+    lua_rawset(m_state, LUA_REGISTRYINDEX);
+    lua_pushlightuserdata(m_state, &kReporterKey);
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_errorReporterRef);
+    lua_rawset(m_state, LUA_REGISTRYINDEX);
     lua_getglobal(m_state, "os");
     lua_pushlightuserdata(m_state, this);
     lua_pushvalue(m_state, -3); // the exit request
@@ -294,7 +321,7 @@ int CCLuaStack::runScriptFile(const char* filename) {
     int status = luaL_loadfilex(m_state, fullPath.c_str(), "t");
     if (status == 0)
         status = lua_pcall(m_state, 0, LUA_MULTRET, 0);
-    --m_callDepth;
+    endCall();
     if (status != 0) {
         lua_pop(m_state, 1);
         return 1;
@@ -431,6 +458,31 @@ int CCLuaStack::insertTraceback(int fn) {
     return fn;
 }
 
+bool CCLuaStack::refuseNestedCall() {
+    if (m_callDepth < kMaxCallDepth)
+        return false;
+    if (!m_unwindingNested) {
+        m_unwindingNested = true;
+        lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_errorReporterRef);
+        lua_pushfstring(m_state, "script calls nested deeper than %d", kMaxCallDepth);
+        if (lua_pcall(m_state, 1, 0, 0) != 0)
+            lua_pop(m_state, 1);
+        m_savedHook = lua_gethook(m_state);
+        m_savedHookMask = lua_gethookmask(m_state);
+        m_savedHookCount = lua_gethookcount(m_state);
+        lua_sethook(m_state, unwindNested, LUA_MASKCOUNT, 1);
+    }
+    return true;
+}
+
+void CCLuaStack::endCall() {
+    --m_callDepth;
+    if (m_callDepth == 0 && m_unwindingNested) {
+        m_unwindingNested = false;
+        lua_sethook(m_state, m_savedHook, m_savedHookMask, m_savedHookCount);
+    }
+}
+
 int CCLuaStack::execute(int numArgs) {
     if (!m_state || numArgs < 0)
         return 0;
@@ -441,7 +493,7 @@ int CCLuaStack::execute(int numArgs) {
         return 0;
     }
     const int fn = top - numArgs;
-    if (!lua_isfunction(m_state, fn) || m_exitRequested) {
+    if (!lua_isfunction(m_state, fn) || m_exitRequested || refuseNestedCall()) {
         lua_settop(m_state, fn - 1);
         return 0;
     }
@@ -449,7 +501,7 @@ int CCLuaStack::execute(int numArgs) {
 
     ++m_callDepth;
     const int error = lua_pcall(m_state, numArgs, 1, traceback);
-    --m_callDepth;
+    endCall();
     if (error) {
         lua_pop(m_state, traceback ? 2 : 1);
         return 0;
@@ -480,7 +532,8 @@ int CCLuaStack::executeHandlerReturningArray(int nHandler, int numArgs, int numR
                                              CCArray* resultArray) {
     if (!m_state)
         return 0;
-    if (!resultArray || numArgs < 0 || lua_gettop(m_state) < numArgs || m_exitRequested) {
+    if (!resultArray || numArgs < 0 || lua_gettop(m_state) < numArgs || m_exitRequested ||
+        refuseNestedCall()) {
         clean();
         return 0;
     }
@@ -500,7 +553,7 @@ int CCLuaStack::executeHandlerReturningArray(int nHandler, int numArgs, int numR
 
     ++m_callDepth;
     const int error = lua_pcall(m_state, numArgs, results, traceback);
-    --m_callDepth;
+    endCall();
     if (error) {
         lua_pop(m_state, traceback ? 2 : 1);
         return 0;
@@ -529,7 +582,7 @@ int CCLuaStack::executeHandlerReturningArray(int nHandler, int numArgs, int numR
             // Only script values of engine classes hold an engine object; anything else must not be
             // read as one.
             if (isEngineObjectValue(m_state, -1)) {
-                item = static_cast<CCObject*>(tolua_tousertype(m_state, -1, nullptr));
+                item = static_cast<CCObject*>(toluafix_tousertype<CCObject>(m_state, -1, nullptr));
             }
             break;
         default:

@@ -31,6 +31,10 @@ public:
     lua_State* getLuaState() const { return m_state; }
     // Positive exactly while a protected call made through this stack is running.
     int getCallDepth() const { return m_callDepth; }
+    // Calls nested deeper than this (a handler whose engine call runs a handler, and so on) are not
+    // made: the error is reported once and every script still running inside the outermost call
+    // is unwound with it, so the native stack cannot overflow.
+    static constexpr int kMaxCallDepth = 40;
 
     // package.path = "<old>;<path>/?.lua".
     virtual void addScriptSearchPath(const char* path);
@@ -103,12 +107,20 @@ private:
     // absolute index fn; returns its index.
     int insertTraceback(int fn);
     bool installExit();
+    // At the nesting limit: reports the error (the first time) and returns true.
+    bool refuseNestedCall();
+    // After a call returned: once the outermost call is over, stops unwinding nested scripts.
+    void endCall();
 
     lua_State* m_state = nullptr;
     int m_callDepth = 0;
     int m_errorReporterRef = LUA_NOREF;
     bool m_exitRequested = false;
     int m_exitStatus = 0;
+    bool m_unwindingNested = false;
+    lua_Hook m_savedHook = nullptr;
+    int m_savedHookMask = 0;
+    int m_savedHookCount = 0;
 };
 
 } // namespace engine

@@ -321,7 +321,11 @@ void CCRepeat::update(float dt) {
         return;
     }
     const float share = m_pInnerAction->getDuration() / m_fDuration;
+    unsigned int stepped = 0;
     while (dt > m_fNextDt && m_uTotal < m_uTimes) {
+        if (stepped++ == kMaxRoundsPerTick) {
+            return; // the rest on the next ticks: one long step must not stall the frame
+        }
         m_pInnerAction->update(1.0f);
         m_uTotal++;
         m_pInnerAction->stop();

@@ -100,6 +100,9 @@ public:
     // Null when the inner action has no reverse.
     CCActionInterval* reverse() override;
 
+    // The most rounds one update finishes; a longer step ends its rounds over the following ticks.
+    static constexpr unsigned int kMaxRoundsPerTick = 10000;
+
 protected:
     unsigned int m_uTimes = 0;
     unsigned int m_uTotal = 0;

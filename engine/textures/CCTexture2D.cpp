@@ -11,6 +11,7 @@
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
+#include "support/ccUtils.h"
 #include "textures/CCTextureETC.h"
 #include "textures/CCTexturePVR.h"
 
@@ -308,8 +309,8 @@ bool CCTexture2D::initWithString(const char* text, ccFontDefinition* textDefinit
     }
     const ccColor3B& fill = textDefinition->m_fontFillColor;
     bool ok = image->initWithStringShadowStroke(
-        text, static_cast<int>(textDefinition->m_dimensions.width),
-        static_cast<int>(textDefinition->m_dimensions.height), align, textDefinition->m_fontName.c_str(),
+        text, ccTruncateToInt(textDefinition->m_dimensions.width),
+        ccTruncateToInt(textDefinition->m_dimensions.height), align, textDefinition->m_fontName.c_str(),
         textDefinition->m_fontSize, fill.r / 255.0f, fill.g / 255.0f, fill.b / 255.0f, shadowEnabled,
         shadowDX, shadowDY, shadowOpacity, shadowBlur, strokeEnabled, strokeR, strokeG, strokeB, strokeSize);
     if (ok) {

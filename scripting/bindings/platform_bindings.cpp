@@ -86,7 +86,7 @@ int tolua_engine_CCEGLViewProtocol_setTouchDelegate00(lua_State* L) {
         toluafix_functionError(L, "setTouchDelegate", &err);
         return 0;
     }
-    auto* self = static_cast<CCEGLViewProtocol*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = static_cast<CCEGLViewProtocol*>(toluafix_tousertype<CCEGLViewProtocol>(L, 1, nullptr));
     if (!self)
         toluafix_selfError(L, "setTouchDelegate");
     if (!tolua_tousertype(L, 2, nullptr)) {

@@ -36,7 +36,7 @@ template <> struct toluafix_EnumRange<engine::CCImage::ETextAlign> {
 
 // The application lives until the program ends: its collector (reached only when a script took
 // ownership of the value) leaves it alone.
-template <> inline void toluafix_deleteValue<engine::CCApplication>(engine::CCApplication*) {}
+template <> inline void toluafix_deleteValue<engine::CCApplication>(lua_State*, engine::CCApplication*) {}
 
 // The engine object whose address the user datum at the index holds, when the script host knows that
 // object as alive; null for nil, for any other value and for an object that has died.

@@ -72,6 +72,35 @@ local enum_types = {
     'tOrientation',
 }
 
+-- Engine-object references that scripts hold (counted so that a script can give back only what it
+-- took): results the script owns, keyed by 'Class::luaName'; the calls that take or give back a
+-- reference on self; and the calls through which a container gives up an object without releasing
+-- it (C++ naming that object, null when none is given up), whose reference passes to the script.
+local owned_results = {
+    ['CCObject::copy'] = true,
+    ['CCSet::copy'] = true,
+    ['CCAnimation::copy'] = true,
+    ['CCRenderTexture::newCCImage'] = true,
+}
+local owned_results_when = {
+    ['CCTextureCache::addUIImage'] = 'key == NULL', -- a texture for no key is not cached
+}
+local self_references = {
+    ['CCObject::retain'] = 'take',
+    ['CCObject::release'] = 'give',
+    ['CCObject::autorelease'] = 'give',
+}
+local handed_references = {
+    ['CCArray::removeLastObject'] = 'bReleaseObj ? NULL : self->lastObject()',
+    ['CCArray::removeObject'] = 'bReleaseObj || !self->containsObject(object) ? NULL : object',
+    ['CCArray::removeObjectAtIndex'] = 'bReleaseObj ? NULL : self->objectAtIndex(index)',
+    ['CCArray::replaceObjectAtIndex'] = 'bReleaseObject ? NULL : self->objectAtIndex(uIndex)',
+}
+
+local function reference_key(f)
+    return (f:inclass() or '') .. '::' .. (f.lname or f.name)
+end
+
 local function has_modifier(decl, word)
     return decl.mod ~= nil and string.find(' ' .. decl.mod .. ' ', '[%s]' .. word .. '[%s]') ~= nil
 end
@@ -95,6 +124,9 @@ function get_push_function(t)
     local f = current_function
     if f and f.name == 'new' and f.parent and plain_new_classes[f.parent.type] then
         return 'toluafix_push_new_plain'
+    end
+    if f and (f.name == 'new' or owned_results[reference_key(f)]) then
+        return 'toluafix_push_owned'
     end
     return 'toluafix_push'
 end
@@ -150,6 +182,15 @@ end
 -- then the handler references (made only for a call that goes ahead).
 function pre_call_hook(f)
     current_function = f
+    local key = reference_key(f)
+    if self_references[key] == 'take' then
+        output('  toluafix_takeScriptReference(tolua_S,self->m_uID);')
+    elseif self_references[key] == 'give' then
+        output('  toluafix_giveBackOrRaise(tolua_S,self,"' .. f.lname .. '");')
+    end
+    if handed_references[key] then
+        output('  engine::CCObject* toluafix_handed = ' .. handed_references[key] .. ';')
+    end
     each_script_argument(f, function(a, narg)
         local bound = nil
         if has_modifier(a, 'tolua_index_below_count') then
@@ -188,6 +229,17 @@ end
 function post_call_hook(f)
     -- After the push: a constructor's new value is on top, a method's self at 1.
     local owner = f.name == 'new' and 'lua_gettop(tolua_S)' or '1'
+    local key = reference_key(f)
+    if handed_references[key] then
+        output('  if (toluafix_handed) toluafix_takeScriptReference(tolua_S,toluafix_handed->m_uID);')
+    end
+    if owned_results_when[key] then
+        output('  if (' .. owned_results_when[key] .. ') {')
+        output('   ' .. f.type .. '* toluafix_owned = (' .. f.type .. '*) toluafix_tousertype<' .. f.type ..
+            ' >(tolua_S,lua_gettop(tolua_S),0);')
+        output('   if (toluafix_owned) toluafix_takeScriptReference(tolua_S,toluafix_owned->m_uID);')
+        output('  }')
+    end
     each_script_argument(f, function(a, narg)
         if has_modifier(a, 'tolua_kept') then
             output('  toluafix_keepWith(tolua_S,' .. owner .. ',' .. narg .. ');')
@@ -297,6 +349,9 @@ local function postprocess(text)
     text = string.gsub(text, '%(([%w_ :]-)%)%s*%(int%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = string.gsub(text, '%(([%w_ :]-)%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = register_unclassed_collectors(text)
+    -- A collector releases an engine object only for a reference the script still holds.
+    text = string.gsub(text, '(static int tolua_collect_[%w_]+ %(lua_State%* tolua_S%)\n{\n[^\n]*\n%s*)Mtolua_delete%(self%);',
+        '%1toluafix_collectValue(tolua_S, self);')
     -- A method bound through an outside helper names its Lua name in the invalid-self error.
     text = string.gsub(text, "invalid 'self' in function 'toluafix_%w+_([%w_]+)'", "invalid 'self' in function '%1'")
     -- A type still waiting for its class declaration has a collector for its copies but no class that

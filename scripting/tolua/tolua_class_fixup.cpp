@@ -218,11 +218,65 @@ engine::CCObject* engineObjectOf(lua_State* L, int index) {
     lua_pop(L, 1);
     if (!engineType)
         return nullptr;
-    return static_cast<engine::CCObject*>(*static_cast<void**>(lua_touserdata(L, index)));
+    void* address = *static_cast<void**>(lua_touserdata(L, index));
+    return address && toluafix_isOwnValue(L, index, address) ? static_cast<engine::CCObject*>(address)
+                                                             : nullptr;
 }
 
-// tolua.cast(value, typeName). Upvalue: the runtime's own cast, used for every target that is not
-// an engine class or a type that native code lends.
+// True when the type name has a class table of its own (functions registered for it), rather than
+// only a name that checks and pushes use.
+bool isClassType(lua_State* L, const char* name) {
+    luaL_getmetatable(L, name);
+    const bool isClass = lua_istable(L, -1) && lua_getmetatable(L, -1);
+    lua_settop(L, lua_gettop(L) - (isClass ? 2 : 1));
+    return isClass;
+}
+
+// The cast to a type that is neither an engine class nor lent right now. Only a value that already
+// is of the type is kept (a light user datum: the value the runtime holds for that address); an
+// engine object may also take a type name without a class table, which the bindings taking it look
+// up among the live objects. Everything else would make native code read one type as another: nil.
+int castToOtherType(lua_State* L, const char* target) {
+    tolua_Error err;
+    if (lua_islightuserdata(L, 1)) {
+        void* address = lua_touserdata(L, 1);
+        luaL_getmetatable(L, target);
+        const int mt = lua_gettop(L);
+        lua_pushliteral(L, "tolua_ubox");
+        lua_rawget(L, mt);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushliteral(L, "tolua_ubox");
+            lua_rawget(L, LUA_REGISTRYINDEX);
+        }
+        if (!lua_istable(L, -1)) {
+            lua_pushnil(L);
+            return 1;
+        }
+        lua_pushlightuserdata(L, address);
+        lua_rawget(L, -2);
+        // A value made from a loan is typed only while the loan lasts (the branch above).
+        if (lua_type(L, -1) == LUA_TUSERDATA && toluafix_isOwnValue(L, -1, address) &&
+            !toluafix_isLentValue(L, -1) && tolua_isusertype(L, lua_gettop(L), target, 0, &err))
+            return 1;
+        lua_pushnil(L);
+        return 1;
+    }
+    if (lua_type(L, 1) != LUA_TUSERDATA)
+        return delegate(L, lua_gettop(L));
+    void* address = *static_cast<void**>(lua_touserdata(L, 1));
+    if (!address || !toluafix_isOwnValue(L, 1, address)) {
+        lua_pushnil(L);
+        return 1;
+    }
+    if (tolua_isusertype(L, 1, target, 0, &err) || (engineObjectOf(L, 1) && !isClassType(L, target)))
+        return delegate(L, lua_gettop(L));
+    lua_pushnil(L);
+    return 1;
+}
+
+// tolua.cast(value, typeName). Upvalue: the runtime's own cast, used where the value already is of
+// the type (or for a type name the runtime does not know).
 int checkedCast(lua_State* L) {
     if (lua_type(L, 2) == LUA_TSTRING) {
         const char* target = lua_tostring(L, 2);
@@ -239,22 +293,18 @@ int checkedCast(lua_State* L) {
         if (entry && entry->isLent) {
             // A light user datum is typed only while it is on loan; a user datum only when it
             // already is of the type.
-            if (lua_islightuserdata(L, 1)) {
-                void* address = lua_touserdata(L, 1);
-                if (!entry->isLent(address) || !tolua_hastype(L, target)) {
+            if (lua_islightuserdata(L, 1) && entry->isLent(lua_touserdata(L, 1))) {
+                if (!tolua_hastype(L, target)) {
                     lua_pushnil(L);
                     return 1;
                 }
-                tolua_pushusertype(L, address, target);
+                tolua_pushusertype(L, lua_touserdata(L, 1), target);
                 toluafix_markLentValue(L, -1);
                 return 1;
             }
-            tolua_Error err;
-            if (lua_type(L, 1) != LUA_TUSERDATA || !tolua_isusertype(L, 1, target, 0, &err)) {
-                lua_pushnil(L);
-                return 1;
-            }
         }
+        if (tolua_hastype(L, target))
+            return castToOtherType(L, target);
     }
     return delegate(L, lua_gettop(L));
 }

@@ -8,8 +8,10 @@
 //    it came from on every use, and assigning a new name to a class table forgets every cache;
 //  * `tolua.cast` to an engine class checks the object's class at run time and gives nil when the
 //    object is not of that class (or the value is not an engine object);
-//  * `tolua.cast` to a type that native code lends types a light user datum only while it is on loan,
-//    and a user datum only when it already is of that type; nil otherwise.
+//  * `tolua.cast` to a type that native code lends types a light user datum only while it is on loan;
+//  * `tolua.cast` to any other type keeps only a value that already is of that type (for a light user
+//    datum, the value the runtime holds for its address), and lets an engine object take a type name
+//    that has no class table; nil otherwise. A value whose metatable a script replaced is nothing.
 //
 // Run toluafix_fixupClassTables again after a native module adds classes or functions to class
 // tables (tolua_function stores directly, which the caches cannot see).

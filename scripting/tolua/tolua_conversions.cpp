@@ -39,14 +39,57 @@ int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_E
     return answer;
 }
 
+namespace {
+// Registry key of the interned name of the runtime's box tables.
+char kBoxNameKey;
+} // namespace
+
+bool toluafix_isOwnValue(lua_State* L, int narg, const void* address) {
+    narg = toluafix_absIndex(L, narg);
+    if (lua_type(L, narg) == LUA_TTABLE) {
+        // As the runtime's fetch finds it.
+        lua_getfield(L, narg, ".c_instance");
+        const bool own = lua_type(L, -1) == LUA_TUSERDATA && toluafix_isOwnValue(L, -1, address);
+        lua_pop(L, 1);
+        return own;
+    }
+    if (lua_type(L, narg) != LUA_TUSERDATA || !lua_getmetatable(L, narg))
+        return false;
+    lua_pushlightuserdata(L, &kBoxNameKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_type(L, -1) != LUA_TSTRING) {
+        lua_pop(L, 1);
+        lua_pushliteral(L, "tolua_ubox");
+        lua_pushlightuserdata(L, &kBoxNameKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    // The class's box table, or the registry's for a type without one (as the runtime's push does).
+    lua_pushvalue(L, -1);
+    lua_rawget(L, -3);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_pushvalue(L, -1);
+        lua_rawget(L, LUA_REGISTRYINDEX);
+    }
+    bool own = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, const_cast<void*>(address));
+        lua_rawget(L, -2);
+        own = lua_rawequal(L, -1, narg) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 3);
+    return own;
+}
+
 int toluafix_isintkey(lua_State* L, int narg, tolua_Error* err) {
     if (!tolua_isnumber(L, narg, 0, err))
         return 0;
     if (lua_type(L, narg) != LUA_TSTRING)
         return 1;
     // Self passed its check before this argument is looked at.
-    auto* object = static_cast<engine::CCObject*>(tolua_tousertype(L, 1, nullptr));
-    auto* dict = dynamic_cast<engine::CCDictionary*>(object);
+    auto* dict = static_cast<engine::CCDictionary*>(toluafix_tousertype<engine::CCDictionary>(L, 1, nullptr));
     if (dict && dict->getDictType() == engine::CCDictionary::kCCDictStr) {
         err->index = narg;
         err->array = 0;
@@ -68,6 +111,14 @@ void toluafix_functionError(lua_State* L, const char* functionName, tolua_Error*
     char message[160];
     std::snprintf(message, sizeof message, "#ferror in function '%s'.", functionName);
     tolua_error(L, message, err);
+}
+
+void toluafix_referenceError(lua_State* L, const char* functionName) {
+    tolua_Error err;
+    err.index = 1;
+    err.array = 0;
+    err.type = "CCObject retained by the script";
+    toluafix_functionError(L, functionName, &err);
 }
 
 void toluafix_selfError(lua_State* L, const char* functionName) {

@@ -130,22 +130,44 @@ template <class T> inline void toluafix_push(lua_State* L, T* value, const char*
     }
 }
 
+// A result the script owns (a new object, a copy): pushed as above, and an engine object's one
+// reference is counted as the script's.
+template <class T> inline void toluafix_push_owned(lua_State* L, T* value, const char* type) {
+    toluafix_push(L, value, type);
+    if constexpr (std::is_base_of_v<engine::CCObject, std::remove_cv_t<T>>) {
+        if (value)
+            toluafix_takeScriptReference(L, value->m_uID);
+    }
+}
+
 // `new` of the engine classes that push plainly: the value is recorded like an object push, so it is
 // cleared when the engine destroys the object, but the script host does not keep it alive.
 template <class T> inline void toluafix_push_new_plain(lua_State* L, T* value, const char* type) {
     static_assert(std::is_base_of_v<engine::CCObject, T>, "plain `new` pushes are for engine objects");
-    toluafix_push(L, value, type);
+    toluafix_push_owned(L, value, type);
     if (value)
         tolua_remove_value_from_root(L, static_cast<engine::CCObject*>(value));
+}
+
+// Raises the argument error of a `release` or `autorelease` of a reference the script does not hold
+// (it would free an object that the engine still holds). Does not return.
+void toluafix_referenceError(lua_State* L, const char* functionName);
+// Gives back one of the script's references on self, or raises the error above.
+inline void toluafix_giveBackOrRaise(lua_State* L, engine::CCObject* self, const char* functionName) {
+    if (!toluafix_giveBackScriptReference(L, self->m_uID))
+        toluafix_referenceError(L, functionName);
 }
 
 // Objects that native code lends to scripts as light user data for the length of one call (the
 // reader of a receive event). A type that can be lent specialises this with the test that an address
 // is on loan right now: the checked cast then types a light user datum only while it is on loan, and
-// the value it made reads as null once the loan has ended.
+// the value it made reads as null once the loan has ended. A type whose objects are handed over for
+// good (kFreedByScript) is on loan until the script's `delete`, which ends the loan and frees it.
 template <class T> struct toluafix_Lent {
     static constexpr bool kCanBeLent = false;
+    static constexpr bool kFreedByScript = false;
     static bool isLent(const void*) { return false; }
+    static void endLoan(const void*) {}
 };
 
 // True when the user datum at narg was made by the checked cast from a lent address.
@@ -153,25 +175,37 @@ bool toluafix_isLentValue(lua_State* L, int narg);
 // Records the user datum at index as made from a lent address.
 void toluafix_markLentValue(lua_State* L, int index);
 
-// tolua_tousertype for a value checked under T. A node type additionally requires a node: the point
-// list is registered under CCNode and passes node checks, and must reach node code as null. A timed
-// action type requires that very type: a reversed speed action is pushed under CCActionInterval. A
-// value made from a lent address whose loan has ended is null too.
+// True when the user datum at narg (or the instance a script table made with tolua.inherit stands
+// for) is the value the runtime made for the address it holds: the one its box table (shared by a
+// class and its bases) lists for that address. A value whose metatable a script replaced
+// (debug.setmetatable) is not listed in the box table of its new class family.
+bool toluafix_isOwnValue(lua_State* L, int narg, const void* address);
+
+// tolua_tousertype for a value checked under T; null unless the value really is a T, whatever its
+// metatable says: the value must be the runtime's own for its address, and an engine class requires
+// an object of that very class (the point list is registered under CCNode and passes node checks; a
+// reversed speed action is pushed under CCActionInterval). A value made from a lent address whose
+// loan has ended is null too.
 template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void* def) {
-    void* p = tolua_tousertype(L, narg, def);
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_class_v<U>) {
+        // A light user datum holds no object, whatever metatable a script gave them all.
+        if (lua_type(L, narg) == LUA_TLIGHTUSERDATA)
+            return nullptr;
+    }
+    void* p = tolua_tousertype(L, narg, def);
+    if constexpr (std::is_class_v<U>) {
         static_assert(sizeof(U) > 0, "the fetched type must be complete");
-        if constexpr (std::is_base_of_v<engine::CCNode, U>) {
-            if (p && p != def && !dynamic_cast<engine::CCNode*>(static_cast<engine::CCObject*>(p)))
-                return nullptr;
-        }
-        if constexpr (std::is_base_of_v<engine::CCFiniteTimeAction, U>) {
-            if (p && p != def && !dynamic_cast<U*>(static_cast<engine::CCObject*>(p)))
+        if (!p || p == def)
+            return p;
+        if (!toluafix_isOwnValue(L, narg, p))
+            return nullptr;
+        if constexpr (std::is_base_of_v<engine::CCObject, U>) {
+            if (!dynamic_cast<U*>(static_cast<engine::CCObject*>(p)))
                 return nullptr;
         }
         if constexpr (toluafix_Lent<U>::kCanBeLent) {
-            if (p && p != def && !toluafix_Lent<U>::isLent(p) && toluafix_isLentValue(L, narg))
+            if (!toluafix_Lent<U>::isLent(p) && toluafix_isLentValue(L, narg))
                 return nullptr;
         }
     }
@@ -189,21 +223,38 @@ void toluafix_keepWith(lua_State* L, int objectIndex, int valueIndex);
 
 // What collectors and `delete` do: an engine object gives up one reference (it is destroyed only
 // when nothing else holds it); an object on loan from native code stays as it is (its owner frees
-// it); any other value is deleted.
-template <class T> inline void toluafix_deleteValue(T* value) {
+// it) unless it was handed over for good; any other value is deleted.
+template <class T> inline void toluafix_deleteValue(lua_State* L, T* value) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_base_of_v<engine::CCObject, U>) {
-        if (value)
+        if (value) {
+            toluafix_giveBackScriptReference(L, value->m_uID);
             const_cast<U*>(value)->release();
+        }
     } else if constexpr (toluafix_Lent<U>::kCanBeLent) {
-        if (!toluafix_Lent<U>::isLent(value))
+        if (!toluafix_Lent<U>::isLent(value)) {
             delete value;
+        } else if constexpr (toluafix_Lent<U>::kFreedByScript) {
+            toluafix_Lent<U>::endLoan(value);
+            delete value;
+        }
     } else {
         delete value;
     }
 }
 #undef Mtolua_delete
-#define Mtolua_delete(EXP) toluafix_deleteValue(EXP)
+#define Mtolua_delete(EXP) toluafix_deleteValue(tolua_S, EXP)
+
+// What a collector does: as `delete`, except that an engine object is released only for a reference
+// the script still holds (a script that released it already has nothing left to give up).
+template <class T> inline void toluafix_collectValue(lua_State* L, T* value) {
+    if constexpr (std::is_base_of_v<engine::CCObject, std::remove_cv_t<T>>) {
+        if (value && toluafix_giveBackScriptReference(L, value->m_uID))
+            const_cast<std::remove_cv_t<T>*>(value)->release();
+    } else {
+        toluafix_deleteValue(L, value);
+    }
+}
 
 // tolua_isusertype with the same answers and error record. The answer for a value's class and a type
 // name is kept in the class table under the name's address (the generated code passes literals), since

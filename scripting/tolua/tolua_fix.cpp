@@ -9,6 +9,42 @@ namespace {
 
 int s_functionRefId = 0;
 
+// Registry key of the table object id -> references the script holds.
+char kScriptReferencesKey;
+
+void pushScriptReferences(lua_State* L) {
+    lua_pushlightuserdata(L, &kScriptReferencesKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, &kScriptReferencesKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+}
+
+// Pushes the reference table and returns how many references the script holds on the object.
+lua_Number pushHeldReferences(lua_State* L, unsigned int objectId) {
+    pushScriptReferences(L);
+    lua_pushnumber(L, objectId);
+    lua_rawget(L, -2);
+    const lua_Number held = lua_tonumber(L, -1);
+    lua_pop(L, 1);
+    return held;
+}
+
+// Stores the count on the table at the top and pops it.
+void setHeldReferences(lua_State* L, unsigned int objectId, lua_Number held) {
+    lua_pushnumber(L, objectId);
+    if (held > 0)
+        lua_pushnumber(L, held);
+    else
+        lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 void createIfMissing(lua_State* L, const char* key) {
     toluafix_pushRegistryTable(L, key);
     lua_pop(L, 1);
@@ -109,6 +145,10 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId) {
         return -1;
     const int top = lua_gettop(L);
 
+    // References the script still counts on a dying object (the engine released them) go with it.
+    pushScriptReferences(L);
+    setHeldReferences(L, static_cast<unsigned int>(scriptId), 0);
+
     toluafix_pushRegistryTable(L, TOLUA_REFID_PTR_MAPPING); // top+1
     lua_pushinteger(L, scriptId);
     lua_rawget(L, -2);
@@ -173,6 +213,20 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId) {
     clearRuntimeEntries(L, ubox, ud, ptr);
     lua_settop(L, top);
     return 0;
+}
+
+void toluafix_takeScriptReference(lua_State* L, unsigned int objectId) {
+    setHeldReferences(L, objectId, pushHeldReferences(L, objectId) + 1);
+}
+
+bool toluafix_giveBackScriptReference(lua_State* L, unsigned int objectId) {
+    const lua_Number held = pushHeldReferences(L, objectId);
+    if (held < 1) {
+        lua_pop(L, 1);
+        return false;
+    }
+    setHeldReferences(L, objectId, held - 1);
+    return true;
 }
 
 int toluafix_refFunction(lua_State* L, int index, int def) {

@@ -33,6 +33,13 @@ int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* objec
 // already null), -2 (id unknown) or -3 (no script value) otherwise. The stack is left as found.
 int toluafix_releaseCCObject(lua_State* L, int scriptId);
 
+// The references a script holds on engine objects, counted per object id: taken by `retain`, `new`
+// and the results a script owns (copies, objects a container gave up without releasing), given back
+// by `release`, `autorelease`, `delete` and collectors. Only main-thread script calls use them.
+void toluafix_takeScriptReference(lua_State* L, unsigned int objectId);
+// False (and nothing changes) when the script holds no reference on the object.
+bool toluafix_giveBackScriptReference(lua_State* L, unsigned int objectId);
+
 // A new handler id for the function at index (ids count from 1, process-wide, never reused), or 0
 // when the value is not a function. The value stays on the stack. def is not used.
 int toluafix_refFunction(lua_State* L, int index, int def);

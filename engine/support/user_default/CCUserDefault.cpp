@@ -128,8 +128,62 @@ std::string valueToString(const CCUserDefault::Value& v) {
     return std::string();
 }
 
+bool isXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Writes text that the parser would not give back as it stands (text of white space only is
+// dropped, a CR becomes a line feed) with character references, which the parser reads back
+// exactly. Other text, and so every file written before, looks as it always did.
+class StorePrinter : public tinyxml2::XMLPrinter {
+public:
+    bool Visit(const tinyxml2::XMLText& text) override {
+        const char* value = text.Value();
+        bool onlySpace = true;
+        bool hasCR = false;
+        for (const char* p = value; *p; ++p) {
+            onlySpace = onlySpace && isXmlSpace(*p);
+            hasCR = hasCR || *p == '\r';
+        }
+        if (text.CData() || !*value || (!onlySpace && !hasCR))
+            return XMLPrinter::Visit(text);
+        PushText(""); // the element's state as for any text
+        std::string out;
+        for (const char* p = value; *p; ++p) {
+            switch (*p) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
+            case ' ':
+                out += onlySpace ? "&#32;" : " ";
+                break;
+            case '\t':
+                out += onlySpace ? "&#9;" : "\t";
+                break;
+            case '\n':
+                out += onlySpace ? "&#10;" : "\n";
+                break;
+            default:
+                out += *p;
+                break;
+            }
+        }
+        Write(out.c_str(), out.size());
+        return true;
+    }
+};
+
 bool printAndWrite(tinyxml2::XMLDocument& doc, const std::string& path) {
-    tinyxml2::XMLPrinter printer;
+    StorePrinter printer;
     doc.Print(&printer);
     const int size = printer.CStrSize();
     return ccWriteFileAtomically(path, printer.CStr(), size > 0 ? static_cast<size_t>(size - 1) : 0, 0600);

@@ -9,7 +9,7 @@ PlatformManager* managerSelf(lua_State* L, const char* name) {
     tolua_Error err;
     if (!toluafix_isusertype(L, 1, "PlatformManager", 0, &err) || !tolua_isnoobj(L, 2, &err))
         toluafix_functionError(L, name, &err);
-    auto* self = static_cast<PlatformManager*>(tolua_tousertype(L, 1, nullptr));
+    auto* self = static_cast<PlatformManager*>(toluafix_tousertype<PlatformManager>(L, 1, nullptr));
     if (!self)
         toluafix_selfError(L, name);
     return self;

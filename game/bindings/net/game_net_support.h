@@ -16,7 +16,17 @@
 
 template <> struct toluafix_Lent<CLuaIBuff> {
     static constexpr bool kCanBeLent = true;
+    static constexpr bool kFreedByScript = false;
     static bool isLent(const void* address) { return CHandedPointers::Contains(address, "CLuaIBuff"); }
+    static void endLoan(const void*) {}
+};
+
+// md5ex hands its new array over as light user data: typed by tolua.cast until the script deletes it.
+template <> struct toluafix_Lent<CLuaBuffArray> {
+    static constexpr bool kCanBeLent = true;
+    static constexpr bool kFreedByScript = true;
+    static bool isLent(const void* address) { return CHandedPointers::Contains(address, "CLuaBuffArray"); }
+    static void endLoan(const void* address) { CHandedPointers::Remove(address); }
 };
 
 // The object an argument stands for: a value of the type, or a light user datum that native code

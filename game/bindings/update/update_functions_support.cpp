@@ -110,6 +110,7 @@ int tolua_game_md5ex00(lua_State* tolua_S) {
     const std::string digest = digestOf(text, textLength, toluafix_tonumber<int>(tolua_S, 2, 0));
     auto* array = new CLuaBuffArray();
     array->init(digest.c_str(), int(digest.size() + 1)); // the 32 characters and a zero byte
+    CHandedPointers::Add(array, "CLuaBuffArray");        // until the script's delete
     lua_pushlightuserdata(tolua_S, array);
     return 1;
 }

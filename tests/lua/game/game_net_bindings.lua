@@ -271,7 +271,7 @@ case("casts of readers", function()
     check_eq(tolua.cast(TeamInfo(), "CLuaIBuff"), nil, "another type does not become a reader")
     check_eq(tolua.cast(CLuaOBuff(), "CLuaIBuff"), nil)
 
-    -- Other classes type a light user datum as the runtime does: its value is the object's address.
+    -- Other classes type a light user datum only as the value the runtime already holds for it.
     local array = CLuaBuffArray()
     array:init("xy", 2)
     local holder = CCNode:create()
@@ -282,5 +282,24 @@ case("casts of readers", function()
     check(rawequal(typed, array), "the same value as the array's own")
     check_eq(typed:data(), "xy")
     check_eq(tolua.cast(address, "CLuaIBuff"), nil, "an address that was never lent as a reader")
+    check_eq(tolua.cast(address, "TeamInfo"), nil, "an array is no team record")
+    holder:setUserData(CCNode:create())
+    check_eq(tolua.cast(holder:getUserData(), "CLuaBuffArray"), nil, "a node's address is no array")
     holder:setUserData(nil)
+
+    -- the address of a freed node, and an engine object under a game type
+    holder:setUserData(CCNode:create())
+    local gone = holder:getUserData()
+    holder:setUserData(nil)
+    test.drainPool()
+    check_eq(tolua.cast(gone, "TeamInfo"), nil)
+    check_eq(tolua.cast(CCNode:create(), "TeamInfo"), nil)
+
+    -- md5ex's array is typed until the script deletes it
+    local handed = md5ex("abc", 0)
+    local md5 = tolua.cast(handed, "CLuaBuffArray")
+    check_eq(md5:size(), 33)
+    md5:delete()
+    check_eq(tolua.cast(handed, "CLuaBuffArray"), nil, "a deleted array is no longer typed")
+    check_error("invalid 'self' in function 'size'", md5.size, md5)
 end)

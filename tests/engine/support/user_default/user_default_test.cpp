@@ -123,6 +123,24 @@ TEST_F(UserDefaultTest, ValuesPersistWithTheirTypes) {
     EXPECT_TRUE(again->getBoolForKey("n"));
 }
 
+TEST_F(UserDefaultTest, WhiteSpaceAndCarriageReturnsRoundTrip) {
+    const char* const texts[] = {" ", "\t", "\r", "\n", " \t\r\n ", "a\r\nb", "\rx\r", " lead & <trail> "};
+    for (size_t i = 0; i < sizeof texts / sizeof texts[0]; ++i) {
+        ud()->setStringForKey(("k" + std::to_string(i)).c_str(), texts[i]);
+        ud()->setStringForKey(texts[i], "as key");
+    }
+    CCUserDefault* again = reopened();
+    for (size_t i = 0; i < sizeof texts / sizeof texts[0]; ++i) {
+        EXPECT_EQ(again->getStringForKey(("k" + std::to_string(i)).c_str()), texts[i]) << i;
+        EXPECT_EQ(again->getStringForKey(texts[i]), "as key") << i;
+    }
+    // A store written without references still reads as before.
+    CCUserDefault::purgeSharedUserDefault();
+    writeFile(store(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+                       "    <key>s</key>\n    <string> two words </string>\n</dict>\n</plist>\n");
+    EXPECT_EQ(ud()->getStringForKey("s"), " two words ");
+}
+
 TEST_F(UserDefaultTest, PurgeSavesPendingChanges) {
     ud()->setIntegerForKey("score", 1234);
     EXPECT_EQ(reopened()->getIntegerForKey("score"), 1234);

@@ -1,0 +1,190 @@
+-- What a script must not be able to do to the engine's memory, however it calls the bindings.
+
+local notHeld = "CCObject retained by the script"
+
+case("a script gives back only the references it took", function()
+    local parent = running_node()
+    local child = CCNode:create()
+    parent:addChild(child)
+    test.drainPool()
+    check_eq(child:retainCount(), 1, "only the parent holds the child")
+    check_error(argerr("release", 1, "CCNode", notHeld), child.release, child)
+    check_error(argerr("autorelease", 1, "CCNode", notHeld), child.autorelease, child)
+    child:retain()
+    child:release()
+    check_eq(child:retainCount(), 1)
+
+    -- a second release in an exit handler would free the node while its parent still walks it
+    local refused = nil
+    local leaving = CCNode:create()
+    leaving:retain()
+    leaving:registerScriptHandler(function(event)
+        if event == "exit" then
+            leaving:release()
+            refused = select(2, pcall(leaving.release, leaving))
+        end
+    end)
+    parent:addChild(leaving)
+    parent:removeChild(leaving, true)
+    check_eq(refused, argerr("release", 1, "CCNode", notHeld))
+    check_eq(parent:getChildrenCount(), 1)
+
+    -- new, copies and what a container gives up without releasing are the script's to release
+    local made = CCNodeRGBA:new()
+    made:release()
+    check_error("invalid 'self' in function 'getOpacity'", made.getOpacity, made)
+    local copy = CCString:create("x"):copy()
+    copy:release()
+    local array = CCArray:create()
+    local kept = CCString:create("kept")
+    array:addObject(kept)
+    array:removeObject(kept, false)
+    array:removeObject(kept, false) -- no longer in the array: nothing more to give up
+    kept:release()
+    check_error(argerr("release", 1, "CCString", notHeld), kept.release, kept)
+end)
+
+case("a timer released in its own handler finishes its tick", function()
+    local calls = 0
+    local timer
+    timer = CCTimer:timerWithScriptHandler(function()
+        calls = calls + 1
+        timer:release()
+    end, 0.5)
+    timer:retain()
+    test.drainPool()
+    timer:update(0) -- the first tick only starts the count
+    timer:update(1)
+    check_eq(calls, 1)
+    check_error("invalid 'self' in function 'update'", timer.update, timer, 1)
+end)
+
+case("casts type only what a value really is", function()
+    local p = CCPoint(1, 2)
+    check_eq(tolua.cast(p, "CCRect"), nil, "a point is no rectangle")
+    check_eq(tolua.cast(p, "CCSize"), nil)
+    check(rawequal(tolua.cast(p, "CCPoint"), p))
+    check_eq(tolua.cast(CCNode:create(), "CCPoint"), nil, "an engine object is no plain record")
+
+    -- light user data: only an address the runtime already holds a value of that type for
+    local holder = CCNode:create()
+    holder:setUserData(CCNode:create())
+    check_eq(tolua.cast(holder:getUserData(), "CCRect"), nil, "a node's address")
+    holder:setUserData(p)
+    check(rawequal(tolua.cast(holder:getUserData(), "CCPoint"), p), "the point's own value")
+    check_eq(tolua.cast(holder:getUserData(), "CCSize"), nil)
+
+    -- the address of a freed node
+    holder:setUserData(CCNode:create())
+    local address = holder:getUserData()
+    holder:setUserData(nil)
+    test.drainPool()
+    check_eq(tolua.cast(address, "CCNode"), nil)
+    check_eq(tolua.cast(address, "CCPoint"), nil)
+end)
+
+case("a value keeps its class whatever metatable a script gives it", function()
+    local node = CCNode:create()
+    local nodeClass = getmetatable(node)
+    local p = CCPoint(1, 2)
+    local pointClass = getmetatable(p)
+    debug.setmetatable(p, nodeClass)
+    check_error("invalid 'self' in function 'getPositionX'", p.getPositionX, p)
+    check_error("invalid 'self' in function 'getPositionX'", CCNode.getPositionX, p)
+    check_eq(tolua.cast(p, "CCNode"), nil)
+    local parent = CCNode:create()
+    parent:addChild(p) -- reaches the engine as null, which refuses it
+    check_eq(parent:getChildrenCount(), 0)
+    debug.setmetatable(p, pointClass) -- its own collector frees it
+
+    -- among engine classes: a sprite dressed as a label is no label
+    local sprite = CCSprite:create()
+    debug.setmetatable(sprite, getmetatable(CCLabelTTF:create("x", "DejaVu Sans", 12)))
+    check_error("invalid 'self' in function 'setString'", sprite.setString, sprite, "text")
+
+    -- a user datum of another kind
+    local proxy = newproxy(false)
+    debug.setmetatable(proxy, nodeClass)
+    check_error("invalid 'self' in function 'getPositionX'", proxy.getPositionX, proxy)
+    check_eq(tolua.cast(proxy, "CCNode"), nil)
+    local file = io.tmpfile()
+    local fileClass = getmetatable(file)
+    debug.setmetatable(file, getmetatable(CCPoint(0, 0)))
+    check_error("invalid 'self' in function 'equals'", CCPoint.equals, file, CCPoint(0, 0))
+    debug.setmetatable(file, fileClass)
+    file:close()
+end)
+
+case("label boxes of any size", function()
+    for _, size in ipairs({ 1e30, -1e30, 0 / 0, math.huge }) do
+        local boxed = CCLabelTTF:create("Hi", "DejaVu Sans", 12, CCSize(size, size), 0)
+        check(boxed ~= nil, "a label whatever its box")
+        local label = CCLabelTTF:create("Hi", "DejaVu Sans", 12)
+        label:setDimensions(CCSize(size, 20))
+        label:setDimensions(CCSize(20, size))
+        local field = CCTextFieldTTF:textFieldWithPlaceHolder("Hi", CCSize(size, size), 2, "DejaVu Sans", 12)
+        check(field ~= nil)
+    end
+end)
+
+case("handlers nested without end are cut off and reported once", function()
+    local reports = {}
+    local saved = __G__TRACKBACK__
+    __G__TRACKBACK__ = function(message)
+        table.insert(reports, tostring(message))
+        return message
+    end
+    local deepest, resumed = 0, 0
+    local function grow(parent, depth)
+        local child = CCNode:create()
+        child:registerScriptHandler(function(event)
+            if event == "enter" then
+                deepest = math.max(deepest, depth)
+                grow(child, depth + 1)
+                resumed = resumed + 1 -- only where nothing was cut off below
+            end
+        end)
+        parent:addChild(child)
+    end
+    local root = running_node()
+    grow(root, 1)
+    __G__TRACKBACK__ = saved
+    check_eq(#reports, 1)
+    check_eq(reports[1], "script calls nested deeper than 40")
+    check_eq(deepest, 40)
+    check_eq(resumed, 0, "every nested handler was unwound")
+
+    -- handlers run again afterwards
+    local entered = false
+    local again = CCNode:create()
+    again:registerScriptHandler(function(event) entered = entered or event == "enter" end)
+    root:addChild(again)
+    check(entered, "a later handler runs")
+    root:removeFromParentAndCleanup(true)
+end)
+
+case("time scales and long repeats keep frames short", function()
+    local s = CCNode:create():getScheduler()
+    for _, scale in ipairs({ 0 / 0, math.huge, -math.huge, 1e30, -1 }) do
+        s:setTimeScale(scale)
+        check_eq(s:getTimeScale(), 1, "refused: " .. tostring(scale))
+    end
+    s:setTimeScale(1000)
+    check_eq(s:getTimeScale(), 1000)
+    s:setTimeScale(1)
+
+    local node = running_node()
+    local rounds = CCRepeat:create(CCMoveBy:create(1, ccp(1, 0)), 1e9)
+    node:runAction(rounds)
+    test.tick(0)
+    test.tick(1e30)
+    check_eq(node:getPositionX(), 10000, "one tick finishes a bounded number of rounds")
+    test.tick(1e30)
+    check_eq(node:getPositionX(), 20000, "the rest follow on later ticks")
+    node:stopAllActions()
+
+    node:runAction(CCRepeat:create(CCMoveBy:create(1, ccp(1, 0)), 3))
+    test.tick(0)
+    test.tick(10)
+    check_eq(node:numberOfRunningActions(), 0, "a short repeat still ends in one long tick")
+end)
