@@ -551,6 +551,9 @@ def main():
     put("http_body", "length.txt", b"\x03HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-A: b\r\n\r\nhello")
     put("http_body", "chunked.txt", b"\x00HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                                     b"4\r\nWild\r\n5;ext=1\r\nmarch\r\n0\r\nTrailer: x\r\n\r\n")
+    put("settings", "services.conf", "# local stand-ins\nchannel_id = 42\naccount.login_view = manual\n"
+                                     "sharing.result=cancel\n  analytics.app_key =  \nnet.md5_key = k e y\n"
+                                     "unknown.name = x\nno equals sign\n")
     put("http_body", "close.txt", b"\x10HTTP/1.0 206 Partial Content\r\nContent-Type: text/plain\r\n\r\nuntil the end")
 
 
