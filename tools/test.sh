@@ -9,3 +9,5 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWM_SANITIZE=ON 
 cmake --build "$build" -j "$jobs"
 cd "$build"
 ctest --output-on-failure -j "$jobs" --timeout 300
+# The fuzz targets (clang, build/fuzz): each seed corpus replayed, then a fixed number of new inputs.
+WM_JOBS="$jobs" bash "$root/tools/fuzz.sh"
