@@ -5,6 +5,7 @@ local Art = require("scenes.Art")
 local CampFire = require("scenes.CampFire")
 local Ground = require("scenes.Ground")
 local Effects = require("scenes.Effects")
+local Roll = require("scenes.Roll")
 
 local Camp = { name = "camp" }
 
@@ -56,6 +57,8 @@ function Camp.build(scene, visits)
     local title = Art.label("camp, night " .. visits, 24)
     title:setPosition(w / 2, h * 0.92)
     scene:addChild(title, 3)
+
+    Roll.build(scene, w, h)
 
     scene:addChild(Art.tapLayer(function(x, y)
         local star = Art.sprite("star.png")
