@@ -10,6 +10,7 @@
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCSet.h"
 #include "cocoa/CCString.h"
+#include "extensions/scroll_views/CCTableView.h"
 #include "layers_scenes/CCLayer.h"
 #include "menu_nodes/CCMenuItem.h"
 #include "platform/CCAccelerometerDelegate.h"
@@ -291,6 +292,45 @@ int CCLuaEngine::dispatchEvent(int nHandler, const char* pEventName, CCObject* p
         numArgs = 2;
     }
     return m_stack->executeHandler(nHandler, numArgs);
+}
+
+int CCLuaEngine::dispatchTableViewEvent(int event, extension::CCTableView* view, void* value,
+                                        CCArray* resultArray) {
+    using extension::CCTableView;
+    if (!view) {
+        return 0;
+    }
+    const int handler = view->getScriptHandler(event);
+    if (handler == 0) {
+        return 0;
+    }
+    switch (event) {
+    case CCTableView::kTableViewScroll:
+    case CCTableView::kTableViewZoom:
+        m_stack->pushEngineObject(view, "CCTableView");
+        return m_stack->executeHandler(handler, 1);
+    case CCTableView::kTableCellTouched:
+    case CCTableView::kTableCellHighLight:
+    case CCTableView::kTableCellUnhighLight:
+    case CCTableView::kTableCellWillRecycle:
+        m_stack->pushEngineObject(view, "CCTableView");
+        m_stack->pushEngineObject(static_cast<CCObject*>(value), "CCTableViewCell");
+        return m_stack->executeHandler(handler, 2);
+    case CCTableView::kTableCellSizeForIndex:
+    case CCTableView::kTableCellSizeAtIndex:
+        if (!value) {
+            return 0;
+        }
+        m_stack->pushEngineObject(view, "CCTableView");
+        m_stack->pushInteger(*static_cast<int*>(value));
+        return m_stack->executeHandlerReturningArray(
+            handler, 2, event == CCTableView::kTableCellSizeForIndex ? 2 : 1, resultArray);
+    case CCTableView::kNumberOfCellsInTableView:
+        m_stack->pushEngineObject(view, "CCTableView");
+        return m_stack->executeHandlerReturningArray(handler, 1, 1, resultArray);
+    default:
+        return 0;
+    }
 }
 
 int CCLuaEngine::dispatchEventWithArgs(int nHandler, CCArray* pArgs) {

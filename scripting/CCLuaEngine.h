@@ -9,6 +9,9 @@ namespace engine {
 class CCAcceleration;
 class CCSet;
 class CCTouch;
+namespace extension {
+class CCTableView;
+}
 
 // The script engine behind CCScriptEngineProtocol: each dispatch looks up the event's handler id,
 // pushes the event's values in a fixed order through the stack, calls the handler and leaves the
@@ -44,6 +47,12 @@ public:
     bool parseConfigText(int type, const char* str) override;
     virtual void addScriptSearchPath(const char* path) override;
     virtual void addModuleLoader(lua_CFunction func) override;
+
+    // A table view's event for the script handler the view keeps for it: the view, then a cell or an index
+    // read through value (events 2 to 5 and 6 to 7). The data-source events (6 to 8) append their results
+    // to resultArray, last first, and return 1 (0 on a script error). 0 for a null view, no handler or an
+    // unknown event.
+    int dispatchTableViewEvent(int event, extension::CCTableView* view, void* value, CCArray* resultArray);
 
     // The push-and-call halves of the object dispatches, for a handler id already looked up.
     // Each returns the handler's result (0 for handler 0 or a code outside the listed ones).

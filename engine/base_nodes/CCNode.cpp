@@ -548,7 +548,18 @@ void CCNode::visit() {
     }
 
     transform();
+    drawWithChildren();
 
+    m_uOrderOfArrival = 0;
+
+    if (m_pGrid && m_pGrid->isActive()) {
+        m_pGrid->afterDraw(this);
+    }
+
+    kmGLPopMatrix();
+}
+
+void CCNode::drawWithChildren() {
     if (m_pChildren && m_pChildren->count() > 0) {
         sortAllChildren();
         // The count is read again after every child: a visit may add or remove children.
@@ -567,14 +578,6 @@ void CCNode::visit() {
     } else {
         draw();
     }
-
-    m_uOrderOfArrival = 0;
-
-    if (m_pGrid && m_pGrid->isActive()) {
-        m_pGrid->afterDraw(this);
-    }
-
-    kmGLPopMatrix();
 }
 
 // ---- actions and timers

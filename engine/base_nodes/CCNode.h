@@ -238,6 +238,9 @@ public:
     virtual void removeAllComponents();
 
 protected:
+    // The children below z order 0, draw, then the rest (visit's middle, under the node's transform).
+    void drawWithChildren();
+
     // Exit, cleanup and unparent the child, then drop it from the children.
     void detachChild(CCNode* child, bool doCleanup);
     // Exit, cleanup and unparent without touching the array.

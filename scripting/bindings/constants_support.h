@@ -42,45 +42,6 @@ enum {
     kPositionTypeGrouped = kCCPositionTypeGrouped,
 };
 
-// Edit box: return key, input mode, input flag.
-enum {
-    kKeyboardReturnTypeDefault = 0,
-    kKeyboardReturnTypeDone = 1,
-    kKeyboardReturnTypeSend = 2,
-    kKeyboardReturnTypeSearch = 3,
-    kKeyboardReturnTypeGo = 4,
-};
-
-enum {
-    kEditBoxInputModeAny = 0,
-    kEditBoxInputModeEmailAddr = 1,
-    kEditBoxInputModeNumeric = 2,
-    kEditBoxInputModePhoneNumber = 3,
-    kEditBoxInputModeUrl = 4,
-    kEditBoxInputModeDecimal = 5,
-    kEditBoxInputModeSingleLine = 6,
-};
-
-enum {
-    kEditBoxInputFlagPassword = 0,
-    kEditBoxInputFlagSensitive = 1,
-    kEditBoxInputFlagInitialCapsWord = 2,
-    kEditBoxInputFlagInitialCapsSentence = 3,
-    kEditBoxInputFlagInitialCapsAllCharacters = 4,
-};
-
-enum {
-    kCCScrollViewDirectionNone = -1,
-    kCCScrollViewDirectionHorizontal = 0,
-    kCCScrollViewDirectionVertical = 1,
-    kCCScrollViewDirectionBoth = 2,
-};
-
-enum {
-    kCCTableViewFillTopDown = 0,
-    kCCTableViewFillBottomUp = 1,
-};
-
 // The sharing service: target platforms (29 and 31 to 33 are not used), content types and the states
 // of a share's result.
 enum {

@@ -60,16 +60,29 @@ bool CCSDLTextInput::becomeFirstResponder() {
         return true;
     }
     m_firstResponder = true;
-    CCRect keyboard = keyboardRectInView();
-    SDL_Rect area = {static_cast<int>(keyboard.origin.x), static_cast<int>(keyboard.origin.y),
-                     static_cast<int>(keyboard.size.width), static_cast<int>(keyboard.size.height)};
+    showKeyboard(keyboardRectInView());
+    return true;
+}
+
+void CCSDLTextInput::showKeyboard(const CCRect& inputArea) {
+    SDL_Rect area = {static_cast<int>(inputArea.origin.x), static_cast<int>(inputArea.origin.y),
+                     static_cast<int>(inputArea.size.width), static_cast<int>(inputArea.size.height)};
     SDL_SetTextInputRect(&area);
     SDL_StartTextInput();
+    CCRect keyboard = keyboardRectInView();
     CCRect hidden = keyboard;
     hidden.origin.y = m_originalRect.size.height;
     postKeyboard(CCKeyboardEvent::WillShow, hidden, keyboard);
     postKeyboard(CCKeyboardEvent::DidShow, hidden, keyboard);
-    return true;
+}
+
+void CCSDLTextInput::hideKeyboard() {
+    SDL_StopTextInput();
+    CCRect keyboard = keyboardRectInView();
+    CCRect hidden = keyboard;
+    hidden.origin.y = m_originalRect.size.height;
+    postKeyboard(CCKeyboardEvent::WillHide, keyboard, hidden);
+    postKeyboard(CCKeyboardEvent::DidHide, keyboard, hidden);
 }
 
 bool CCSDLTextInput::resignFirstResponder() {
@@ -80,12 +93,7 @@ bool CCSDLTextInput::resignFirstResponder() {
     // A composition still open when the keyboard closes is committed, as the phone's keyboard does.
     unmarkText();
     m_firstResponder = false;
-    SDL_StopTextInput();
-    CCRect keyboard = keyboardRectInView();
-    CCRect hidden = keyboard;
-    hidden.origin.y = m_originalRect.size.height;
-    postKeyboard(CCKeyboardEvent::WillHide, keyboard, hidden);
-    postKeyboard(CCKeyboardEvent::DidHide, keyboard, hidden);
+    hideKeyboard();
     return true;
 }
 
@@ -285,9 +293,42 @@ void CCSDLTextInput::addNativeTextField(CCNativeTextField* field) {
 void CCSDLTextInput::removeNativeTextField(CCNativeTextField* field) {
     m_nativeFields.erase(std::remove(m_nativeFields.begin(), m_nativeFields.end(), field),
                          m_nativeFields.end());
+    if (m_activeField == field) {
+        closeNativeTextField(field);
+    }
+}
+
+void CCSDLTextInput::openNativeTextField(CCNativeTextField* field, const CCRect& rectInView) {
+    if (!field) {
+        return;
+    }
+    // The view itself gives up the keyboard, as it does when a native field becomes first responder.
+    if (m_firstResponder) {
+        resignFirstResponder();
+    }
+    const bool wasShown = m_activeField != nullptr;
+    m_activeField = field;
+    if (wasShown) {
+        SDL_Rect area = {static_cast<int>(rectInView.origin.x), static_cast<int>(rectInView.origin.y),
+                         static_cast<int>(rectInView.size.width), static_cast<int>(rectInView.size.height)};
+        SDL_SetTextInputRect(&area);
+        return;
+    }
+    showKeyboard(rectInView);
+}
+
+void CCSDLTextInput::closeNativeTextField(CCNativeTextField* field) {
+    if (!field || m_activeField != field) {
+        return;
+    }
+    m_activeField = nullptr;
+    hideKeyboard();
 }
 
 bool CCSDLTextInput::handleEvent(const SDL_Event& event) {
+    if (m_activeField) {
+        return handleNativeFieldEvent(event);
+    }
     switch (event.type) {
     case SDL_TEXTINPUT:
         if (m_firstResponder) {
@@ -324,6 +365,100 @@ bool CCSDLTextInput::handleEvent(const SDL_Event& event) {
         }
     default:
         return false;
+    }
+}
+
+bool CCSDLTextInput::handleNativeFieldEvent(const SDL_Event& event) {
+    // A native field takes committed text only; compositions stay with the input method's window.
+    switch (event.type) {
+    case SDL_TEXTINPUT:
+        m_activeField->insertText(event.text.text, static_cast<int>(std::strlen(event.text.text)));
+        return true;
+    case SDL_TEXTEDITING:
+        return true;
+    case SDL_TEXTEDITING_EXT:
+        SDL_free(event.editExt.text);
+        return true;
+    case SDL_KEYDOWN:
+        switch (event.key.keysym.sym) {
+        case SDLK_BACKSPACE:
+            m_activeField->deleteBackward();
+            return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            m_activeField->insertReturn();
+            return true;
+        default:
+            return false;
+        }
+    default:
+        return false;
+    }
+}
+
+// ---- the neutral keyboard of native text fields
+
+namespace {
+
+CCSDLTextInput* sharedTextInput() {
+    CCSDLView* view = CCSDLView::sharedView();
+    return view ? &view->textInput() : nullptr;
+}
+
+} // namespace
+
+void CCNativeTextInput::addField(CCNativeTextField* field) {
+    if (CCSDLTextInput* input = sharedTextInput()) {
+        input->addNativeTextField(field);
+    }
+}
+
+void CCNativeTextInput::removeField(CCNativeTextField* field) {
+    if (CCSDLTextInput* input = sharedTextInput()) {
+        input->removeNativeTextField(field);
+    }
+}
+
+bool CCNativeTextInput::openKeyboard(CCNativeTextField* field, const CCRect& rect) {
+    CCSDLTextInput* input = sharedTextInput();
+    CCSDLView* view = CCSDLView::sharedView();
+    if (!input || !view) {
+        return false;
+    }
+    // Design points (origin bottom left) to view points (origin top left).
+    CCEGLView* glView = CCEGLView::sharedOpenGLView();
+    const CCRect& viewport = glView->getViewPortRect();
+    const float scale = view->getContentScaleFactor() > 0 ? view->getContentScaleFactor() : 1.0f;
+    CCRect inView;
+    inView.origin.x = (rect.origin.x * glView->getScaleX() + viewport.origin.x) / scale;
+    inView.size.width = rect.size.width * glView->getScaleX() / scale;
+    inView.size.height = rect.size.height * glView->getScaleY() / scale;
+    const float top = (rect.getMaxY() * glView->getScaleY() + viewport.origin.y) / scale;
+    inView.origin.y = static_cast<float>(view->getHeight()) / scale - top;
+    input->openNativeTextField(field, inView);
+    return true;
+}
+
+void CCNativeTextInput::closeKeyboard(CCNativeTextField* field) {
+    if (CCSDLTextInput* input = sharedTextInput()) {
+        input->closeNativeTextField(field);
+    }
+}
+
+bool CCNativeTextInput::isKeyboardShown() {
+    CCSDLTextInput* input = sharedTextInput();
+    return input && input->isKeyboardShown();
+}
+
+void CCNativeTextInput::repostKeyboardShow() {
+    if (CCSDLTextInput* input = sharedTextInput()) {
+        input->doAnimationWhenAnotherEditBeClicked();
+    }
+}
+
+void CCNativeTextInput::moveViewForKeyboard(float duration, float distance) {
+    if (CCSDLTextInput* input = sharedTextInput()) {
+        input->doAnimationWhenKeyboardMoveWithDuration(duration, distance);
     }
 }
 

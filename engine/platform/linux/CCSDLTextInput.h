@@ -7,19 +7,11 @@
 #include <SDL2/SDL_events.h>
 
 #include "cocoa/CCGeometry.h"
+#include "platform/CCNativeTextInput.h"
 
 namespace engine {
 
 class CCSDLView;
-
-// A platform text field that edits on its own (the edit box's); closed when the game is touched while the
-// keyboard is up.
-class CCNativeTextField {
-public:
-    virtual ~CCNativeTextField() = default;
-    virtual bool isFirstResponder() const = 0;
-    virtual void resignFirstResponder() = 0;
-};
 
 enum class CCInterfaceOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, Unknown };
 
@@ -83,6 +75,11 @@ public:
 
     void addNativeTextField(CCNativeTextField* field);
     void removeNativeTextField(CCNativeTextField* field);
+    // The native field takes the keyboard (its rectangle in view coordinates places the input method's
+    // window): typed text, backspaces and the return key go to it instead of the dispatcher.
+    void openNativeTextField(CCNativeTextField* field, const CCRect& rectInView);
+    void closeNativeTextField(CCNativeTextField* field);
+    CCNativeTextField* activeNativeTextField() const { return m_activeField; }
 
     // SDL text input, text editing and the keys that edit (backspace, return). True when consumed.
     bool handleEvent(const SDL_Event& event);
@@ -99,6 +96,11 @@ public:
 
 private:
     void clearMarkedText();
+    bool handleNativeFieldEvent(const SDL_Event& event);
+    // Starts SDL's text input with its input method's window at the area (view coordinates) and posts the
+    // show notifications; hideKeyboard stops it and posts the hide notifications.
+    void showKeyboard(const CCRect& inputArea);
+    void hideKeyboard();
     void postKeyboard(CCKeyboardEvent event, const CCRect& begin, const CCRect& end);
 
     CCSDLView* m_view;
@@ -113,6 +115,7 @@ private:
     CCKeyboardNotification m_showNotification;
     bool m_keyboardShown = false;
     std::vector<CCNativeTextField*> m_nativeFields;
+    CCNativeTextField* m_activeField = nullptr;
 };
 
 } // namespace engine

@@ -6,6 +6,7 @@ local CampBoard = require("scenes.CampBoard")
 local CampFire = require("scenes.CampFire")
 local Ground = require("scenes.Ground")
 local Effects = require("scenes.Effects")
+local Roll = require("scenes.Roll")
 
 local Camp = { name = "camp" }
 
@@ -58,6 +59,8 @@ function Camp.build(scene, visits)
     title:setPosition(w / 2, h * 0.92)
     scene:addChild(title, 3)
     CampBoard.build(scene)
+
+    Roll.build(scene, w, h)
 
     scene:addChild(Art.tapLayer(function(x, y)
         local star = Art.sprite("star.png")

@@ -1,0 +1,562 @@
+#include "extensions/scroll_views/CCScrollView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "CCDirector.h"
+#include "actions/CCActionCallFunc.h"
+#include "actions/CCActionInterval.h"
+#include "actions/CCActionTransform.h"
+#include "cocoa/CCArray.h"
+#include "effects/CCGrid.h"
+#include "kazmath/GL/matrix.h"
+#include "platform/CCDevice.h"
+#include "platform/CCEGLViewProtocol.h"
+#include "script_support/CCScriptSupport.h"
+#include "support/CCPointExtension.h"
+#include "touch_dispatcher/CCTouch.h"
+#include "touch_dispatcher/CCTouchDispatcher.h"
+
+namespace engine {
+namespace extension {
+
+CCScrollView::~CCScrollView() {
+    CC_SAFE_RELEASE(m_pTouches);
+    unregisterScriptHandler(kScrollViewScroll);
+    unregisterScriptHandler(kScrollViewZoom);
+}
+
+CCScrollView* CCScrollView::create() {
+    CCScrollView* view = new CCScrollView();
+    if (view->init()) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+CCScrollView* CCScrollView::create(CCSize size, CCNode* container) {
+    CCScrollView* view = new CCScrollView();
+    if (view->initWithViewSize(size, container)) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+bool CCScrollView::init() {
+    return initWithViewSize(CCSize(200, 200), nullptr);
+}
+
+bool CCScrollView::initWithViewSize(CCSize size, CCNode* container) {
+    if (!CCLayer::init()) {
+        return false;
+    }
+    m_pContainer = container;
+    if (!m_pContainer) {
+        m_pContainer = CCLayer::create();
+        m_pContainer->ignoreAnchorPointForPosition(false);
+        m_pContainer->setAnchorPoint(CCPoint(0, 0));
+    }
+    setViewSize(size);
+    setTouchEnabled(true);
+    CC_SAFE_RELEASE(m_pTouches);
+    m_pTouches = new CCArray();
+    m_pTouches->init();
+    m_pDelegate = nullptr;
+    m_bBounceable = true;
+    m_bClippingToBounds = true;
+    m_eDirection = kCCScrollViewDirectionBoth;
+    m_pContainer->setPosition(CCPoint(0, 0));
+    m_fTouchLength = 0.0f;
+    addChild(m_pContainer);
+    m_fMinScale = m_fMaxScale = 1.0f;
+    m_mapScriptHandler.clear();
+    return true;
+}
+
+// ---- sizes and limits
+
+void CCScrollView::setViewSize(CCSize size) {
+    m_tViewSize = size;
+    CCNode::setContentSize(size);
+}
+
+void CCScrollView::setContentSize(const CCSize& size) {
+    if (m_pContainer) {
+        m_pContainer->setContentSize(size);
+        updateInset();
+    }
+}
+
+const CCSize& CCScrollView::getContentSize() const {
+    return m_pContainer ? m_pContainer->getContentSize() : CCNode::getContentSize();
+}
+
+CCPoint CCScrollView::minContainerOffset() {
+    const CCSize& content = m_pContainer->getContentSize();
+    return CCPoint(m_tViewSize.width - content.width * m_pContainer->getScaleX(),
+                   m_tViewSize.height - content.height * m_pContainer->getScaleY());
+}
+
+CCPoint CCScrollView::maxContainerOffset() {
+    return CCPoint(0, 0);
+}
+
+void CCScrollView::updateInset() {
+    if (!m_pContainer) {
+        return;
+    }
+    const CCPoint margin(m_tViewSize.width * kInsetRatio, m_tViewSize.height * kInsetRatio);
+    m_fMaxInset = ccpAdd(maxContainerOffset(), margin);
+    m_fMinInset = ccpSub(minContainerOffset(), margin);
+}
+
+void CCScrollView::setContainer(CCNode* container) {
+    if (!container) {
+        return;
+    }
+    removeAllChildrenWithCleanup(true);
+    m_pContainer = container;
+    m_pContainer->ignoreAnchorPointForPosition(false);
+    m_pContainer->setAnchorPoint(CCPoint(0, 0));
+    addChild(m_pContainer);
+    setViewSize(m_tViewSize);
+}
+
+void CCScrollView::addChild(CCNode* child, int zOrder, int tag) {
+    if (!child) {
+        return;
+    }
+    child->ignoreAnchorPointForPosition(false);
+    child->setAnchorPoint(CCPoint(0, 0));
+    if (m_pContainer != child && m_pContainer) {
+        m_pContainer->addChild(child, zOrder, tag);
+    } else {
+        CCLayer::addChild(child, zOrder, tag);
+    }
+}
+
+void CCScrollView::addChild(CCNode* child, int zOrder) {
+    if (child) {
+        addChild(child, zOrder, child->getTag());
+    }
+}
+
+void CCScrollView::addChild(CCNode* child) {
+    if (child) {
+        addChild(child, child->getZOrder(), child->getTag());
+    }
+}
+
+// ---- offsets
+
+CCPoint CCScrollView::getContentOffset() {
+    return m_pContainer->getPosition();
+}
+
+void CCScrollView::setContentOffset(CCPoint offset, bool animated) {
+    if (animated) {
+        setContentOffsetInDuration(offset, kAnimationDuration);
+        return;
+    }
+    if (!m_bBounceable) {
+        const CCPoint minOffset = minContainerOffset();
+        const CCPoint maxOffset = maxContainerOffset();
+        offset.x = std::max(minOffset.x, std::min(maxOffset.x, offset.x));
+        offset.y = std::max(minOffset.y, std::min(maxOffset.y, offset.y));
+    }
+    m_pContainer->setPosition(offset);
+    if (m_pDelegate) {
+        m_pDelegate->scrollViewDidScroll(this);
+    }
+}
+
+void CCScrollView::setContentOffsetInDuration(CCPoint offset, float duration) {
+    CCFiniteTimeAction* scroll = CCMoveTo::create(duration, offset);
+    CCFiniteTimeAction* expire =
+        CCCallFuncN::create(this, callfuncN_selector(CCScrollView::stoppedAnimatedScroll));
+    m_pContainer->runAction(CCSequence::create(scroll, expire, nullptr));
+    schedule(schedule_selector(CCScrollView::performedAnimatedScroll));
+}
+
+void CCScrollView::performedAnimatedScroll(float) {
+    if (m_bDragging) {
+        unschedule(schedule_selector(CCScrollView::performedAnimatedScroll));
+        return;
+    }
+    if (m_pDelegate) {
+        m_pDelegate->scrollViewDidScroll(this);
+    }
+}
+
+void CCScrollView::stoppedAnimatedScroll(CCNode*) {
+    unschedule(schedule_selector(CCScrollView::performedAnimatedScroll));
+    if (m_pDelegate) {
+        m_pDelegate->scrollViewDidScroll(this);
+    }
+}
+
+void CCScrollView::relocateContainer(bool animated) {
+    const CCPoint oldPoint = m_pContainer->getPosition();
+    const CCPoint minOffset = minContainerOffset();
+    const CCPoint maxOffset = maxContainerOffset();
+    float newX = oldPoint.x;
+    float newY = oldPoint.y;
+    if (m_eDirection == kCCScrollViewDirectionBoth || m_eDirection == kCCScrollViewDirectionHorizontal) {
+        newX = std::max(minOffset.x, std::min(maxOffset.x, newX));
+    }
+    if (m_eDirection == kCCScrollViewDirectionBoth || m_eDirection == kCCScrollViewDirectionVertical) {
+        newY = std::max(minOffset.y, std::min(maxOffset.y, newY));
+    }
+    if (newY != oldPoint.y || newX != oldPoint.x) {
+        setContentOffset(CCPoint(newX, newY), animated);
+    }
+}
+
+// ---- zoom
+
+float CCScrollView::getZoomScale() {
+    return m_pContainer->getScale();
+}
+
+void CCScrollView::setZoomScale(float scale) {
+    if (m_pContainer->getScale() == scale) {
+        return;
+    }
+    CCPoint center;
+    if (m_fTouchLength == 0.0f) {
+        center = convertToWorldSpace(CCPoint(m_tViewSize.width * 0.5f, m_tViewSize.height * 0.5f));
+    } else {
+        center = m_tTouchPoint;
+    }
+    const CCPoint oldCenter = m_pContainer->convertToNodeSpace(center);
+    m_pContainer->setScale(std::max(m_fMinScale, std::min(m_fMaxScale, scale)));
+    const CCPoint newCenter = m_pContainer->convertToWorldSpace(oldCenter);
+    const CCPoint correction = ccpSub(center, newCenter);
+    if (m_pDelegate) {
+        m_pDelegate->scrollViewDidZoom(this);
+    }
+    setContentOffset(ccpAdd(m_pContainer->getPosition(), correction));
+}
+
+void CCScrollView::setZoomScale(float scale, bool animated) {
+    if (animated) {
+        setZoomScaleInDuration(scale, kAnimationDuration);
+    } else {
+        setZoomScale(scale);
+    }
+}
+
+void CCScrollView::setZoomScaleInDuration(float scale, float duration) {
+    if (duration > 0) {
+        if (m_pContainer->getScale() != scale) {
+            runAction(CCActionTween::create(duration, "zoomScale", m_pContainer->getScale(), scale));
+        }
+    } else {
+        setZoomScale(scale);
+    }
+}
+
+void CCScrollView::updateTweenAction(float value, const char* key) {
+    if (key && std::strcmp(key, "zoomScale") == 0) {
+        setZoomScale(value);
+    }
+}
+
+// ---- visibility, pausing
+
+bool CCScrollView::isNodeVisible(CCNode* node) {
+    const CCPoint offset = getContentOffset();
+    const CCSize size = getViewSize();
+    const float scale = getZoomScale();
+    const CCRect viewRect(-offset.x / scale, -offset.y / scale, size.width / scale, size.height / scale);
+    return viewRect.intersectsRect(node->boundingBox());
+}
+
+void CCScrollView::pause(CCObject*) {
+    m_pContainer->pauseSchedulerAndActions();
+    if (CCArray* children = m_pContainer->getChildren()) {
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            static_cast<CCNode*>(children->objectAtIndex(i))->pauseSchedulerAndActions();
+        }
+    }
+}
+
+void CCScrollView::resume(CCObject*) {
+    if (CCArray* children = m_pContainer->getChildren()) {
+        for (unsigned int i = 0; i < children->count(); ++i) {
+            static_cast<CCNode*>(children->objectAtIndex(i))->resumeSchedulerAndActions();
+        }
+    }
+    m_pContainer->resumeSchedulerAndActions();
+}
+
+// ---- touches
+
+void CCScrollView::registerWithTouchDispatcher() {
+    CCDirector::sharedDirector()->getTouchDispatcher()->addTargetedDelegate(this, getTouchPriority(), false);
+}
+
+void CCScrollView::setTouchEnabled(bool enabled) {
+    CCLayer::setTouchEnabled(enabled);
+    if (!enabled) {
+        m_bDragging = false;
+        m_bTouchMoved = false;
+        if (m_pTouches) {
+            m_pTouches->removeAllObjects();
+        }
+    }
+}
+
+bool CCScrollView::ccTouchBegan(CCTouch* touch, CCEvent*) {
+    if (!isVisible()) {
+        return false;
+    }
+    const CCRect frame = getViewRect();
+    if (m_pTouches->count() > 2 || m_bTouchMoved ||
+        !frame.containsPoint(
+            m_pContainer->convertToWorldSpace(m_pContainer->convertTouchToNodeSpace(touch)))) {
+        return false;
+    }
+    if (!m_pTouches->containsObject(touch)) {
+        m_pTouches->addObject(touch);
+    }
+    if (m_pTouches->count() == 1) {
+        m_tTouchPoint = convertTouchToNodeSpace(touch);
+        m_bTouchMoved = false;
+        m_bDragging = true;
+        m_tScrollDistance = CCPoint(0, 0);
+        m_fTouchLength = 0.0f;
+    } else if (m_pTouches->count() == 2) {
+        CCTouch* first = static_cast<CCTouch*>(m_pTouches->objectAtIndex(0));
+        CCTouch* second = static_cast<CCTouch*>(m_pTouches->objectAtIndex(1));
+        m_tTouchPoint = ccpMidpoint(convertTouchToNodeSpace(first), convertTouchToNodeSpace(second));
+        m_fTouchLength = ccpDistance(m_pContainer->convertTouchToNodeSpace(first),
+                                     m_pContainer->convertTouchToNodeSpace(second));
+        m_bDragging = false;
+    }
+    return true;
+}
+
+void CCScrollView::ccTouchMoved(CCTouch* touch, CCEvent*) {
+    if (!isVisible() || !m_pTouches->containsObject(touch)) {
+        return;
+    }
+    if (m_pTouches->count() == 1 && m_bDragging) {
+        const CCRect frame = getViewRect();
+        const CCPoint newPoint = convertTouchToNodeSpace(static_cast<CCTouch*>(m_pTouches->objectAtIndex(0)));
+        CCPoint moveDistance = ccpSub(newPoint, m_tTouchPoint);
+        float distance;
+        if (m_eDirection == kCCScrollViewDirectionVertical) {
+            distance = moveDistance.y;
+        } else if (m_eDirection == kCCScrollViewDirectionHorizontal) {
+            distance = moveDistance.x;
+        } else {
+            distance = std::sqrt(moveDistance.x * moveDistance.x + moveDistance.y * moveDistance.y);
+        }
+        if (!m_bTouchMoved) {
+            // The dead zone is a physical distance: points through the view's scale to pixels, then inches.
+            CCEGLViewProtocol* glView = CCDirector::sharedDirector()->getOpenGLView();
+            const float pixelScale = glView ? (glView->getScaleX() + glView->getScaleY()) / 2 : 1.0f;
+            const int dpi = CCDevice::getDPI();
+            if (dpi <= 0 || std::fabs(distance * pixelScale / static_cast<float>(dpi)) < kMoveInch) {
+                return;
+            }
+            // The move that leaves the dead zone only starts the drag.
+            moveDistance = CCPoint(0, 0);
+        }
+        m_tTouchPoint = newPoint;
+        m_bTouchMoved = true;
+        if (frame.containsPoint(convertToWorldSpace(newPoint))) {
+            switch (m_eDirection) {
+            case kCCScrollViewDirectionVertical:
+                moveDistance = CCPoint(0, moveDistance.y);
+                break;
+            case kCCScrollViewDirectionHorizontal:
+                moveDistance = CCPoint(moveDistance.x, 0);
+                break;
+            default:
+                break;
+            }
+            m_tScrollDistance = moveDistance;
+            setContentOffset(ccpAdd(m_pContainer->getPosition(), moveDistance));
+        }
+    } else if (m_pTouches->count() == 2 && !m_bDragging) {
+        const float length = ccpDistance(
+            m_pContainer->convertTouchToNodeSpace(static_cast<CCTouch*>(m_pTouches->objectAtIndex(0))),
+            m_pContainer->convertTouchToNodeSpace(static_cast<CCTouch*>(m_pTouches->objectAtIndex(1))));
+        setZoomScale(getZoomScale() * length / m_fTouchLength);
+    }
+}
+
+void CCScrollView::ccTouchEnded(CCTouch* touch, CCEvent*) {
+    if (!isVisible()) {
+        return;
+    }
+    if (m_pTouches->containsObject(touch)) {
+        if (m_pTouches->count() == 1 && m_bTouchMoved) {
+            schedule(schedule_selector(CCScrollView::deaccelerateScrolling));
+        }
+        m_pTouches->removeObject(touch);
+    }
+    if (m_pTouches->count() == 0) {
+        m_bDragging = false;
+        m_bTouchMoved = false;
+    }
+}
+
+void CCScrollView::ccTouchCancelled(CCTouch* touch, CCEvent*) {
+    if (!isVisible()) {
+        return;
+    }
+    m_pTouches->removeObject(touch);
+    if (m_pTouches->count() == 0) {
+        m_bDragging = false;
+        m_bTouchMoved = false;
+    }
+}
+
+void CCScrollView::deaccelerateScrolling(float) {
+    if (m_bDragging) {
+        unschedule(schedule_selector(CCScrollView::deaccelerateScrolling));
+        return;
+    }
+    m_pContainer->setPosition(ccpAdd(m_pContainer->getPosition(), m_tScrollDistance));
+    CCPoint maxInset;
+    CCPoint minInset;
+    if (m_bBounceable) {
+        maxInset = m_fMaxInset;
+        minInset = m_fMinInset;
+    } else {
+        maxInset = maxContainerOffset();
+        minInset = minContainerOffset();
+    }
+    const float newX = m_pContainer->getPositionX();
+    const float newY = m_pContainer->getPositionY();
+    m_tScrollDistance = ccpMult(m_tScrollDistance, kDeaccelerateRate);
+    setContentOffset(CCPoint(newX, newY));
+    if ((std::fabs(m_tScrollDistance.x) <= kMinMove && std::fabs(m_tScrollDistance.y) <= kMinMove) ||
+        newY >= maxInset.y || newY <= minInset.y || newX >= maxInset.x || newX <= minInset.x) {
+        unschedule(schedule_selector(CCScrollView::deaccelerateScrolling));
+        relocateContainer(true);
+    }
+}
+
+// ---- script handlers
+
+void CCScrollView::registerScriptHandler(int handler, int type) {
+    unregisterScriptHandler(type);
+    m_mapScriptHandler[type] = handler;
+}
+
+void CCScrollView::unregisterScriptHandler(int type) {
+    auto it = m_mapScriptHandler.find(type);
+    if (it == m_mapScriptHandler.end()) {
+        return;
+    }
+    // The view is the handler's only holder: dropping the entry without releasing it would keep the
+    // script function alive for the rest of the run.
+    const int handler = it->second;
+    m_mapScriptHandler.erase(it);
+    CCScriptEngineProtocol* engine = CCScriptEngineRegistry::sharedRegistry()->getScriptEngine();
+    if (engine && handler > 0) {
+        engine->releaseScriptHandler(handler);
+    }
+}
+
+int CCScrollView::getScriptHandler(int type) {
+    auto it = m_mapScriptHandler.find(type);
+    return it == m_mapScriptHandler.end() ? 0 : it->second;
+}
+
+// ---- clipping and drawing
+
+CCRect CCScrollView::getViewRect() {
+    const CCPoint screenPos = convertToWorldSpace(CCPointZero);
+    float scaleX = getScaleX();
+    float scaleY = getScaleY();
+    for (CCNode* p = getParent(); p; p = p->getParent()) {
+        scaleX *= p->getScaleX();
+        scaleY *= p->getScaleY();
+    }
+    CCRect rect(screenPos.x, screenPos.y, 0, 0);
+    // A mirrored view has its world origin on the far side.
+    if (scaleX < 0.0f) {
+        rect.origin.x += m_tViewSize.width * scaleX;
+        scaleX = -scaleX;
+    }
+    if (scaleY < 0.0f) {
+        rect.origin.y += m_tViewSize.height * scaleY;
+        scaleY = -scaleY;
+    }
+    rect.size = CCSize(m_tViewSize.width * scaleX, m_tViewSize.height * scaleY);
+    return rect;
+}
+
+void CCScrollView::beforeDraw() {
+    if (!m_bClippingToBounds) {
+        return;
+    }
+    m_bScissorRestored = false;
+    const CCRect frame = getViewRect();
+    CCEGLViewProtocol* glView = CCDirector::sharedDirector()->getOpenGLView();
+    if (!glView) {
+        return;
+    }
+    if (glView->isScissorEnabled()) {
+        m_bScissorRestored = true;
+        m_tParentScissorRect = glView->getScissorRect();
+        if (frame.intersectsRect(m_tParentScissorRect)) {
+            const float x = std::max(frame.getMinX(), m_tParentScissorRect.getMinX());
+            const float y = std::max(frame.getMinY(), m_tParentScissorRect.getMinY());
+            const float xx = std::min(frame.getMaxX(), m_tParentScissorRect.getMaxX());
+            const float yy = std::min(frame.getMaxY(), m_tParentScissorRect.getMaxY());
+            glView->setScissorInPoints(x, y, xx - x, yy - y);
+        }
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glView->setScissorInPoints(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
+    }
+}
+
+void CCScrollView::afterDraw() {
+    if (!m_bClippingToBounds) {
+        return;
+    }
+    CCEGLViewProtocol* glView = CCDirector::sharedDirector()->getOpenGLView();
+    if (m_bScissorRestored) {
+        if (glView) {
+            glView->setScissorInPoints(m_tParentScissorRect.origin.x, m_tParentScissorRect.origin.y,
+                                       m_tParentScissorRect.size.width, m_tParentScissorRect.size.height);
+        }
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+}
+
+void CCScrollView::visit() {
+    if (!isVisible()) {
+        return;
+    }
+    kmGLPushMatrix();
+    const bool gridActive = m_pGrid && m_pGrid->isActive();
+    if (gridActive) {
+        m_pGrid->beforeDraw();
+    }
+    transform();
+    beforeDraw();
+    drawWithChildren();
+    m_uOrderOfArrival = 0;
+    afterDraw();
+    if (gridActive) {
+        m_pGrid->afterDraw(this);
+    }
+    kmGLPopMatrix();
+}
+
+} // namespace extension
+} // namespace engine
