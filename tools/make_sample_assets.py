@@ -177,6 +177,14 @@ def banner():
     return c
 
 
+def field():
+    """The background of the camp's name field: a dark panel with a light rim, stretched as a nine-patch."""
+    c = Canvas(24, 24)
+    c.rect(0, 0, 24, 24, (200, 190, 150, 255))
+    c.rect(2, 2, 20, 20, (30, 28, 44, 255))
+    return c
+
+
 def ember():
     """A soft warm spot for the camp fire's particles and the marcher's streak."""
     c = Canvas(32, 32)
@@ -239,7 +247,7 @@ def write_sheet(folder):
             frames.append(("marcher_%s_%d.png" % (name, step), marcher(colour, step)))
     for phase in range(3):
         frames.append(("flame_%d.png" % phase, flame(phase)))
-    frames += [("star.png", star()), ("sun.png", sun()), ("banner.png", banner())]
+    frames += [("star.png", star()), ("sun.png", sun()), ("banner.png", banner()), ("field.png", field())]
     pack_sheet(frames, 256, folder, "marchers")
 
 

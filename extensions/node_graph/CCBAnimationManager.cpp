@@ -499,7 +499,12 @@ void CCBAnimationManager::runAnimationsForSequenceIdTweenDuration(int nSeqId, fl
     m_pRunningSequence = seq;
 }
 
-CCObject* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProperty* channel) {
+namespace {
+
+// A channel's keyframes as one sequence: a delay up to each keyframe's time, then its action when
+// it has one; null when nothing would run.
+template <typename MakeAction>
+CCObject* channelSequence(CCBSequenceProperty* channel, MakeAction makeAction) {
     float lastTime = 0.0f;
     CCArray* actions = CCArray::create();
     CCObject* obj = nullptr;
@@ -509,17 +514,25 @@ CCObject* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProperty* cha
         lastTime = kf->getTime();
         if (timeSinceLast > 0)
             actions->addObject(CCDelayTime::create(timeSinceLast));
+        if (CCObject* action = makeAction(kf->getValue()))
+            actions->addObject(action);
+    }
+    return actions->count() > 0 ? CCSequence::create(actions) : nullptr;
+}
 
-        const char* name = textAt(kf->getValue(), 0);
-        const char* typeText = textAt(kf->getValue(), 1);
+} // namespace
+
+CCObject* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProperty* channel) {
+    return channelSequence(channel, [this](CCObject* value) -> CCObject* {
+        const char* name = textAt(value, 0);
+        const char* typeText = textAt(value, 1);
         if (!name || !typeText)
-            continue;
+            return nullptr;
         const int targetType = std::atoi(typeText);
         if (m_bScriptControlled) {
             const std::string key = std::to_string(targetType) + ":" + name;
-            if (CCCallFunc* registered = dynamic_cast<CCCallFunc*>(m_pKeyframeCallFuncs->objectForKey(key)))
-                actions->addObject(registered->copy()->autorelease());
-            continue;
+            CCCallFunc* registered = dynamic_cast<CCCallFunc*>(m_pKeyframeCallFuncs->objectForKey(key));
+            return registered ? registered->copy()->autorelease() : nullptr;
         }
         CCObject* target = nullptr;
         if (targetType == kCCBTargetTypeDocumentRoot)
@@ -527,36 +540,25 @@ CCObject* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProperty* cha
         else if (targetType == kCCBTargetTypeOwner)
             target = m_pOwner;
         if (!target || !*name)
-            continue;
+            return nullptr;
         CCBSelectorResolver* resolver = dynamic_cast<CCBSelectorResolver*>(target);
         SEL_CallFuncN selector = resolver ? resolver->resolveCallFuncSelector(target, name) : nullptr;
-        if (selector)
-            actions->addObject(CCCallFuncN::create(target, selector));
-    }
-    return actions->count() > 0 ? CCSequence::create(actions) : nullptr;
+        return selector ? CCCallFuncN::create(target, selector) : nullptr;
+    });
 }
 
 CCObject* CCBAnimationManager::actionForSoundChannel(CCBSequenceProperty* channel) {
-    float lastTime = 0.0f;
-    CCArray* actions = CCArray::create();
-    CCObject* obj = nullptr;
-    CCARRAY_FOREACH(channel->getKeyframes(), obj) {
-        CCBKeyframe* kf = static_cast<CCBKeyframe*>(obj);
-        const float timeSinceLast = kf->getTime() - lastTime;
-        lastTime = kf->getTime();
-        if (timeSinceLast > 0)
-            actions->addObject(CCDelayTime::create(timeSinceLast));
-
-        const char* file = textAt(kf->getValue(), 0);
-        const char* pitch = textAt(kf->getValue(), 1);
-        const char* pan = textAt(kf->getValue(), 2);
-        const char* gain = textAt(kf->getValue(), 3);
-        if (file && pitch && pan && gain)
-            actions->addObject(CCBSoundEffect::create(file, static_cast<float>(std::atof(pitch)),
-                                                      static_cast<float>(std::atof(pan)),
-                                                      static_cast<float>(std::atof(gain))));
-    }
-    return actions->count() > 0 ? CCSequence::create(actions) : nullptr;
+    return channelSequence(channel, [](CCObject* value) -> CCObject* {
+        const char* file = textAt(value, 0);
+        const char* pitch = textAt(value, 1);
+        const char* pan = textAt(value, 2);
+        const char* gain = textAt(value, 3);
+        if (!file || !pitch || !pan || !gain)
+            return nullptr;
+        return CCBSoundEffect::create(file, static_cast<float>(std::atof(pitch)),
+                                      static_cast<float>(std::atof(pan)),
+                                      static_cast<float>(std::atof(gain)));
+    });
 }
 
 void CCBAnimationManager::sequenceCompleted() {

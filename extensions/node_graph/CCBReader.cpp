@@ -286,56 +286,44 @@ bool CCBReader::readSequences() {
     return !m_bFailed;
 }
 
-bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* seq) {
+template <typename ReadValue> CCBSequenceProperty* CCBReader::readChannel(ReadValue readValue) {
     const unsigned int count = readCount();
     if (m_bFailed || count == 0)
-        return !m_bFailed;
+        return nullptr;
     CCBSequenceProperty* channel = new CCBSequenceProperty();
     channel->autorelease();
     for (unsigned int i = 0; i < count && !m_bFailed; ++i) {
-        const float time = readFloat();
+        CCBKeyframe* kf = new CCBKeyframe();
+        kf->autorelease();
+        kf->setTime(readFloat());
+        kf->setValue(readValue());
+        channel->getKeyframes()->addObject(kf);
+    }
+    return channel;
+}
+
+bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* seq) {
+    seq->setCallbackChannel(readChannel([this]() {
         const std::string name = readCachedString();
         const int type = readInt(false);
-        CCArray* value = CCArray::create();
-        value->addObject(CCString::create(name));
-        value->addObject(CCString::createWithFormat("%d", type));
         if (m_bJSControlled)
             m_pAnimationManager->getKeyframeCallbacks()->addObject(
                 CCString::createWithFormat("%d:%s", type, name.c_str()));
-        CCBKeyframe* kf = new CCBKeyframe();
-        kf->autorelease();
-        kf->setTime(time);
-        kf->setValue(value);
-        channel->getKeyframes()->addObject(kf);
-    }
-    seq->setCallbackChannel(channel);
+        return CCArray::create(CCString::create(name), CCString::createWithFormat("%d", type), nullptr);
+    }));
     return !m_bFailed;
 }
 
 bool CCBReader::readSoundKeyframesForSeq(CCBSequence* seq) {
-    const unsigned int count = readCount();
-    if (m_bFailed || count == 0)
-        return !m_bFailed;
-    CCBSequenceProperty* channel = new CCBSequenceProperty();
-    channel->autorelease();
-    for (unsigned int i = 0; i < count && !m_bFailed; ++i) {
-        const float time = readFloat();
+    seq->setSoundChannel(readChannel([this]() {
         const std::string file = readCachedString();
         const float pitch = readFloat();
         const float pan = readFloat();
         const float gain = readFloat();
-        CCArray* value = CCArray::create();
-        value->addObject(CCString::create(file));
-        value->addObject(CCString::createWithFormat("%f", pitch));
-        value->addObject(CCString::createWithFormat("%f", pan));
-        value->addObject(CCString::createWithFormat("%f", gain));
-        CCBKeyframe* kf = new CCBKeyframe();
-        kf->autorelease();
-        kf->setTime(time);
-        kf->setValue(value);
-        channel->getKeyframes()->addObject(kf);
-    }
-    seq->setSoundChannel(channel);
+        return CCArray::create(CCString::create(file), CCString::createWithFormat("%f", pitch),
+                               CCString::createWithFormat("%f", pan), CCString::createWithFormat("%f", gain),
+                               nullptr);
+    }));
     return !m_bFailed;
 }
 

@@ -22,6 +22,7 @@ class CCBKeyframe;
 class CCBMemberVariableAssigner;
 class CCBSelectorResolver;
 class CCBSequence;
+class CCBSequenceProperty;
 class CCData;
 class CCNodeLoader;
 class CCNodeLoaderLibrary;
@@ -138,6 +139,8 @@ private:
     bool readHeader();
     bool readStringCache();
     bool readSequences();
+    // A keyframe channel of a sequence: count, then time and value per keyframe; null when empty.
+    template <typename ReadValue> CCBSequenceProperty* readChannel(ReadValue readValue);
     bool readCallbackKeyframesForSeq(CCBSequence* seq);
     bool readSoundKeyframesForSeq(CCBSequence* seq);
     CCNode* readNodeGraph(CCNode* pParent);

@@ -7,6 +7,7 @@
 #include "extensions/node_graph/CCMenuItemLoaders.h"
 #include "extensions/node_graph/CCNodeLoader.h"
 #include "extensions/node_graph/CCParticleSystemQuadLoader.h"
+#include "extensions/node_graph/CCScrollViewLoader.h"
 #include "extensions/node_graph/CCSpriteLoaders.h"
 
 namespace engine {
@@ -40,6 +41,7 @@ void CCNodeLoaderLibrary::registerDefaultCCNodeLoaders() {
     registerCCNodeLoader("CCLabelBMFont", CCLabelBMFontLoader::create());
     registerCCNodeLoader("CCLabelTTF", CCLabelTTFLoader::create());
     registerCCNodeLoader("CCScale9Sprite", CCScale9SpriteLoader::create());
+    registerCCNodeLoader("CCScrollView", CCScrollViewLoader::create());
     registerCCNodeLoader("CCBFile", CCBFileLoader::create());
     registerCCNodeLoader("CCMenu", CCMenuLoader::create());
     registerCCNodeLoader("CCMenuItemImage", CCMenuItemImageLoader::create());

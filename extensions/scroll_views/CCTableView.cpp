@@ -195,17 +195,18 @@ void CCTableView::scrollViewDidScroll(CCScrollView*) {
 // ---- cell bookkeeping
 
 void CCTableView::_moveCellOutOfSight(CCTableViewCell* cell) {
-    if (m_pTableViewDelegate) {
-        m_pTableViewDelegate->tableCellWillRecycle(this, cell);
-    }
-    // Cells are never handed back for reuse, so a recycled cell is dropped here rather than kept until
-    // the table dies: memory stays bounded by the visible cells however far the table scrolls.
+    // The touched cell is about to go: its highlight ends first, and no pointer to it is kept.
     if (cell == m_pTouchedCell) {
         if (m_pTableViewDelegate) {
             m_pTableViewDelegate->tableCellUnhighlight(this, cell);
         }
         m_pTouchedCell = nullptr;
     }
+    if (m_pTableViewDelegate) {
+        m_pTableViewDelegate->tableCellWillRecycle(this, cell);
+    }
+    // Cells are never handed back for reuse, so a recycled cell is dropped here rather than kept until
+    // the table dies: memory stays bounded by the visible cells however far the table scrolls.
     cell->retain();
     m_pCellsUsed->removeSortedObject(cell);
     m_indices.erase(cell->getIdx());

@@ -4,6 +4,7 @@
 
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
+#include "bindings/extensions/node_graph/tolua_ccb.h"
 #include "KeypadDelegate.h"
 #include "audio/SimpleAudioEngine.h"
 #include "audio/platform/CDAudioSession.h"
@@ -105,6 +106,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
         CCLog("wildmarch: the script engine could not be created");
         return true;
     }
+
+    // The node-graph module opens into the installed engine's state.
+    openNodeGraphScriptModule(luaEngine->getLuaStack()->getLuaState());
 
     luaEngine->getLuaStack()->prependScriptSearchPath((writable + "Wildmarch/ResourcesEncode").c_str());
 

@@ -48,9 +48,17 @@ local check_only_types = {
     ['tCCParticle'] = true,
 }
 
--- Classes a later module (the game's) uses whose class tables the engine module registered.
+-- Classes a later module (the game's, the node-graph one) uses whose class tables the engine module
+-- registered.
 local earlier_module_types = {
     ['CCScene'] = true,
+    ['CCObject'] = true,
+    ['CCNode'] = true,
+    ['CCLayer'] = true,
+    ['CCArray'] = true,
+    ['CCDictionary'] = true,
+    ['CCSize'] = true,
+    ['CCCallFunc'] = true,
 }
 
 -- Classes that binding files already use but whose own class declarations have not been written

@@ -17,6 +17,9 @@
 //   test.writePNG(name, w, h, rgba)
 //                            a PNG of w x h pixels (4 bytes a pixel, top row first) written into the
 //                            resource folder (made when there is none yet); its full path
+//   test.writeBoardDocument(name)
+//                            the node-graph scripts' board document written into the resource folder;
+//                            its full path
 //   test.openGL()            the director draws into a headless GL view (opened once per process)
 //                            with a 2D projection of one unit per pixel, origin bottom left; returns
 //                            the view's width and height in pixels
@@ -68,6 +71,8 @@
 #include "CCConfiguration.h"
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
+#include "NodeGraphWriter.h"
+#include "bindings/extensions/node_graph/tolua_ccb.h"
 #include "CCScheduler.h"
 #include "audio/SimpleAudioEngine.h"
 #include "audio/platform/SimpleAudioEngine.h"
@@ -246,6 +251,55 @@ int helperResources(lua_State* L) {
     if (folder.empty())
         return luaL_error(L, "cannot make a resource folder");
     lua_pushstring(L, folder.c_str());
+    return 1;
+}
+
+// The board document of the node-graph scripts, written with the project's writer (script-controlled):
+// a layer ("Board") with a button (owner outlet "button", "onPress" for events 1 and 64), a menu with
+// an image item (owner outlet "item", "onTap"), a nine-patch sprite and a plain node; its sequence
+// "pulse" (0.5 s) has a callback keyframe "ping" of the document root at 0.25 s.
+int helperWriteBoardDocument(lua_State* L) {
+    const char* name = luaL_checkstring(L, 1);
+    const std::string folder = resourceFolder();
+    if (folder.empty())
+        return luaL_error(L, "cannot make a resource folder");
+    nodegraph::DocumentWriter doc(true);
+    doc.sequenceCount(1);
+    doc.sequence(0.5f, "pulse", 0, -1, {{0.25f, "ping", 1}});
+    doc.autoPlay(0);
+    auto bare = [&doc](const char* className, uint32_t memberType, const char* member, uint32_t children) {
+        doc.node(className, memberType, member);
+        doc.animatedSequences(0);
+        doc.properties(0);
+        doc.children(children);
+    };
+    doc.node("CCLayer", 0, "", "Board");
+    doc.animatedSequences(0);
+    doc.properties(0);
+    doc.children(4);
+    doc.node("CCControlButton", 2, "button");
+    doc.animatedSequences(0);
+    doc.properties(2);
+    doc.property(nodegraph::kBlockCCControl, "ccControl");
+    doc.name("onPress");
+    doc.putUInt(2);
+    doc.putUInt(65);
+    doc.property(nodegraph::kString, "title|1");
+    doc.name("Go");
+    doc.children(0);
+    bare("CCMenu", 0, "", 1);
+    doc.node("CCMenuItemImage", 2, "item");
+    doc.animatedSequences(0);
+    doc.properties(1);
+    doc.property(nodegraph::kBlock, "block");
+    doc.name("onTap");
+    doc.putUInt(2);
+    doc.children(0);
+    bare("CCScale9Sprite", 0, "", 0);
+    bare("CCNode", 0, "", 0);
+    if (!doc.save(folder + name))
+        return luaL_error(L, "cannot write %s", name);
+    lua_pushstring(L, (folder + name).c_str());
     return 1;
 }
 
@@ -498,6 +552,8 @@ protected:
         ASSERT_NE(luaEngine, nullptr);
         CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(luaEngine);
         L = luaEngine->getLuaStack()->getLuaState();
+        // The start-up opens the node-graph module once the engine is installed; so do the scripts here.
+        openNodeGraphScriptModule(L);
         CCDirector::sharedDirector();
 
         static const luaL_Reg helpers[] = {
@@ -505,6 +561,7 @@ protected:
             {"writePNG", helperWritePNG},
             {"extensionResources", helperExtensionResources},
             {"sampleResources", helperSampleResources},
+            {"writeBoardDocument", helperWriteBoardDocument},
             {"openGL", helperOpenGL},
             {"drawFrame", helperDrawFrame},
             {"drawFrameWith", helperDrawFrameWith},

@@ -27,7 +27,7 @@ void writeBanner(DocumentWriter& doc) {
     doc.putFloat(110);
     doc.keyframe(1.2f, 1);
     doc.putFloat(50);
-    doc.putFloat(84);
+    doc.putFloat(80);
     doc.animatedProperty("scale", kScaleLock, 3);
     doc.keyframe(0, 1);
     doc.putFloat(1);
@@ -47,7 +47,7 @@ void writeBanner(DocumentWriter& doc) {
     doc.properties(4);
     doc.property(kPosition, "position");
     doc.putFloat(50);
-    doc.putFloat(84);
+    doc.putFloat(80);
     doc.putUInt(4); // percent of the board
     doc.property(kScaleLock, "scale");
     doc.putFloat(2.5f);
@@ -67,7 +67,7 @@ void writeTitle(DocumentWriter& doc) {
     doc.properties(5);
     doc.property(kPosition, "position");
     doc.putFloat(50);
-    doc.putFloat(76);
+    doc.putFloat(72);
     doc.putUInt(4);
     doc.property(kFontTTF, "fontName");
     doc.name("DejaVu Sans");
@@ -88,8 +88,8 @@ void writeDrumButton(DocumentWriter& doc) {
     doc.animatedSequences(0);
     doc.properties(6);
     doc.property(kPosition, "position");
-    doc.putFloat(16);
-    doc.putFloat(8);
+    doc.putFloat(80);
+    doc.putFloat(48);
     doc.putUInt(3); // from the bottom right
     doc.property(kString, "title|1");
     doc.name("drum");

@@ -2,9 +2,11 @@
 -- around the fire. A tap lights a new star that swells and fades.
 
 local Art = require("scenes.Art")
+local CampBoard = require("scenes.CampBoard")
 local CampFire = require("scenes.CampFire")
 local Ground = require("scenes.Ground")
 local Effects = require("scenes.Effects")
+local Roll = require("scenes.Roll")
 
 local Camp = { name = "camp" }
 
@@ -56,6 +58,9 @@ function Camp.build(scene, visits)
     local title = Art.label("camp, night " .. visits, 24)
     title:setPosition(w / 2, h * 0.92)
     scene:addChild(title, 3)
+    CampBoard.build(scene)
+
+    Roll.build(scene, w, h)
 
     scene:addChild(Art.tapLayer(function(x, y)
         local star = Art.sprite("star.png")

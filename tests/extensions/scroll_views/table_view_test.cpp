@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,21 @@ TEST_F(TableViewTest, TouchesHighlightAndReportTheCellUnderTheFinger) {
     cancel(120, 160, 2);
     cancel(100, 160, 1);
     EXPECT_EQ(rows.take(), (Log{"highlight 3", "unhighlight 3", "highlight 3", "unhighlight 3"}));
+
+    // A highlighted cell that scrolls out of view is unhighlighted before it goes, and the touch then
+    // ends on nothing.
+    begin(100, 160);
+    table->setContentOffset(CCPoint(0, -3500));
+    end(100, 160);
+    const Log gone = rows.take();
+    ASSERT_GE(gone.size(), 3u);
+    EXPECT_EQ(gone[0], "highlight 3");
+    EXPECT_EQ(std::count(gone.begin(), gone.end(), "unhighlight 3"), 1);
+    EXPECT_EQ(std::find(gone.begin(), gone.end(), "unhighlight 3") + 1,
+              std::find(gone.begin(), gone.end(), "recycle 3"));
+    EXPECT_EQ(std::count(gone.begin(), gone.end(), "touched 3"), 0);
+    table->setContentOffset(CCPoint(0, -3800));
+    rows.take();
 
     // A short table leaves room below its last cell: a touch there highlights nothing.
     rows.count = 2;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/extensions/node_graph/tolua_ccb.h"
 #include "bindings/tolua_engine.h"
 
 namespace {
@@ -297,6 +298,7 @@ struct Recording {
     std::vector<ClassEntry> classes;
     std::vector<std::string> openModules;
     std::map<std::string, std::map<std::string, int>> functions; // module -> name -> registrations
+    std::map<std::string, std::vector<std::string>> order;       // module -> names as registered
 };
 
 Recording& recording() {
@@ -340,6 +342,7 @@ void __wrap_tolua_endmodule(lua_State* L) {
 void __wrap_tolua_function(lua_State* L, const char* name, lua_CFunction func) {
     if (recording().on && !recording().openModules.empty()) {
         ++recording().functions[recording().openModules.back()][name];
+        recording().order[recording().openModules.back()].push_back(name);
     }
     __real_tolua_function(L, name, func);
 }
@@ -454,6 +457,98 @@ TEST(EngineModuleRegistration, ElasticEasesRegisterOneCreate) {
     }
     // Overloaded names are registered once per form.
     EXPECT_EQ(r.functions.at("CCRotateBy").at("create"), 2);
+}
+
+// The node-graph module, opened after the engine module as the start-up does: its three classes and
+// each class's functions in their registration order, the reader's repeated `new` rows included.
+TEST(NodeGraphModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    tolua_engine_open(L);
+    recording() = Recording();
+    recording().on = true;
+    tolua_ccb_open(L);
+    const Recording result = recording();
+    recording() = Recording();
+    lua_close(L);
+
+    ASSERT_EQ(result.classes.size(), 3u);
+    EXPECT_EQ(result.classes[0].name, "CCBReader");
+    EXPECT_EQ(result.classes[0].base, "CCObject");
+    EXPECT_EQ(result.classes[1].name, "CCBAnimationManager");
+    EXPECT_EQ(result.classes[1].base, "CCObject");
+    EXPECT_EQ(result.classes[2].name, "CCBProxy");
+    EXPECT_EQ(result.classes[2].base, "CCLayer");
+
+    const std::vector<std::string> reader = {"delete",
+                                             "new",
+                                             "new_local",
+                                             ".call",
+                                             "getOwnerCallbackNames",
+                                             "setCCBRootPath",
+                                             "getOwnerCallbackNodes",
+                                             "getCCBRootPath",
+                                             "getOwnerOutletNodes",
+                                             "readUTF8",
+                                             "getOwnerOutletNames",
+                                             "setAnimationManagers",
+                                             "getAnimationManagersForNodes",
+                                             "getNodesWithAnimationManagers",
+                                             "getAnimationManager",
+                                             "setResolutionScale",
+                                             "new",
+                                             "new_local",
+                                             ".call",
+                                             "getOwner",
+                                             "load",
+                                             "load",
+                                             "load",
+                                             "getOwnerCallbackControlEvents"};
+    const std::vector<std::string> manager = {"new",
+                                              "new_local",
+                                              ".call",
+                                              "delete",
+                                              "moveAnimationsFromNode",
+                                              "setAutoPlaySequenceId",
+                                              "getDocumentCallbackNames",
+                                              "setBaseValue",
+                                              "getDocumentOutletNodes",
+                                              "addNode",
+                                              "getLastCompletedSequenceName",
+                                              "setRootNode",
+                                              "addDocumentOutletName",
+                                              "getSequences",
+                                              "getRootContainerSize",
+                                              "setDocumentControllerName",
+                                              "getContainerSize",
+                                              "getDocumentOutletNames",
+                                              "init",
+                                              "getKeyframeCallbacks",
+                                              "runAnimationsForSequenceNamedTweenDuration",
+                                              "setRootContainerSize",
+                                              "runAnimationsForSequenceIdTweenDuration",
+                                              "getRunningSequenceName",
+                                              "getAutoPlaySequenceId",
+                                              "addDocumentCallbackName",
+                                              "getRootNode",
+                                              "addDocumentOutletNode",
+                                              "addDocumentCallbackNode",
+                                              "runAnimationsForSequenceNamedTweenDuration",
+                                              "runAnimationsForSequenceNamed",
+                                              "getDocumentCallbackNodes",
+                                              "setSequences",
+                                              "debug",
+                                              "getDocumentControllerName",
+                                              "setCallFuncForLuaCallbackNamed",
+                                              "setAnimationCompletedCallback",
+                                              "getDocumentCallbackControlEvents"};
+    const std::vector<std::string> proxy = {
+        "new",        "new_local",       ".call",           "delete",
+        "create",     "createCCBReader", "readCCBFromFile", "getNodeTypeName",
+        "setCallback"};
+    EXPECT_EQ(result.order.at("CCBReader"), reader);
+    EXPECT_EQ(result.order.at("CCBAnimationManager"), manager);
+    EXPECT_EQ(result.order.at("CCBProxy"), proxy);
 }
 
 } // namespace
