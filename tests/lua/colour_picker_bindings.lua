@@ -3,7 +3,7 @@
 
 test.openGL()
 test.resources()
-CCFileUtils:sharedFileUtils():addSearchPath(test.extensionResources())
+CCFileUtils:sharedFileUtils():addSearchPath(test.builtResources("extensions"))
 
 local function colour(p)
     local c = p:getColor()

@@ -330,23 +330,23 @@ int helperWritePNG(lua_State* L) {
     return 1;
 }
 
-// The folder of the resources the extensions load (the colour picker's sheet), for addSearchPath.
-int helperExtensionResources(lua_State* L) {
-#ifdef WM_EXTENSION_RESOURCES
-    lua_pushstring(L, WM_EXTENSION_RESOURCES "/");
-#else
-    lua_pushnil(L);
+#ifndef WM_EXTENSION_RESOURCES
+#define WM_EXTENSION_RESOURCES ""
 #endif
-    return 1;
-}
+#ifndef WM_SAMPLE_RESOURCES
+#define WM_SAMPLE_RESOURCES ""
+#endif
 
-// The sample game's resource folder as the build makes it, for the scripts that run its scenes.
-int helperSampleResources(lua_State* L) {
-#ifdef WM_SAMPLE_RESOURCES
-    lua_pushstring(L, WM_SAMPLE_RESOURCES "/");
-#else
-    lua_pushnil(L);
-#endif
+// A resource folder the build makes, for addSearchPath: "extensions" (what the extensions load, the
+// colour picker's sheet) or "sample" (the sample game's); nil where this runner was built without it.
+int helperBuiltResources(lua_State* L) {
+    static const char* const kinds[] = {"extensions", "sample", nullptr};
+    const std::string folder =
+        luaL_checkoption(L, 1, nullptr, kinds) == 0 ? WM_EXTENSION_RESOURCES : WM_SAMPLE_RESOURCES;
+    if (folder.empty())
+        lua_pushnil(L);
+    else
+        lua_pushstring(L, (folder + "/").c_str());
     return 1;
 }
 
@@ -559,8 +559,7 @@ protected:
         static const luaL_Reg helpers[] = {
             {"resources", helperResources},
             {"writePNG", helperWritePNG},
-            {"extensionResources", helperExtensionResources},
-            {"sampleResources", helperSampleResources},
+            {"builtResources", helperBuiltResources},
             {"writeBoardDocument", helperWriteBoardDocument},
             {"openGL", helperOpenGL},
             {"drawFrame", helperDrawFrame},

@@ -7,7 +7,7 @@ test.resources() -- the file utilities, search paths and all, are put back after
 local here = debug.getinfo(1, "S").source:match("^@(.*/)")
 local oldPath = package.path
 package.path = here .. "../../samples/wildmarch/?.lua;" .. package.path
-CCFileUtils:sharedFileUtils():addSearchPath(test.sampleResources())
+CCFileUtils:sharedFileUtils():addSearchPath(test.builtResources("sample"))
 local ControlBar = require("scenes.ControlBar")
 package.path = oldPath
 package.loaded["scenes.ControlBar"], package.loaded["scenes.Art"] = nil, nil

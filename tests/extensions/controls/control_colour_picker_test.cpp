@@ -215,6 +215,18 @@ TEST_F(ColourPickerTest, DrawsThePanelTheRingAndTheTintedDisc) {
     EXPECT_TRUE(colorNear(at(216, 240), Pixel{255, 255, 255, 255}, 2)) << "the hue dragger moved";
 }
 
+TEST_F(ColourPickerTest, ADiscHandedToAnotherPickerOutlivesThePickerThatDrewIt) {
+    CCControlColourPicker* keeper = make();
+    CCControlColourPicker* first = new CCControlColourPicker();
+    ASSERT_TRUE(first->init());
+    keeper->setcolourPicker(first->getcolourPicker());
+    first->release();
+    frame(); // drains the pool, and with it the first picker's batch node and sprites
+    keeper->setColor(ccc3(0, 255, 0));
+    expectColour(keeper->getcolourPicker()->getBackground()->getColor(), 0, 255, 0);
+    EXPECT_FLOAT_EQ(keeper->getcolourPicker()->getBrightness(), 1);
+}
+
 TEST_F(ColourPickerTest, WithoutItsSheetThePickerIsAnInertControl) {
     // No search path to the sheet; then a sheet whose frame list is cut short.
     CCFileUtils::sharedFileUtils()->setSearchPaths({});
