@@ -66,10 +66,11 @@ public:
     bool attachWithIME() override;
     bool detachWithIME() override;
 
-    CCTextFieldDelegate* getDelegate() { return m_pDelegate; }
+    // Virtual so that fields built on this one (the editor's text field) can stand in for them.
+    virtual CCTextFieldDelegate* getDelegate() { return m_pDelegate; }
     // Not retained.
-    void setDelegate(CCTextFieldDelegate* delegate) { m_pDelegate = delegate; }
-    int getCharCount() { return m_nCharCount; }
+    virtual void setDelegate(CCTextFieldDelegate* delegate) { m_pDelegate = delegate; }
+    virtual int getCharCount() { return m_nCharCount; }
 
     const ccColor3B& getColorSpaceHolder() { return m_ColorSpaceHolder; }
     void setColorSpaceHolder(const ccColor3B& color) { m_ColorSpaceHolder = color; }

@@ -1,3 +1,4 @@
+#include <climits>
 #include <cstdlib>
 #include <vector>
 
@@ -209,6 +210,7 @@ TEST_F(ArrayTest, AddInsertRemoveKeepOrder) {
     a->insertObject(o[5], a->count());
     EXPECT_EQ(values(a), (std::vector<int>{4, 0, 1, 2, 3, 5}));
     EXPECT_EQ(a->indexOfObject(o[2]), 3u);
+    EXPECT_EQ(CCArray::create()->indexOfObject(o[2]), UINT_MAX);
     EXPECT_EQ(a->lastObject(), o[5]);
     EXPECT_TRUE(a->containsObject(o[0]));
 

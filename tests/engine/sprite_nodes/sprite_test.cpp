@@ -269,4 +269,23 @@ TEST_F(SpriteTest, FramesAndFactories) {
     expectPixels({{35, 35, kGreen}, {45, 45, kGreen}, {31, 40, kClear}});
 }
 
+TEST_F(SpriteTest, FailedReinitFromFileLeavesTheSpriteAsItWas) {
+    CCSprite* sprite = quadSprite();
+    ASSERT_NE(sprite, nullptr);
+    write("broken.png", "\x89PNG not really");
+    CCTexture2D* texture = sprite->getTexture();
+    for (const char* name : {"missing.png", "broken.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(sprite->initWithFile(name));
+        EXPECT_FALSE(sprite->initWithFile(name, CCRect(0, 0, 4, 4)));
+        EXPECT_EQ(sprite->getTexture(), texture);
+        EXPECT_TRUE(sprite->getTextureRect().equals(CCRect(0, 0, 32, 32)));
+        EXPECT_TRUE(sprite->getContentSize().equals(CCSize(32, 32)));
+    }
+    sprite->setPosition(ccp(100, 100));
+    scene->addChild(sprite);
+    frame();
+    expectPixels({{86, 114, kRed}, {114, 86, kWhite}});
+}
+
 } // namespace

@@ -70,6 +70,23 @@ TEST(IMEDispatcher, AttachesOneDelegateAtATimeWhenBothSidesAgree) {
     EXPECT_EQ(ime->getAttachedDelegate(), nullptr);
 }
 
+TEST(IMEDispatcher, AttachingTheAttachedDelegateAgainAsksBothSides) {
+    Log log;
+    CCIMEDispatcher* ime = CCIMEDispatcher::sharedDispatcher();
+    TextDelegate only("only", &log);
+    ASSERT_TRUE(only.attachWithIME());
+    only.canDetach = false;
+    EXPECT_FALSE(only.attachWithIME());
+    only.canDetach = true;
+    only.canAttach = false;
+    EXPECT_FALSE(only.attachWithIME());
+    EXPECT_EQ(ime->getAttachedDelegate(), &only);
+    only.canAttach = true;
+    EXPECT_TRUE(only.attachWithIME());
+    EXPECT_EQ(log, (Log{"only attached", "only detached", "only attached"}));
+    EXPECT_TRUE(only.detachWithIME());
+}
+
 TEST(IMEDispatcher, DestroyingTheAttachedDelegateLeavesNothingAttached) {
     Log log;
     CCIMEDispatcher* ime = CCIMEDispatcher::sharedDispatcher();

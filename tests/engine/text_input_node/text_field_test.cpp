@@ -225,6 +225,25 @@ TEST_F(TextFieldTest, PlaceholderDrawsInItsOwnColour) {
     EXPECT_EQ(0, countWhere([](RGBA c) { return c.r > 40; }));
 }
 
+// A field that keeps its delegate and count elsewhere, as the editor's text field may.
+class ForwardingField : public CCTextFieldTTF {
+public:
+    CCTextFieldDelegate* getDelegate() override { return &own; }
+    void setDelegate(CCTextFieldDelegate*) override {}
+    int getCharCount() override { return 42; }
+    RecordingFieldDelegate own;
+};
+
+TEST_F(TextFieldTest, DelegateAndCountAccessorsCanBeReplaced) {
+    ForwardingField* f = new ForwardingField();
+    CCTextFieldTTF* base = f;
+    RecordingFieldDelegate ignored;
+    base->setDelegate(&ignored);
+    EXPECT_EQ(&f->own, base->getDelegate());
+    EXPECT_EQ(42, base->getCharCount());
+    f->release();
+}
+
 TEST_F(TextFieldTest, DestroyedFieldLeavesTheDispatcher) {
     CCTextFieldTTF* other =
         CCTextFieldTTF::textFieldWithPlaceHolder("p", CCSize(100, 30), kCCTextAlignmentLeft, kFont, 12);
