@@ -8,11 +8,14 @@ images/marchers.plist flames, a star, the sun and a banner, with its frame list
 images/digits.png     ten digits of 16 x 24 pixels in a row, for the character-map label
 images/controls/      the parade's control bar: button backgrounds, slider track, progress and thumb,
                       switch mask, on and off images and thumb
+armatures/bannerbearer.ExportJson  a JSON armature of a banner-bearer marching, with its sheet
+                      armatures/bannerbearer.png and .plist
 
 Everything is synthesised or drawn here, so the sample ships no recorded or painted material.
 """
 
 import base64
+import json
 import math
 import os
 import struct
@@ -276,6 +279,7 @@ def pack_sheet(frames, width, folder, name):
             "\t\t\t<key>sourceColorRect</key><string>{{0,0},{%d,%d}}</string>\n"
             "\t\t\t<key>sourceSize</key><string>{%d,%d}</string>\n"
             "\t\t</dict>\n" % (frame_name, px, py, pic.w, pic.h, pic.w, pic.h, pic.w, pic.h))
+    os.makedirs(folder, exist_ok=True)
     sheet.png(os.path.join(folder, name + ".png"))
     with open(os.path.join(folder, name + ".plist"), "w") as f:
         f.write('<?xml version="1.0" encoding="UTF-8"?>\n'
@@ -317,6 +321,67 @@ def write_controls(folder):
     knob = Canvas(24, 24)
     knob.disc(12, 12, 11, (240, 230, 200, 255))
     knob.png(os.path.join(folder, "switch_thumb.png"))
+
+
+def bearer_parts():
+    """The banner-bearer's parts, each drawn around its own pivot."""
+    colour = (60, 120, 60, 255)
+    body = Canvas(24, 44)
+    body.rect(2, 0, 20, 26, colour)
+    body.rect(2, 20, 20, 3, DARK)
+    body.rect(4, 26, 7, 18, DARK)
+    body.rect(13, 26, 7, 18, DARK)
+    head = Canvas(20, 24)
+    head.disc(10, 14, 9, SKIN)
+    head.rect(2, 0, 16, 6, colour)
+    pole = Canvas(4, 90)
+    pole.rect(0, 0, 4, 90, POLE)
+    return [("bb_body.png", body), ("bb_head.png", head), ("bb_pole.png", pole), ("bb_flag.png", banner())]
+
+
+def write_banner_bearer(folder):
+    """A JSON armature of a banner-bearer marching with a waving flag, with its sprite sheet beside it."""
+    parts = bearer_parts()
+    pack_sheet(parts, 256, folder, "bannerbearer")
+    # Bone: name, parent, x, y, z, display.
+    bones = [("body", "", 0, 22, 1, "bb_body.png"), ("head", "body", 0, 32, 2, "bb_head.png"),
+             ("pole", "body", 14, 20, 0, "bb_pole.png"), ("flag", "pole", 22, 30, 3, "bb_flag.png")]
+
+    def bone(name, parent, x, y, z, display):
+        return {"name": name, "parent": parent, "x": x, "y": y, "z": z, "kX": 0, "kY": 0, "cX": 1, "cY": 1,
+                "display_data": [{"name": display, "displayType": 0,
+                                  "skin_data": [{"x": 0, "y": 0, "cX": 1, "cY": 1, "kX": 0, "kY": 0}]}]}
+
+    def frames(name):
+        # Four key frames over a 40-frame stride: the body bobs, the head nods, the flag waves.
+        out = []
+        for i in range(5):
+            phase = math.sin(i * math.pi / 2)
+            frame = {"fi": i * 10, "dI": 0, "x": 0, "y": 0, "kX": 0, "kY": 0, "cX": 1, "cY": 1, "twE": 0,
+                     "tweenFrame": True}
+            if name == "body":
+                frame["y"] = round(2 * abs(phase), 3)
+            elif name == "head":
+                frame["kX"] = frame["kY"] = round(0.08 * phase, 4)
+            elif name == "flag":
+                frame["kX"] = frame["kY"] = round(0.2 * phase, 4)
+                frame["cX"] = round(1 - 0.15 * abs(phase), 3)
+            out.append(frame)
+        return out
+
+    document = {
+        "content_scale": 1.0,
+        "armature_data": [{"name": "bannerbearer", "version": 1.6,
+                           "bone_data": [bone(*b) for b in bones]}],
+        "animation_data": [{"name": "bannerbearer", "mov_data": [{
+            "name": "march", "dr": 40, "lp": True, "to": 6, "drTW": 40, "twE": 0, "sc": 1,
+            "mov_bone_data": [{"name": b[0], "dl": 0, "frame_data": frames(b[0])} for b in bones]}]}],
+        "texture_data": [{"name": n, "width": pic.w, "height": pic.h, "pX": 0.5, "pY": 0.5 if n != "bb_pole.png" else 0.1}
+                         for n, pic in parts],
+        "config_file_path": ["bannerbearer.png"],
+    }
+    with open(os.path.join(folder, "bannerbearer.ExportJson"), "w") as f:
+        json.dump(document, f, indent=1)
 
 
 def ground_tiles():
@@ -377,6 +442,7 @@ def main():
     maps = os.path.join(out, "maps")
     os.makedirs(maps, exist_ok=True)
     write_ground_map(maps)
+    write_banner_bearer(os.path.join(out, "armatures"))
     return 0
 
 
