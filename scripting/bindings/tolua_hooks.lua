@@ -9,7 +9,8 @@
 --  * object checks go through toluafix_isusertype, the runtime's check with its answers cached;
 --  * LUA_FUNCTION arguments: 'value' expected for nil, '[not function]' for other values, then the
 --    handler reference;
---  * argument modifiers (empty macros in C++): tolua_nonnil refuses nil for an object argument,
+--  * argument modifiers (empty macros in C++): tolua_nonnil refuses nil (and a value that is not really
+--    of the type) for an object argument,
 --    tolua_index_below_count / tolua_index_up_to_count check a container index against count(),
 --    tolua_intkey makes an integer-key dictionary form pass a numeric text on to the text-key form
 --    when the dictionary holds text keys, tolua_text_bytes cuts the count argument that follows a text
@@ -199,6 +200,14 @@ function pre_call_hook(f)
     if handed_references[key] then
         output('  engine::CCObject* toluafix_handed = ' .. handed_references[key] .. ';')
     end
+    -- A value that passed the check but is not really of the type (its fetch gave null) is refused
+    -- where null is not allowed.
+    each_script_argument(f, function(a, narg)
+        if has_modifier(a, 'tolua_nonnil') then
+            output('  if (!' .. a.name .. ') toluafix_notOfTypeError(tolua_S,' .. narg .. ',"' .. a.type .. '","' ..
+                f.lname .. '");')
+        end
+    end)
     each_script_argument(f, function(a, narg)
         local bound = nil
         if has_modifier(a, 'tolua_index_below_count') then

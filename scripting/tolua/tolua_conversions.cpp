@@ -100,10 +100,14 @@ int toluafix_isintkey(lua_State* L, int narg, tolua_Error* err) {
 }
 
 void toluafix_indexError(lua_State* L, int narg, const char* functionName) {
+    toluafix_notOfTypeError(L, narg, "index in range", functionName);
+}
+
+void toluafix_notOfTypeError(lua_State* L, int narg, const char* type, const char* functionName) {
     tolua_Error err;
     err.index = narg;
     err.array = 0;
-    err.type = "index in range";
+    err.type = type;
     toluafix_functionError(L, functionName, &err);
 }
 
@@ -114,11 +118,7 @@ void toluafix_functionError(lua_State* L, const char* functionName, tolua_Error*
 }
 
 void toluafix_referenceError(lua_State* L, const char* functionName) {
-    tolua_Error err;
-    err.index = 1;
-    err.array = 0;
-    err.type = "CCObject retained by the script";
-    toluafix_functionError(L, functionName, &err);
+    toluafix_notOfTypeError(L, 1, "CCObject retained by the script", functionName);
 }
 
 void toluafix_selfError(lua_State* L, const char* functionName) {

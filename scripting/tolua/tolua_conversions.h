@@ -267,6 +267,8 @@ int toluafix_isintkey(lua_State* L, int narg, tolua_Error* err);
 
 // Raises "#ferror in function '<name>'." for an index argument out of range (does not return).
 void toluafix_indexError(lua_State* L, int narg, const char* functionName);
+// The same for an argument that is not really of the type it claims (does not return).
+void toluafix_notOfTypeError(lua_State* L, int narg, const char* type, const char* functionName);
 
 // The errors of hand-written bindings (neither returns): "#ferror in function '<name>'." with the
 // record, and "invalid 'self' in function '<name>'".

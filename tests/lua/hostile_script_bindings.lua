@@ -95,6 +95,9 @@ case("a value keeps its class whatever metatable a script gives it", function()
     local parent = CCNode:create()
     parent:addChild(p) -- reaches the engine as null, which refuses it
     check_eq(parent:getChildrenCount(), 0)
+    local array = CCArray:create()
+    check_error(argerr("addObject", 2, "CCNode", "CCObject"), array.addObject, array, p)
+    check_eq(array:count(), 0)
     debug.setmetatable(p, pointClass) -- its own collector frees it
 
     -- among engine classes: a sprite dressed as a label is no label
