@@ -514,6 +514,9 @@ def main():
     put("tmx", "gzip_iso.tmx", tmx("isometric", "base64", "gzip"))
     put("tmx", "plain_hex.tmx", tmx("hexagonal", "base64"))
 
+    put("tile_map_atlas", "map.tga", tga(4, 3, bpp=24))
+    put("tile_map_atlas", "map_rle.tga", tga(8, 2, rle=True, bpp=24))
+
     # User defaults: a first byte of 0 makes the rest the store, 1 the legacy file.
     put("user_default", "store.bin", b"\x00" + plist(pl({"level": "7", "music": "1", "name": "Ana",
                                                          "volume": "0.5"})).encode())
