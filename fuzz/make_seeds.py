@@ -3,7 +3,8 @@
 
 One folder per target, a few small files each, all made here (pictures drawn, sounds synthesised,
 documents written out), so that every reader starts from inputs it accepts. WebP pictures and Ogg/FLAC
-sounds are encoded through Debian's libwebp and libsndfile; the rest is written byte by byte.
+sounds are encoded through Debian's libwebp and libsndfile; the rest is written byte by byte. Every file
+comes out the same on each run but the Ogg one, whose stream serial number the encoder draws at random.
 """
 
 import base64
