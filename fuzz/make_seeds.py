@@ -3,7 +3,8 @@
 
 One folder per target, a few small files each, all made here (pictures drawn, sounds synthesised,
 documents written out), so that every reader starts from inputs it accepts. WebP pictures and Ogg/FLAC
-sounds are encoded through Debian's libwebp and libsndfile; the rest is written byte by byte.
+sounds are encoded through Debian's libwebp and libsndfile; the rest is written byte by byte. Every file
+comes out the same on each run but the Ogg one, whose stream serial number the encoder draws at random.
 """
 
 import base64
@@ -513,6 +514,9 @@ def main():
     put("tmx", "zlib.tmx", tmx("orthogonal", "base64", "zlib"))
     put("tmx", "gzip_iso.tmx", tmx("isometric", "base64", "gzip"))
     put("tmx", "plain_hex.tmx", tmx("hexagonal", "base64"))
+
+    put("tile_map_atlas", "map.tga", tga(4, 3, bpp=24))
+    put("tile_map_atlas", "map_rle.tga", tga(8, 2, rle=True, bpp=24))
 
     # User defaults: a first byte of 0 makes the rest the store, 1 the legacy file.
     put("user_default", "store.bin", b"\x00" + plist(pl({"level": "7", "music": "1", "name": "Ana",

@@ -37,8 +37,10 @@ failed=()
 for dir in "$seeds"/*/; do
   name="$(basename "$dir")"
   mkdir -p "$scratch/$name"
+  # A failing input is kept in build/fuzz/failures/ to become a seed and a test.
+  mkdir -p "$build/failures"
   if ! (cd "$scratch" && "$build/fuzz/fuzz_$name" "$scratch/$name" "$dir" -runs="$runs" -seed=1 -timeout=10 \
-          -rss_limit_mb=2048 >"$scratch/$name.log" 2>&1); then
+          -rss_limit_mb=2048 -artifact_prefix="$build/failures/$name-" >"$scratch/$name.log" 2>&1); then
     tail -40 "$scratch/$name.log"
     failed+=("$name")
   else
