@@ -29,7 +29,7 @@ constexpr float kCentreY = 240;
 class ColourPickerTest : public controltest::ControlSceneTest {
 protected:
     void SetUp() override {
-        ControlSceneTest::SetUp();
+        controltest::ControlSceneTest::SetUp();
         CCFileUtils::sharedFileUtils()->addSearchPath(WM_EXTENSION_RESOURCES);
     }
 
