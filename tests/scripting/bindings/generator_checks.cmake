@@ -27,7 +27,7 @@ foreach(expected
     "if (!(index < self->count())) toluafix_indexError(tolua_S,3,\"set\");"
     "handler = toluafix_refFunction(tolua_S,2,0);"
     "!toluafix_checkFunction(tolua_S,2,\"LUA_FUNCTION\",0,&tolua_err)"
-    "toluafix_push(tolua_S,tolua_ret,\"Counter\");"
+    "toluafix_push_owned(tolua_S,tolua_ret,\"Counter\");"
     "tolua_good_type_checks_table")
   string(FIND "${text}" "${expected}" at)
   if(at EQUAL -1)
