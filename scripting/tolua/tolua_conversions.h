@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <type_traits>
+#include <typeinfo>
 
 #include "actions/CCAction.h"
 #include "base_nodes/CCNode.h"
@@ -105,7 +106,9 @@ template <class T> inline T toluafix_numberTo(lua_Number n) {
 
 // tolua_tonumber, converted as above.
 template <class T> inline T toluafix_tonumber(lua_State* L, int narg, lua_Number def) {
-    return toluafix_numberTo<T>(tolua_tonumber(L, narg, def));
+    // Any number but 0 read directly is what the runtime's fetch gives; 0 may stand for an absent value.
+    const lua_Number n = lua_tonumber(L, narg);
+    return toluafix_numberTo<T>(n != 0 ? n : tolua_tonumber(L, narg, def));
 }
 
 // Pushes a result: an engine object through the object push (one script value per object, cleared
@@ -153,21 +156,38 @@ bool toluafix_isLentValue(lua_State* L, int narg);
 // Records the user datum at index as made from a lent address.
 void toluafix_markLentValue(lua_State* L, int index);
 
+// dynamic_cast<Base*>(object) != nullptr, with the answer kept per dynamic type: the cast's result
+// depends on nothing else, and a deep class walks a long way through its bases.
+template <class Base> inline bool toluafix_isa(engine::CCObject* object) {
+    struct Slot {
+        const std::type_info* type;
+        bool isa;
+    };
+    thread_local Slot slots[16] = {};
+    const std::type_info* type = &typeid(*object);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 15];
+    if (slot.type != type)
+        slot = {type, dynamic_cast<Base*>(object) != nullptr};
+    return slot.isa;
+}
+
 // tolua_tousertype for a value checked under T. A node type additionally requires a node: the point
 // list is registered under CCNode and passes node checks, and must reach node code as null. A timed
 // action type requires that very type: a reversed speed action is pushed under CCActionInterval. A
 // value made from a lent address whose loan has ended is null too.
 template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void* def) {
-    void* p = tolua_tousertype(L, narg, def);
+    // A full user datum holds the address; the runtime's fetch handles everything else.
+    void* p = lua_type(L, narg) == LUA_TUSERDATA ? *static_cast<void**>(lua_touserdata(L, narg))
+                                                 : tolua_tousertype(L, narg, def);
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_class_v<U>) {
         static_assert(sizeof(U) > 0, "the fetched type must be complete");
         if constexpr (std::is_base_of_v<engine::CCNode, U>) {
-            if (p && p != def && !dynamic_cast<engine::CCNode*>(static_cast<engine::CCObject*>(p)))
+            if (p && p != def && !toluafix_isa<engine::CCNode>(static_cast<engine::CCObject*>(p)))
                 return nullptr;
         }
         if constexpr (std::is_base_of_v<engine::CCFiniteTimeAction, U>) {
-            if (p && p != def && !dynamic_cast<U*>(static_cast<engine::CCObject*>(p)))
+            if (p && p != def && !toluafix_isa<U>(static_cast<engine::CCObject*>(p)))
                 return nullptr;
         }
         if constexpr (toluafix_Lent<U>::kCanBeLent) {
