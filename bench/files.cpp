@@ -21,6 +21,8 @@
 #include "platform/linux/CCFileUtilsLinux.h"
 #include "platform/linux/CCFontLookup.h"
 
+#include "bench/ratios.h"
+
 using namespace engine;
 
 namespace {
@@ -301,3 +303,6 @@ void BM_Resolve10000_StatBaseline(benchmark::State& state) {
 BENCHMARK(BM_Resolve10000_StatBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+WM_BENCHMARK_MAIN_WITH_RATIOS({"PNG decode 1024x1024 RGBA, CCImage / libpng", "BM_DecodePNG_CCImage",
+                               "BM_DecodePNG_libpng", bench::Ratio::kCpuTime})

@@ -1,7 +1,8 @@
 // Cost of a bound engine method called from Lua: 1,000,000 calls each of node:getPositionX(),
-// node:setPosition(x, y) and rgba:setPosition(x, y) (a class one level of inheritance deeper), in a
-// script state with the engine module and the class-table fix-up, and in one with the runtime's own
-// lookups only; beside 1,000,000 calls of a bare lua_CFunction taking two numbers. Each benchmark
+// node:setPosition(x, y), rgba:setPosition(x, y) (a class one level of inheritance deeper) and
+// sprite:setPosition(x, y), in a script state with the engine module and the class-table fix-up, and
+// in one with the runtime's own lookups only; beside 1,000,000 calls of a bare lua_CFunction taking two
+// numbers and of a hand-written method on a plain user datum holding the same sprite. Each benchmark
 // iteration runs one Lua loop of 1,000,000 calls; the "ns_per_call" counter gives the cost per call.
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,9 @@
 #include "tolua/tolua_conversions.h"
 #include "bindings/tolua_engine.h"
 #include "cocoa/CCAutoreleasePool.h"
+#include "sprite_nodes/CCSprite.h"
+
+#include "bench/ratios.h"
 
 using namespace engine;
 
@@ -26,6 +30,29 @@ int bareTwoNumbers(lua_State* L) {
     const lua_Number y = lua_tonumber(L, 2);
     benchmark::DoNotOptimize(x + y);
     return 0;
+}
+
+// What a binding written by hand for one class looks like: a user datum holding the sprite, a
+// metatable of its own, the method found through a plain __index table.
+const char* const kHandSpriteType = "bench.HandSprite";
+
+int handSetPosition(lua_State* L) {
+    auto* sprite = *static_cast<CCSprite**>(luaL_checkudata(L, 1, kHandSpriteType));
+    const float x = static_cast<float>(luaL_checknumber(L, 2));
+    const float y = static_cast<float>(luaL_checknumber(L, 3));
+    sprite->setPosition(x, y);
+    return 0;
+}
+
+void pushHandSprite(lua_State* L, CCSprite* sprite) {
+    *static_cast<CCSprite**>(lua_newuserdata(L, sizeof(CCSprite*))) = sprite;
+    if (luaL_newmetatable(L, kHandSpriteType)) {
+        lua_newtable(L);
+        lua_pushcfunction(L, handSetPosition);
+        lua_setfield(L, -2, "setPosition");
+        lua_setfield(L, -2, "__index");
+    }
+    lua_setmetatable(L, -2);
 }
 
 // A script state with the engine module, a node and a coloured node as globals, and the loops.
@@ -46,6 +73,12 @@ public:
         node = CCNode::create();
         node->retain();
         rgba = new CCNodeRGBA();
+        sprite = CCSprite::create();
+        sprite->retain();
+        toluafix_push(L, sprite, "CCSprite");
+        lua_setglobal(L, "sprite");
+        pushHandSprite(L, sprite);
+        lua_setglobal(L, "handSprite");
         toluafix_push(L, node, "CCNode");
         lua_setglobal(L, "node");
         toluafix_push(L, static_cast<CCNode*>(rgba), "CCNodeRGBA");
@@ -56,6 +89,8 @@ public:
             "function getX(n) local o = node for i = 1, n do o:getPositionX() end end\n"
             "function setXY(n) local o = node for i = 1, n do o:setPosition(i, 2) end end\n"
             "function setXYDeeper(n) local o = rgba for i = 1, n do o:setPosition(i, 2) end end\n"
+            "function setXYSprite(n) local o = sprite for i = 1, n do o:setPosition(i, 2) end end\n"
+            "function setXYHand(n) local o = handSprite for i = 1, n do o:setPosition(i, 2) end end\n"
             "function callBare(n) local f = bare for i = 1, n do f(i, 2) end end\n";
         if (luaL_dostring(L, loops) != 0)
             lua_settop(L, 0);
@@ -64,6 +99,7 @@ public:
         lua_close(L);
         node->release();
         rgba->release();
+        sprite->release();
         CCPoolManager::sharedPoolManager()->pop();
     }
 
@@ -80,6 +116,7 @@ private:
     lua_State* L;
     CCNode* node;
     CCNodeRGBA* rgba;
+    CCSprite* sprite;
 };
 
 void runLoop(benchmark::State& state, bool fixup, const char* loop) {
@@ -107,6 +144,12 @@ void BM_NodeSetPosition(benchmark::State& state) {
 void BM_DeeperSetPosition(benchmark::State& state) {
     runLoop(state, true, "setXYDeeper");
 }
+void BM_SpriteSetPosition(benchmark::State& state) {
+    runLoop(state, true, "setXYSprite");
+}
+void BM_HandWrittenSpriteSetPosition(benchmark::State& state) {
+    runLoop(state, true, "setXYHand");
+}
 void BM_NodeGetPositionX_RuntimeLookup(benchmark::State& state) {
     runLoop(state, false, "getX");
 }
@@ -123,6 +166,21 @@ BENCHMARK(BM_BareCFunctionTwoNumbers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeGetPositionX)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeSetPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeeperSetPosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteSetPosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandWrittenSpriteSetPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeGetPositionX_RuntimeLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeSetPosition_RuntimeLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeeperSetPosition_RuntimeLookup)->Unit(benchmark::kMillisecond);
+
+WM_BENCHMARK_MAIN_WITH_RATIOS({"sprite:setPosition(x, y) / bare lua_CFunction", "BM_SpriteSetPosition",
+                               "BM_BareCFunctionTwoNumbers", bench::Ratio::kCpuTime},
+                              {"sprite:setPosition(x, y) / hand-written method", "BM_SpriteSetPosition",
+                               "BM_HandWrittenSpriteSetPosition", bench::Ratio::kCpuTime},
+                              {"node:getPositionX() / bare lua_CFunction", "BM_NodeGetPositionX",
+                               "BM_BareCFunctionTwoNumbers", bench::Ratio::kCpuTime},
+                              {"node:setPosition(x, y) / bare lua_CFunction", "BM_NodeSetPosition",
+                               "BM_BareCFunctionTwoNumbers", bench::Ratio::kCpuTime},
+                              {"rgba:setPosition(x, y) / bare lua_CFunction", "BM_DeeperSetPosition",
+                               "BM_BareCFunctionTwoNumbers", bench::Ratio::kCpuTime},
+                              {"hand-written method / bare lua_CFunction", "BM_HandWrittenSpriteSetPosition",
+                               "BM_BareCFunctionTwoNumbers", bench::Ratio::kCpuTime})

@@ -41,18 +41,6 @@ unsigned char* readFullPath(const char* path, unsigned long* size) {
     return buffer;
 }
 
-void premultiply(unsigned char* pixels, size_t count) {
-    for (size_t i = 0; i < count; ++i) {
-        unsigned char* p = pixels + i * 4;
-        const unsigned int a = p[3];
-        if (a == 255)
-            continue;
-        p[0] = static_cast<unsigned char>((p[0] * a + 127) / 255);
-        p[1] = static_cast<unsigned char>((p[1] * a + 127) / 255);
-        p[2] = static_cast<unsigned char>((p[2] * a + 127) / 255);
-    }
-}
-
 } // namespace
 
 namespace image {
@@ -182,7 +170,7 @@ bool CCImage::initWithImageData(void* pData, int nDataLen, EImageFormat eFmt, in
     if (!ok)
         return false;
     if (decoded.hasAlpha && !decoded.premultiplied) {
-        premultiply(decoded.pixels, static_cast<size_t>(decoded.width) * decoded.height);
+        image::premultiplyAlpha(decoded.pixels, static_cast<size_t>(decoded.width) * decoded.height);
     }
     adopt(decoded.release(), static_cast<unsigned short>(decoded.width),
           static_cast<unsigned short>(decoded.height), 8, decoded.hasAlpha);

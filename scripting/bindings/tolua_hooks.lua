@@ -359,7 +359,54 @@ local function register_unclassed_collectors(text)
         end, 1))
 end
 
+-- The kinds each argument check can accept (tolua_overloads.h), for the checks whose answers are
+-- certain from the kind alone; checks of optional arguments are left out.
+local kind_tests = {
+    {'^!toluafix_isusertype%(tolua_S,(%d+),"[^"]*",0,&tolua_err%)$', 'kToluafixObjectKinds'},
+    {'^%(tolua_isvaluenil%(tolua_S,(%d+),&tolua_err%) || !toluafix_isusertype%(tolua_S,%d+,"[^"]*",0,&tolua_err%)%)$',
+        'kToluafixNonNilObjectKinds'},
+    {'^!tolua_isnumber%(tolua_S,(%d+),0,&tolua_err%)$', 'kToluafixNumberKinds'},
+    {'^!tolua_isstring%(tolua_S,(%d+),0,&tolua_err%)$', 'kToluafixTextKinds'},
+    {'^!tolua_isboolean%(tolua_S,(%d+),0,&tolua_err%)$', 'kToluafixBooleanKinds'},
+    {'^!tolua_isusertable%(tolua_S,(%d+),"[^"]*",0,&tolua_err%)$', 'kToluafixClassTableKinds'},
+}
+
+-- A form of an overloaded function that passes failed calls on to another form first tests the count
+-- and kinds of its arguments, and passes the call on at once when they cannot fit; its full checks
+-- (and the error of the last form) stay as they are.
+local function add_overload_kind_tests(body)
+    if not string.find(body, '\ntolua_lerror:\n return tolua_[%w_]+%(tolua_S%);') then
+        return body
+    end
+    return (string.gsub(body, '\n if %(\n(.-)\n %)\n  goto tolua_lerror;', function(conditions)
+        local tests = {}
+        for line in string.gmatch(conditions .. '\n', '([^\n]*)\n') do
+            local check = string.gsub(string.gsub(line, '^%s+', ''), '%s*||$', '')
+            local count = string.match(check, '^!tolua_isnoobj%(tolua_S,(%d+),&tolua_err%)$')
+            if count then
+                table.insert(tests, 1, 'lua_gettop(tolua_S) >= ' .. count)
+            end
+            for _, test in ipairs(kind_tests) do
+                local narg = string.match(check, test[1])
+                if narg then
+                    table.insert(tests, 'toluafix_kindNotIn(tolua_S,' .. narg .. ',' .. test[2] .. ')')
+                end
+            end
+        end
+        local quick = ''
+        if #tests > 0 then
+            quick = '\n if (' .. table.concat(tests, ' || ') .. ')\n  goto tolua_lerror;'
+        end
+        return quick .. '\n if (\n' .. conditions .. '\n )\n  goto tolua_lerror;'
+    end, 1))
+end
+
 local function postprocess(text)
+    text = string.gsub(text, '(\nstatic int tolua_[%w_]+%(lua_State%* tolua_S%)\n{\n.-\n}\n)', add_overload_kind_tests)
+    -- A number argument is most often a number: that answer takes one step.
+    text = string.gsub(text, '\n     !tolua_isnumber%(tolua_S,(%d+),(%d),&tolua_err%)',
+        '\n     (lua_type(tolua_S,%1) != LUA_TNUMBER && !tolua_isnumber(tolua_S,%1,%2,&tolua_err))')
+    text = string.gsub(text, '(\n#include "tolua%+%+%.h"\n)', '%1#include "tolua/tolua_overloads.h"\n', 1)
     -- The pushes get typed pointers, so overloading can tell engine objects from plain values.
     text = string.gsub(text, '(toluafix_push[%w_]*%(tolua_S,)%(void%*%)', '%1')
     -- Number fetches: enumerations first (the stock code casts through int), then every other type.

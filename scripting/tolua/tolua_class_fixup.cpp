@@ -20,6 +20,17 @@ void clearTable(lua_State* L, int t) {
     }
 }
 
+// Empties every class's cache in the cache root at the (absolute) index; the tables themselves stay,
+// since each is also held by its class's lookup.
+void forgetCaches(lua_State* L, int root) {
+    lua_pushnil(L);
+    while (lua_next(L, root) != 0) {
+        if (lua_istable(L, -1))
+            clearTable(L, lua_gettop(L));
+        lua_pop(L, 1);
+    }
+}
+
 // The name of the runtime's getter table, kept as upvalue 3 of the lookups (interning it on every
 // lookup would cost more than the lookup itself).
 const int kGetName = lua_upvalueindex(3);
@@ -79,8 +90,29 @@ int classTableIndex(lua_State* L) {
 }
 
 // __index of every class table. Upvalues: the runtime's class_index_event, the cache root (class
-// table -> {name -> {value, table it was found in}}) and the string ".get".
+// table -> its cache), the string ".get", the class's own cache: {name -> the base table it was
+// found in}, and the class table. The value is read from that table on every use, so a member a script
+// replaces there is seen at once; a name new to a class table forgets every cache (classNewIndex).
 int classIndex(lua_State* L) {
+    // The common case first, in as few steps as it takes: a value without fields of its own, and a
+    // member of its class or of the base it was found in before.
+    if (lua_type(L, 1) == LUA_TUSERDATA && lua_type(L, 2) == LUA_TSTRING) {
+        lua_getfenv(L, 1);
+        if (lua_rawequal(L, -1, LUA_REGISTRYINDEX) && lua_getmetatable(L, 1)) {
+            lua_pushvalue(L, 2);
+            lua_rawget(L, -2);
+            if (!lua_isnil(L, -1))
+                return 1;
+            lua_pushvalue(L, 2);
+            lua_rawget(L, lua_upvalueindex(4));
+            if (lua_istable(L, -1) && lua_rawequal(L, -3, lua_upvalueindex(5))) {
+                lua_pushvalue(L, 2);
+                lua_rawget(L, -2);
+                if (!lua_isnil(L, -1))
+                    return 1;
+            }
+        }
+    }
     const int t = lua_type(L, 1);
     if (t == LUA_TTABLE)
         return classTableIndex(L);
@@ -108,30 +140,21 @@ int classIndex(lua_State* L) {
     lua_pop(L, 1);
 
     // A cached member was found past every variable of its name (variables are only registered by
-    // modules, before the fix-up), so a hit needs only the check that its table still holds it.
+    // modules, before the fix-up), so a hit needs only what its table holds now. The class's cache is
+    // upvalue 4 when the value's class table is the one whose __index this is.
     lua_pushvalue(L, 3);
     lua_rawget(L, lua_upvalueindex(2)); // 4: the class's cache
-    if (lua_istable(L, 4)) {
+    if (!lua_istable(L, 4))
+        return delegate(L, 2); // a class table the fix-up has not seen
+    lua_pushvalue(L, 2);
+    lua_rawget(L, 4); // 5: the table it was found in
+    if (lua_istable(L, 5)) {
         lua_pushvalue(L, 2);
-        lua_rawget(L, 4); // 5: {value, owner}
-        if (lua_istable(L, 5)) {
-            lua_rawgeti(L, 5, 1); // 6: value
-            lua_rawgeti(L, 5, 2); // 7: owner
-            lua_pushvalue(L, 2);
-            lua_rawget(L, 7); // 8: what the owner holds now
-            if (lua_rawequal(L, 6, 8)) {
-                lua_settop(L, 6);
-                return 1;
-            }
-        }
-        lua_settop(L, 4);
-    } else {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, 3);
-        lua_pushvalue(L, 4);
-        lua_rawset(L, lua_upvalueindex(2));
+        lua_rawget(L, 5);
+        if (!lua_isnil(L, -1))
+            return 1;
     }
+    lua_settop(L, 4);
     if (hasVariable(L, 3, 2))
         return delegate(L, 2);
 
@@ -144,11 +167,7 @@ int classIndex(lua_State* L) {
         lua_rawget(L, 5); // 6
         if (!lua_isnil(L, -1)) {
             lua_pushvalue(L, 2);
-            lua_createtable(L, 2, 0);
-            lua_pushvalue(L, 6);
-            lua_rawseti(L, -2, 1);
             lua_pushvalue(L, 5);
-            lua_rawseti(L, -2, 2);
             lua_rawset(L, 4);
             return 1;
         }
@@ -170,7 +189,7 @@ int classNewIndex(lua_State* L) {
         lua_call(L, 3, 0);
         return 0;
     }
-    clearTable(L, lua_upvalueindex(2));
+    forgetCaches(L, lua_upvalueindex(2));
     lua_pushstring(L, ".set");
     lua_rawget(L, 1);
     if (lua_istable(L, -1)) {
@@ -324,8 +343,8 @@ int checkedTakeOwnership(lua_State* L) {
     return delegate(L, lua_gettop(L));
 }
 
-// Replaces the event field of a class table with a closure of fn over the original, the cache and
-// the string ".get".
+// Replaces the event field of a class table with a closure of fn over the original, the cache root
+// and the string ".get" (and, for __index, the class's cache and the class table).
 void wrapEvent(lua_State* L, int mt, const char* event, lua_CFunction fn, int cacheRoot) {
     lua_pushstring(L, event);
     lua_rawget(L, mt);
@@ -335,7 +354,17 @@ void wrapEvent(lua_State* L, int mt, const char* event, lua_CFunction fn, int ca
     }
     lua_pushvalue(L, cacheRoot);
     lua_pushstring(L, ".get");
-    lua_pushcclosure(L, fn, 3);
+    if (fn == classIndex) {
+        // The class's cache, also kept in the root so that a new name can empty it.
+        lua_newtable(L);
+        lua_pushvalue(L, mt);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, cacheRoot);
+        lua_pushvalue(L, mt);
+        lua_pushcclosure(L, fn, 5);
+    } else {
+        lua_pushcclosure(L, fn, 3);
+    }
     lua_pushstring(L, event);
     lua_insert(L, -2);
     lua_rawset(L, mt);
@@ -347,7 +376,7 @@ void toluafix_fixupClassTables(lua_State* L) {
     const int top = lua_gettop(L);
     toluafix_pushRegistryTable(L, kMethodCacheKey);
     const int cacheRoot = lua_gettop(L);
-    clearTable(L, cacheRoot);
+    forgetCaches(L, cacheRoot);
 
     // Class tables are the registry's named metatables: registry[name] = mt and registry[mt] = name.
     lua_pushnil(L);

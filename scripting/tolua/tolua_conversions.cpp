@@ -12,19 +12,19 @@ int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_E
     // The answer is kept in the value's class table, under the address of the type name.
     lua_pushlightuserdata(L, const_cast<char*>(type));
     lua_rawget(L, -2);
-    int answer;
-    if (lua_isboolean(L, -1)) {
-        answer = lua_toboolean(L, -1);
+    if (lua_toboolean(L, -1)) { // the usual answer, in one step
         lua_pop(L, 2);
-        if (!answer) {
-            err->index = lo;
-            err->array = 0;
-            err->type = type;
-        }
-        return answer;
+        return 1;
+    }
+    if (lua_isboolean(L, -1)) {
+        lua_pop(L, 2);
+        err->index = lo;
+        err->array = 0;
+        err->type = type;
+        return 0;
     }
     lua_pop(L, 1);
-    answer = tolua_isusertype(L, lo, type, def, err);
+    const int answer = tolua_isusertype(L, lo, type, def, err);
     // Only the runtime's class tables keep answers (registry[class table] is the class name).
     lua_pushvalue(L, -1);
     lua_rawget(L, LUA_REGISTRYINDEX);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 #include <type_traits>
+#include <typeinfo>
 
 #include "actions/CCAction.h"
 #include "base_nodes/CCNode.h"
@@ -105,7 +106,9 @@ template <class T> inline T toluafix_numberTo(lua_Number n) {
 
 // tolua_tonumber, converted as above.
 template <class T> inline T toluafix_tonumber(lua_State* L, int narg, lua_Number def) {
-    return toluafix_numberTo<T>(tolua_tonumber(L, narg, def));
+    // Any number but 0 read directly is what the runtime's fetch gives; 0 may stand for an absent value.
+    const lua_Number n = lua_tonumber(L, narg);
+    return toluafix_numberTo<T>(n != 0 ? n : tolua_tonumber(L, narg, def));
 }
 
 // Pushes a result: an engine object through the object push (one script value per object, cleared
@@ -181,6 +184,21 @@ void toluafix_markLentValue(lua_State* L, int index);
 // (debug.setmetatable) is not listed in the box table of its new class family.
 bool toluafix_isOwnValue(lua_State* L, int narg, const void* address);
 
+// dynamic_cast<Base*>(object) != nullptr, with the answer kept per dynamic type: the cast's result
+// depends on nothing else, and a deep class walks a long way through its bases.
+template <class Base> inline bool toluafix_isa(engine::CCObject* object) {
+    struct Slot {
+        const std::type_info* type;
+        bool isa;
+    };
+    thread_local Slot slots[16] = {};
+    const std::type_info* type = &typeid(*object);
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 4) & 15];
+    if (slot.type != type)
+        slot = {type, dynamic_cast<Base*>(object) != nullptr};
+    return slot.isa;
+}
+
 // tolua_tousertype for a value checked under T; null unless the value really is a T, whatever its
 // metatable says: the value must be the runtime's own for its address, and an engine class requires
 // an object of that very class (the point list is registered under CCNode and passes node checks; a
@@ -188,12 +206,15 @@ bool toluafix_isOwnValue(lua_State* L, int narg, const void* address);
 // loan has ended is null too.
 template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void* def) {
     using U = std::remove_cv_t<T>;
+    const int kind = lua_type(L, narg);
     if constexpr (std::is_class_v<U>) {
         // A light user datum holds no object, whatever metatable a script gave them all.
-        if (lua_type(L, narg) == LUA_TLIGHTUSERDATA)
+        if (kind == LUA_TLIGHTUSERDATA)
             return nullptr;
     }
-    void* p = tolua_tousertype(L, narg, def);
+    // A full user datum holds the address; the runtime's fetch handles everything else.
+    void* p = kind == LUA_TUSERDATA ? *static_cast<void**>(lua_touserdata(L, narg))
+                                    : tolua_tousertype(L, narg, def);
     if constexpr (std::is_class_v<U>) {
         static_assert(sizeof(U) > 0, "the fetched type must be complete");
         if (!p || p == def)
@@ -201,7 +222,7 @@ template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void
         if (!toluafix_isOwnValue(L, narg, p))
             return nullptr;
         if constexpr (std::is_base_of_v<engine::CCObject, U>) {
-            if (!dynamic_cast<U*>(static_cast<engine::CCObject*>(p)))
+            if (!toluafix_isa<U>(static_cast<engine::CCObject*>(p)))
                 return nullptr;
         }
         if constexpr (toluafix_Lent<U>::kCanBeLent) {

@@ -35,7 +35,11 @@ Format sniff(const unsigned char* data, size_t length);
 // Sides of at most 65535 pixels and at most CCImage::getMaxImageBytes() bytes of pixels.
 bool acceptableSize(unsigned long width, unsigned long height);
 
-// Each returns false, leaving out empty, on malformed, truncated or oversized input.
+// Multiplies the colour of count RGBA pixels by their alpha, (c * a + 127) / 255.
+void premultiplyAlpha(unsigned char* pixels, size_t count);
+
+// Each returns false, leaving out empty, on malformed, truncated or oversized input. PNG pictures
+// with transparency arrive premultiplied (each row as it is decoded, while it is in the cache).
 bool decodePNG(const unsigned char* data, size_t length, DecodedImage* out);
 bool decodeJPEG(const unsigned char* data, size_t length, DecodedImage* out);
 bool decodeTIFF(const unsigned char* data, size_t length, DecodedImage* out);

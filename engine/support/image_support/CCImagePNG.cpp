@@ -91,18 +91,33 @@ bool decodePNG(const unsigned char* data, size_t length, DecodedImage* out) {
         png_set_gray_to_rgb(png);
     if (!hasAlpha)
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
         png_error(png, "unexpected layout");
 
     pixels = new (std::nothrow) unsigned char[static_cast<size_t>(width) * height * 4];
-    rows = new (std::nothrow) png_bytep[height];
-    if (!pixels || !rows)
+    if (!pixels)
         png_error(png, "out of memory");
-    for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = pixels + static_cast<size_t>(y) * width * 4;
-    png_read_image(png, rows);
+    if (passes == 1) {
+        // Each row is premultiplied while it is still in the cache.
+        for (png_uint_32 y = 0; y < height; ++y) {
+            unsigned char* row = pixels + static_cast<size_t>(y) * width * 4;
+            png_read_row(png, row, nullptr);
+            if (hasAlpha)
+                premultiplyAlpha(row, width);
+        }
+    } else {
+        // Interlaced rows are complete only after the last pass.
+        rows = new (std::nothrow) png_bytep[height];
+        if (!rows)
+            png_error(png, "out of memory");
+        for (png_uint_32 y = 0; y < height; ++y)
+            rows[y] = pixels + static_cast<size_t>(y) * width * 4;
+        png_read_image(png, rows);
+        if (hasAlpha)
+            premultiplyAlpha(pixels, static_cast<size_t>(width) * height);
+    }
 
     delete[] rows;
     png_destroy_read_struct(&png, &info, nullptr);
@@ -110,7 +125,7 @@ bool decodePNG(const unsigned char* data, size_t length, DecodedImage* out) {
     out->width = width;
     out->height = height;
     out->hasAlpha = hasAlpha;
-    out->premultiplied = false;
+    out->premultiplied = hasAlpha;
     return true;
 }
 
