@@ -431,6 +431,206 @@ def patch(kind, entries):
     return out
 
 
+# Node-graph documents ---------------------------------------------------------------------------
+
+class NodeGraph:
+    """The binary node-graph format as the project's writer (tools/node_graph) puts it: gamma-coded
+    integers each starting on a byte, typed floats, names through a string cache written up front."""
+    POSITION, SIZE, POINT, SCALE_LOCK, DEGREES, FLOAT, CHECK, SPRITE_FRAME, BYTE, COLOR3 = 0, 1, 2, 4, 5, 7, 9, 10, 12, 13
+    TEXT, FONT_TTF, BLOCK_CONTROL, FLOAT_SCALE, STRING = 18, 19, 25, 26, 24
+
+    def __init__(self, script_controlled=False):
+        self.script_controlled = script_controlled
+        self.body = bytearray()
+        self.cache = []
+
+    @staticmethod
+    def gamma(v):
+        bits = [0] * (v.bit_length() - 1) + [int(b) for b in bin(v)[2:]]
+        out = bytearray((len(bits) + 7) // 8)
+        for i, bit in enumerate(bits):
+            out[i // 8] |= bit << (i % 8)
+        return bytes(out)
+
+    def uint(self, v):
+        self.body += self.gamma(v + 1)
+
+    def int(self, v):
+        self.body += self.gamma(v * 2 + 1 if v > 0 else -v * 2 + (1 if v == 0 else 0))
+
+    def byte(self, *values):
+        self.body += bytes(values)
+
+    def float(self, v):
+        special = {0.0: 0, 1.0: 1, -1.0: 2, 0.5: 3}
+        if v in special and not (v == 0 and math.copysign(1, v) < 0):
+            self.byte(special[v])
+        elif v == int(v) and -1e9 < v < 1e9:
+            self.byte(4)
+            self.int(int(v))
+        else:
+            self.byte(5)
+            self.body += struct.pack("<f", v)
+
+    def name(self, text):
+        if text not in self.cache:
+            self.cache.append(text)
+        self.uint(self.cache.index(text))
+
+    def node(self, class_name, controller="", outlet=""):
+        self.name(class_name)
+        if self.script_controlled:
+            self.name(controller)
+        self.uint(2 if outlet else 0)
+        if outlet:
+            self.name(outlet)
+
+    def prop(self, kind, name):
+        self.uint(kind)
+        self.name(name)
+        self.byte(0)
+
+    def bytes(self):
+        head = bytearray(b"ibcc") + self.gamma(5 + 1) + bytes((int(self.script_controlled),))
+        head += self.gamma(len(self.cache) + 1)
+        for text in self.cache:
+            data = text.encode("utf-8")
+            head += struct.pack(">H", len(data)) + data
+        return bytes(head + self.body)
+
+
+def node_graph_board():
+    """A script-controlled layer with an animated sprite, a label and a button, one auto-played sequence
+    with a callback and a sound keyframe."""
+    g = NodeGraph(script_controlled=True)
+    g.uint(1)
+    g.float(1.5)
+    g.name("entry")
+    g.uint(0)
+    g.int(-1)
+    g.uint(1)
+    g.float(1.5)
+    g.name("entered")
+    g.uint(2)
+    g.uint(1)
+    g.float(0.5)
+    g.name("drum.wav")
+    g.float(1)
+    g.float(0)
+    g.float(1)
+    g.int(0)
+    g.node("CCLayer", "Board")
+    g.uint(0)
+    g.uint(1)
+    g.uint(0)
+    g.prop(g.SIZE, "contentSize")
+    g.float(100)
+    g.float(100)
+    g.uint(1)
+    g.uint(3)
+    # The sprite: position, scale and opacity keyframes (elastic, bounce), then its texture.
+    g.node("CCSprite", outlet="banner")
+    g.uint(1)
+    g.uint(0)
+    g.uint(3)
+    g.name("position")
+    g.uint(g.POSITION)
+    g.uint(2)
+    g.float(0)
+    g.uint(6)
+    g.float(0.4)
+    g.float(50)
+    g.float(110)
+    g.float(1.2)
+    g.uint(1)
+    g.float(50)
+    g.float(80)
+    g.name("scale")
+    g.uint(g.SCALE_LOCK)
+    g.uint(2)
+    g.float(0)
+    g.uint(9)
+    g.float(1)
+    g.float(1)
+    g.float(0.8)
+    g.uint(1)
+    g.float(2.5)
+    g.float(2.5)
+    g.name("opacity")
+    g.uint(g.BYTE)
+    g.uint(2)
+    g.float(0)
+    g.uint(1)
+    g.byte(0)
+    g.float(0.6)
+    g.uint(1)
+    g.byte(255)
+    g.uint(3)
+    g.uint(0)
+    g.prop(g.POSITION, "position")
+    g.float(50)
+    g.float(80)
+    g.uint(4)
+    g.prop(g.DEGREES, "rotation")
+    g.float(12.5)
+    g.prop(g.SPRITE_FRAME, "displayFrame")
+    g.name("")
+    g.name("fuzz.png")
+    g.uint(0)
+    # The label.
+    g.node("CCLabelTTF")
+    g.uint(0)
+    g.uint(4)
+    g.uint(0)
+    g.prop(g.FONT_TTF, "fontName")
+    g.name("DejaVu Sans")
+    g.prop(g.FLOAT_SCALE, "fontSize")
+    g.float(22)
+    g.uint(0)
+    g.prop(g.TEXT, "string")
+    g.name("the camp board")
+    g.prop(g.COLOR3, "color")
+    g.byte(255, 220, 150)
+    g.uint(0)
+    # The button, calling its owner on a tap.
+    g.node("CCControlButton", outlet="drum")
+    g.uint(0)
+    g.uint(3)
+    g.uint(0)
+    g.prop(g.STRING, "title|1")
+    g.name("drum")
+    g.prop(g.FLOAT_SCALE, "titleTTFSize|1")
+    g.float(24)
+    g.uint(0)
+    g.prop(g.BLOCK_CONTROL, "ccControl")
+    g.name("onDrum")
+    g.uint(2)
+    g.uint(1 << 5)
+    g.uint(0)
+    return g.bytes()
+
+
+def node_graph_nested(depth, position_type=0, scale=1):
+    """Plain nodes inside each other, each with a position (of the given type, times the scale) and a
+    check box property."""
+    g = NodeGraph()
+    g.uint(0)
+    g.int(-1)
+    for level in range(depth):
+        g.node("CCNode")
+        g.uint(0)
+        g.uint(2)
+        g.uint(0)
+        g.prop(g.POSITION, "position")
+        g.float((level + 1) * scale)
+        g.float(-(level + 1) * scale)
+        g.uint(position_type)
+        g.prop(g.CHECK, "visible")
+        g.byte(1)
+        g.uint(1 if level + 1 < depth else 0)
+    return g.bytes()
+
+
 def main():
     # Property lists and XML.
     put("plist", "dict.plist", plist(pl({"name": "camp <fire> & song", "count": 3, "scale": 1.5, "on": True,
@@ -559,6 +759,40 @@ def main():
                                      "sharing.result=cancel\n  analytics.app_key =  \nnet.md5_key = k e y\n"
                                      "unknown.name = x\nno equals sign\n")
     put("http_body", "close.txt", b"\x10HTTP/1.0 206 Partial Content\r\nContent-Type: text/plain\r\n\r\nuntil the end")
+
+    # Extension readers: node-graph documents; armatures as XML and JSON (bones, displays, movements
+    # with tweens, events and colour changes, texture atlases with contours).
+    put("node_graph", "board.ccbi", node_graph_board())
+    put("node_graph", "nested.ccbi", node_graph_nested(6))
+    put("node_graph", "huge_percent.ccbi", node_graph_nested(2, position_type=4, scale=3e30))
+    put("armature", "hero.xml", """<?xml version="1.0" encoding="UTF-8"?>
+<skeleton name="hero" version="1.5"><armatures><armature name="hero">
+<b name="body" z="1"><d name="body.png"/><d name="rider" isArmature="1"/></b>
+<b name="arm" parent="body" z="2"><d name="arm.png"/></b></armature></armatures>
+<animations><animation name="hero"><mov name="walk" dr="5" to="2" drTW="5" lp="1" twE="2">
+<b name="body" dl="0.25"><f dr="3" y="10" kY="90" bd="5" evt="step" sd="thud">
+<colorTransform a="0" r="0" g="0" b="0" aM="100" rM="50" gM="0" bM="0"/></f>
+<f dr="2" twE="5" bd="4" tweenFrame="false"/></b></mov>
+<mov name="reach" dr="8" lp="0"><b name="body"><f dr="4" x="10"/><f dr="4" x="20"/></b>
+<b name="arm"><f dr="2" x="15"/><f dr="4" x="25"/><f dr="2" x="30"/></b></mov></animation></animations>
+<TextureAtlas name="hero"><SubTexture name="body.png" pX="20" pY="30" width="40" height="60">
+<con><con_vt x="1" y="2"/><con_vt x="3" y="4"/></con></SubTexture></TextureAtlas></skeleton>
+""")
+    put("armature", "hero.json", """{"content_scale": 2,
+ "armature_data": [{"name": "hero", "version": 0.2, "bone_data": [
+  {"name": "body", "x": 1, "y": 2, "z": 3, "kX": 0.5, "cX": 2, "color": {"a": 10, "r": 20},
+   "display_data": [{"displayType": 0, "name": "body.png", "skin_data": [{"x": 1, "y": 1}]},
+    {"displayType": 1, "name": "rider"}, {"displayType": 2, "plist": "smoke.plist"}]},
+  {"name": "arm", "parent": "body"}]}],
+ "animation_data": [{"name": "hero", "mov_data": [
+  {"name": "idle", "dr": 4, "lp": false, "sc": 0.5, "to": 3, "drTW": 6, "twE": 2,
+   "mov_bone_data": [{"name": "body", "dl": 0.25, "frame_data": [
+    {"dr": 2, "x": 3, "twE": 7, "dI": 1, "bd_src": 770, "bd_dst": 1, "evt": "blink"},
+    {"dr": 2, "twEP": [0.1, 0.2, 0.3, 0.4]}]}]}]}],
+ "texture_data": [{"name": "body.png", "width": 40, "height": 60,
+  "contour_data": [{"vertex": [{"x": 1, "y": 1}, {"x": 2, "y": 2}]}]}],
+ "config_file_path": ["parts.plist"], "config_png_path": ["fuzz.png"]}
+""")
 
 
 if __name__ == "__main__":

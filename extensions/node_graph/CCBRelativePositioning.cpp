@@ -1,5 +1,7 @@
 #include "extensions/node_graph/CCBRelativePositioning.h"
 
+#include <cmath>
+
 #include "base_nodes/CCNode.h"
 #include "extensions/node_graph/CCBReader.h"
 #include "platform/CCCommon.h"
@@ -9,9 +11,10 @@ namespace extension {
 
 namespace {
 
-// Percent layouts land on whole points, truncated toward zero as the editor does.
+// Percent layouts land on whole points, truncated toward zero as the editor does. Truncated as a float:
+// a document's value can be far past what an int holds (the + 0 turns -0 into 0).
 float percentOf(float value, float extent) {
-    return static_cast<float>(static_cast<int>(value * extent / 100.0f));
+    return std::trunc(value * extent / 100.0f) + 0.0f;
 }
 
 } // namespace

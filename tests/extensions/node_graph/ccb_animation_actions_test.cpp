@@ -71,7 +71,7 @@ TEST(NodeGraphPositioning, StoredPositionsSizesAndScales) {
         {{10, 20}, 1, {100, 50}, {10, 30}}, {{10, 20}, 2, {100, 50}, {90, 30}},
         {{10, 20}, 3, {100, 50}, {90, 20}}, {{25, 50}, 4, {333, 101}, {83, 50}},
         {{-10, 0}, 4, {15, 10}, {-1, 0}},   {{3, 4}, 9, {100, 100}, {0, 0}},
-        {{3, 4}, 0, {100, 100}, {3, 4}},
+        {{3, 4}, 0, {100, 100}, {3, 4}},    {{1e30f, -1e30f}, 4, {100, 100}, {1e30f, -1e30f}},
     };
     for (const PositionCase& c : positions) {
         const CCPoint got = getAbsolutePosition(c.stored, c.type, c.container, "position");
@@ -87,7 +87,7 @@ TEST(NodeGraphPositioning, StoredPositionsSizesAndScales) {
     const SizeCase sizes[] = {
         {{10, 10}, 2, {100, 40}, {90, 30}}, {{50, 7}, 3, {333, 200}, {166, 7}},
         {{50, 7}, 4, {333, 200}, {50, 14}}, {{50, 50}, 1, {333, 101}, {166, 50}},
-        {{5, 6}, 8, {1, 1}, {5, 6}},
+        {{5, 6}, 8, {1, 1}, {5, 6}},        {{4e9f, 50}, 1, {100, 100}, {4e9f, 50}},
     };
     for (const SizeCase& c : sizes) {
         const CCSize got = getAbsoluteSize(c.stored, c.type, c.container);

@@ -1,0 +1,34 @@
+// Binary node-graph documents read from memory with the shared loader library (every built-in node
+// class), then entered, advanced through their auto-played sequence a few steps, drawn and left.
+#include "CCDirector.h"
+#include "CCScheduler.h"
+#include "FuzzSupport.h"
+#include "base_nodes/CCNode.h"
+#include "extensions/node_graph/CCBReader.h"
+#include "extensions/node_graph/CCData.h"
+#include "extensions/node_graph/CCNodeLoaderLibrary.h"
+
+using namespace engine;
+using namespace engine::extension;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::scratchTexture();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::InputScope scope;
+    CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+    reader->autorelease();
+    CCData* bytes = new CCData(data, size);
+    CCNode* root = reader->loadFromData(bytes, nullptr, CCSize(320, 480));
+    bytes->release();
+    if (root) {
+        root->onEnter();
+        for (int i = 0; i < 3; ++i)
+            CCDirector::sharedDirector()->getScheduler()->update(0.25f);
+        root->visit();
+        root->onExit();
+    }
+    return 0;
+}
