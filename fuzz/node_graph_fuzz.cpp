@@ -1,5 +1,5 @@
 // Binary node-graph documents read from memory with the shared loader library (every built-in node
-// class), then entered, advanced through their auto-played sequence a few steps, drawn and left.
+// class), then entered, advanced through their auto-played sequence a few steps, drawn, left and cleaned up.
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "FuzzSupport.h"
@@ -7,11 +7,15 @@
 #include "extensions/node_graph/CCBReader.h"
 #include "extensions/node_graph/CCData.h"
 #include "extensions/node_graph/CCNodeLoaderLibrary.h"
+#include "platform/CCImage.h"
 
 using namespace engine;
 using namespace engine::extension;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Labels and buttons of huge font sizes render up to this limit: kept small, as the instrumented
+    // text renderer takes seconds over the default's pixels.
+    CCImage::setMaxImageBytes(1UL * 1024 * 1024);
     fuzz::scratchTexture();
     return 0;
 }
@@ -28,7 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < 3; ++i)
             CCDirector::sharedDirector()->getScheduler()->update(0.25f);
         root->visit();
+        // As a scene does when it removes the node: its actions and schedules go with it.
         root->onExit();
+        root->cleanup();
     }
     return 0;
 }
