@@ -15,13 +15,17 @@ unsigned int ccNextPOT(unsigned int x) {
 }
 
 int ccTruncateToInt(float v) {
+    return ccTruncateToInt(static_cast<double>(v));
+}
+
+int ccTruncateToInt(double v) {
     if (std::isnan(v)) {
         return 0;
     }
-    if (v >= 2147483648.0f) {
+    if (v >= 2147483648.0) {
         return 2147483647;
     }
-    if (v <= -2147483648.0f) {
+    if (v <= -2147483648.0) {
         return -2147483647 - 1;
     }
     return static_cast<int>(v);

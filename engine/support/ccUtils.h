@@ -9,6 +9,7 @@ unsigned int ccNextPOT(unsigned int x);
 // v truncated toward zero to an int, defined for every float: NaN gives 0, values beyond the int
 // range give its limits (a plain cast would be undefined there).
 int ccTruncateToInt(float v);
+int ccTruncateToInt(double v);
 
 } // namespace engine
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "support/ccUtils.h"
+
 namespace engine {
 namespace extension {
 
@@ -26,13 +28,7 @@ int toInt(const rapidjson::Value& v, int def) {
         if (std::isnan(d)) {
             return def;
         }
-        if (d >= static_cast<double>(INT_MAX)) {
-            return INT_MAX;
-        }
-        if (d <= static_cast<double>(INT_MIN)) {
-            return INT_MIN;
-        }
-        return static_cast<int>(d);
+        return ccTruncateToInt(d);
     }
     return def;
 }

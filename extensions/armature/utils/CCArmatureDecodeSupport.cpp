@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "support/ccUtils.h"
 #include "armature/utils/CCArmatureDataManager.h"
 
 namespace engine {
@@ -38,16 +39,6 @@ void fileTextureData(const ArmatureDecodeContext* context, CCTextureData* data) 
     file(context, data, &CCArmatureDataManager::addTextureData);
 }
 
-int clampToInt(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
-
 void unwrapFrameSkews(CCMovementBoneData* movementBone) {
     const int count = static_cast<int>(movementBone->frameList.count());
     for (int j = count - 1; j > 0; --j) {
@@ -69,7 +60,7 @@ void addClosingFrame(CCMovementBoneData* movementBone) {
     CCFrameData* last = movementBone->getFrameData(static_cast<int>(movementBone->frameList.count()) - 1);
     CCFrameData* closing = new CCFrameData();
     closing->copy(last);
-    closing->frameIndex = clampToInt(movementBone->duration);
+    closing->frameIndex = ccTruncateToInt(movementBone->duration);
     movementBone->addFrameData(closing);
     closing->release();
 }

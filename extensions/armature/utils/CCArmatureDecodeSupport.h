@@ -20,9 +20,6 @@ void fileArmatureData(const ArmatureDecodeContext* context, CCArmatureData* data
 void fileAnimationData(const ArmatureDecodeContext* context, CCAnimationData* data);
 void fileTextureData(const ArmatureDecodeContext* context, CCTextureData* data);
 
-// A number from a file as an int: cut towards zero, held to the int range (NaN gives 0).
-int clampToInt(double value);
-
 // Moves each frame's skews by 2 pi towards its successor's, from the last frame down, so that no step
 // between neighbours is longer than half a turn.
 void unwrapFrameSkews(CCMovementBoneData* movementBone);

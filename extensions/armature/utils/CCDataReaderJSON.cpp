@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 
 #include "armature/utils/CCArmatureDataManager.h"
+#include "support/ccUtils.h"
 #include "armature/utils/CCArmatureDecodeSupport.h"
 #include "armature/utils/CCDataReaderHelper.h"
 #include "platform/CCCommon.h"
@@ -168,7 +169,7 @@ struct JsonDecoder {
         for (int i = 0; i < count; ++i) {
             CCFrameData* frame = decodeFrame(Json::getSubValue(value, "frame_data", i));
             if (runningIndex) {
-                frame->frameIndex = clampToInt(movementBone->duration);
+                frame->frameIndex = ccTruncateToInt(movementBone->duration);
                 movementBone->duration += frame->duration;
             }
             movementBone->addFrameData(frame);

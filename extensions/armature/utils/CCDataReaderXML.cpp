@@ -7,6 +7,7 @@
 #include <tinyxml2.h>
 
 #include "armature/utils/CCArmatureDataManager.h"
+#include "support/ccUtils.h"
 #include "armature/utils/CCArmatureDecodeSupport.h"
 #include "armature/utils/CCBoneTransformMath.h"
 #include "armature/utils/CCDataReaderHelper.h"
@@ -163,7 +164,7 @@ struct XmlDecoder {
             }
             CCFrameData* frame = decodeFrame(frameElement, parentFrame);
             movementBone->addFrameData(frame);
-            frame->frameIndex = clampToInt(static_cast<double>(total));
+            frame->frameIndex = ccTruncateToInt(static_cast<double>(total));
             total += frame->duration;
             movementBone->duration = static_cast<float>(total);
             frame->release();
@@ -214,7 +215,7 @@ struct XmlDecoder {
             for (int i = 0; i < 4; ++i) {
                 colour->QueryIntAttribute(offsetNames[i], &offset[i]);
                 colour->QueryIntAttribute(multiplierNames[i], &multiplier[i]);
-                *fields[i] = clampToInt(multiplier[i] * 2.55 + offset[i]);
+                *fields[i] = ccTruncateToInt(multiplier[i] * 2.55 + offset[i]);
             }
             frame->useColorInfo = true;
         }
