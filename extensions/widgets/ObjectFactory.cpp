@@ -5,6 +5,7 @@
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
 #include "widgets/Layout.h"
+#include "widgets/ListView.h"
 #include "widgets/ScrollView.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ void ObjectFactory::registerBuiltinClasses() {
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
         {"Layout", &ui::Layout::createInstance},
         {"ScrollView", &ui::ScrollView::createInstance},
+        {"ListView", &ui::ListView::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
