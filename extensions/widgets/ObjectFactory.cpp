@@ -5,6 +5,7 @@
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
 #include "widgets/Button.h"
+#include "widgets/CheckBox.h"
 #include "widgets/Layout.h"
 
 namespace engine {
@@ -60,6 +61,7 @@ void ObjectFactory::registerBuiltinClasses() {
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
         {"Layout", &ui::Layout::createInstance},
         {"Button", &ui::Button::createInstance},
+        {"CheckBox", &ui::CheckBox::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;

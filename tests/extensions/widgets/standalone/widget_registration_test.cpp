@@ -25,6 +25,7 @@ TEST_F(WidgetRegistrationTest, LeafWidgetsAreMadeByName) {
     const std::pair<const char*, const char*> names[] = {
         {"Button", "Button"},
         {"TextButton", "Button"},
+        {"CheckBox", "CheckBox"},
     };
     for (const auto& name : names) {
         engine::ui::Widget* widget = ObjectFactory::sharedFactory()->newWidget(name.first);
