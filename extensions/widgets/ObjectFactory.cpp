@@ -6,7 +6,9 @@
 #include "support/component/CCComponent.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
+#include "widgets/ImageView.h"
 #include "widgets/Layout.h"
+#include "widgets/LoadingBar.h"
 
 namespace engine {
 namespace extension {
@@ -59,9 +61,9 @@ void ObjectFactory::registerBuiltinClasses() {
     // Naming each creation function here is what links its class into every program that uses the
     // factory. Entries are added directly: an entry's constructor would ask for this factory again.
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
-        {"Layout", &ui::Layout::createInstance},
-        {"Button", &ui::Button::createInstance},
-        {"CheckBox", &ui::CheckBox::createInstance},
+        {"Layout", &ui::Layout::createInstance},         {"Button", &ui::Button::createInstance},
+        {"CheckBox", &ui::CheckBox::createInstance},     {"ImageView", &ui::ImageView::createInstance},
+        {"LoadingBar", &ui::LoadingBar::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
