@@ -9,6 +9,7 @@
 #include "widgets/ImageView.h"
 #include "widgets/Layout.h"
 #include "widgets/LoadingBar.h"
+#include "widgets/Slider.h"
 
 namespace engine {
 namespace extension {
@@ -63,7 +64,7 @@ void ObjectFactory::registerBuiltinClasses() {
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
         {"Layout", &ui::Layout::createInstance},         {"Button", &ui::Button::createInstance},
         {"CheckBox", &ui::CheckBox::createInstance},     {"ImageView", &ui::ImageView::createInstance},
-        {"LoadingBar", &ui::LoadingBar::createInstance},
+        {"LoadingBar", &ui::LoadingBar::createInstance}, {"Slider", &ui::Slider::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;

@@ -17,7 +17,7 @@ using spritetest::kWhite;
 
 namespace {
 
-class ImageViewTest : public leaftest::LeafTest {
+class UiImageViewTest : public leaftest::LeafTest {
 protected:
     // At the centre of the view.
     ImageView* imageView(const char* file, int texType = UI_TEX_TYPE_LOCAL) {
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(ImageViewTest, AdaptsToTheImageOrStretchesItAndFlips) {
+TEST_F(UiImageViewTest, AdaptsToTheImageOrStretchesItAndFlips) {
     ImageView* view = imageView(image("q.png", spritetest::quadrants(40, 20)).c_str());
     EXPECT_FALSE(view->isTouchEnabled());
     EXPECT_EQ(view->getDescription(), "ImageView");
@@ -61,7 +61,7 @@ TEST_F(ImageViewTest, AdaptsToTheImageOrStretchesItAndFlips) {
     EXPECT_EQ(at(121, 259), kClear);
 }
 
-TEST_F(ImageViewTest, LoadsAFrameOfASheet) {
+TEST_F(UiImageViewTest, LoadsAFrameOfASheet) {
     Picture picture(40, 20, kRed);
     picture.fill(20, 0, 20, 20, kGreen);
     sheet("ui", picture, {{"go.png", 20, 0, 20, 20}});
@@ -79,7 +79,7 @@ TEST_F(ImageViewTest, LoadsAFrameOfASheet) {
     EXPECT_EQ(at(160, 240), kGreen);
 }
 
-TEST_F(ImageViewTest, Scale9StretchesTheSlicesAndRemembersTheIgnoreSizeFlag) {
+TEST_F(UiImageViewTest, Scale9StretchesTheSlicesAndRemembersTheIgnoreSizeFlag) {
     ImageView* view = imageView(image("r.png", 40, 20, kRed).c_str());
     view->setCapInsets(CCRect(4, 4, 32, 12));
     view->setScale9Enabled(true);
