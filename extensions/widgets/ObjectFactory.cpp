@@ -4,9 +4,14 @@
 
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
+#include "widgets/Button.h"
+#include "widgets/CheckBox.h"
+#include "widgets/ImageView.h"
 #include "widgets/Layout.h"
 #include "widgets/ListView.h"
 #include "widgets/ScrollView.h"
+#include "widgets/LoadingBar.h"
+#include "widgets/Slider.h"
 
 namespace engine {
 namespace extension {
@@ -62,6 +67,11 @@ void ObjectFactory::registerBuiltinClasses() {
         {"Layout", &ui::Layout::createInstance},
         {"ScrollView", &ui::ScrollView::createInstance},
         {"ListView", &ui::ListView::createInstance},
+        {"Button", &ui::Button::createInstance},
+        {"CheckBox", &ui::CheckBox::createInstance},
+        {"ImageView", &ui::ImageView::createInstance},
+        {"LoadingBar", &ui::LoadingBar::createInstance},
+        {"Slider", &ui::Slider::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
