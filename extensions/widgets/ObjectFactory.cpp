@@ -4,6 +4,9 @@
 
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
+#include "widgets/Label.h"
+#include "widgets/LabelAtlas.h"
+#include "widgets/LabelBMFont.h"
 #include "widgets/Layout.h"
 
 namespace engine {
@@ -58,6 +61,9 @@ void ObjectFactory::registerBuiltinClasses() {
     // factory. Entries are added directly: an entry's constructor would ask for this factory again.
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
         {"Layout", &ui::Layout::createInstance},
+        {"Label", &ui::Label::createInstance},
+        {"LabelAtlas", &ui::LabelAtlas::createInstance},
+        {"LabelBMFont", &ui::LabelBMFont::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
