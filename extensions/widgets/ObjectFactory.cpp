@@ -8,6 +8,7 @@
 #include "widgets/LabelAtlas.h"
 #include "widgets/LabelBMFont.h"
 #include "widgets/Layout.h"
+#include "widgets/TextField.h"
 
 namespace engine {
 namespace extension {
@@ -64,6 +65,7 @@ void ObjectFactory::registerBuiltinClasses() {
         {"Label", &ui::Label::createInstance},
         {"LabelAtlas", &ui::LabelAtlas::createInstance},
         {"LabelBMFont", &ui::LabelBMFont::createInstance},
+        {"TextField", &ui::TextField::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
