@@ -12,6 +12,10 @@
 #include "widgets/ScrollView.h"
 #include "widgets/LoadingBar.h"
 #include "widgets/Slider.h"
+#include "widgets/Label.h"
+#include "widgets/LabelAtlas.h"
+#include "widgets/LabelBMFont.h"
+#include "widgets/TextField.h"
 
 namespace engine {
 namespace extension {
@@ -72,6 +76,10 @@ void ObjectFactory::registerBuiltinClasses() {
         {"ImageView", &ui::ImageView::createInstance},
         {"LoadingBar", &ui::LoadingBar::createInstance},
         {"Slider", &ui::Slider::createInstance},
+        {"Label", &ui::Label::createInstance},
+        {"LabelAtlas", &ui::LabelAtlas::createInstance},
+        {"LabelBMFont", &ui::LabelBMFont::createInstance},
+        {"TextField", &ui::TextField::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
