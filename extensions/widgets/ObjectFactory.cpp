@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "readers/WidgetReader.h"
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
 #include "widgets/Layout.h"
@@ -58,6 +59,7 @@ void ObjectFactory::registerBuiltinClasses() {
     // factory. Entries are added directly: an entry's constructor would ask for this factory again.
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
         {"Layout", &ui::Layout::createInstance},
+        {"WidgetReader", &WidgetReader::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
@@ -85,6 +87,10 @@ CCComponent* ObjectFactory::newComponent(const std::string& className) {
 
 ui::Widget* ObjectFactory::newWidget(const std::string& className) {
     return dynamic_cast<ui::Widget*>(newObject(widgetClassFor(className)));
+}
+
+std::string ObjectFactory::widgetClassName(const std::string& name) {
+    return widgetClassFor(name);
 }
 
 WidgetReaderProtocol* ObjectFactory::newWidgetReader(const std::string& className) {
