@@ -5,6 +5,8 @@
 #include "readers/WidgetReader.h"
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
+#include "widgets/Button.h"
+#include "widgets/CheckBox.h"
 #include "widgets/Layout.h"
 
 namespace engine {
@@ -37,6 +39,11 @@ std::string widgetClassFor(const std::string& name) {
     return name;
 }
 
+// The readers of the editor's layout files, one line per class.
+const std::pair<const char*, ObjectFactoryEntry::Instance> kReaderClasses[] = {
+    {"WidgetReader", &WidgetReader::createInstance},
+};
+
 } // namespace
 
 ObjectFactoryEntry::ObjectFactoryEntry(const std::string& className, Instance fn)
@@ -59,12 +66,19 @@ void ObjectFactory::registerBuiltinClasses() {
     // factory. Entries are added directly: an entry's constructor would ask for this factory again.
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
         {"Layout", &ui::Layout::createInstance},
-        {"WidgetReader", &WidgetReader::createInstance},
+        {"Button", &ui::Button::createInstance},
+        {"CheckBox", &ui::CheckBox::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
         entry._class = builtin.first;
         entry._fun = builtin.second;
+        addEntry(entry);
+    }
+    for (const auto& reader : kReaderClasses) {
+        ObjectFactoryEntry entry;
+        entry._class = reader.first;
+        entry._fun = reader.second;
         addEntry(entry);
     }
 }

@@ -18,3 +18,20 @@ TEST_F(WidgetRegistrationTest, AContainerIsMadeFromItsOldEditorName) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WidgetRegistrationTest, LeafWidgetsAreMadeByName) {
+    const std::pair<const char*, const char*> names[] = {
+        {"Button", "Button"},
+        {"TextButton", "Button"},
+        {"CheckBox", "CheckBox"},
+    };
+    for (const auto& name : names) {
+        engine::ui::Widget* widget = ObjectFactory::sharedFactory()->newWidget(name.first);
+        ASSERT_NE(widget, nullptr) << name.first;
+        EXPECT_EQ(widget->getDescription(), name.second);
+    }
+}
+
+} // namespace
