@@ -7,6 +7,9 @@
 #include "support/component/CCComponent.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
+#include "widgets/Label.h"
+#include "widgets/LabelAtlas.h"
+#include "widgets/LabelBMFont.h"
 #include "widgets/Layout.h"
 
 namespace engine {
@@ -68,6 +71,9 @@ void ObjectFactory::registerBuiltinClasses() {
         {"Layout", &ui::Layout::createInstance},
         {"Button", &ui::Button::createInstance},
         {"CheckBox", &ui::CheckBox::createInstance},
+        {"Label", &ui::Label::createInstance},
+        {"LabelAtlas", &ui::LabelAtlas::createInstance},
+        {"LabelBMFont", &ui::LabelBMFont::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;

@@ -17,6 +17,14 @@ TEST_F(WidgetRegistrationTest, AContainerIsMadeFromItsOldEditorName) {
     EXPECT_EQ(widget->getWidgetType(), engine::ui::WidgetTypeContainer);
 }
 
+TEST_F(WidgetRegistrationTest, TextWidgetsAreMadeByName) {
+    for (const char* name : {"Label", "LabelAtlas", "LabelBMFont"}) {
+        engine::ui::Widget* widget = ObjectFactory::sharedFactory()->newWidget(name);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(widget->getDescription(), name);
+    }
+}
+
 } // namespace
 
 namespace {
