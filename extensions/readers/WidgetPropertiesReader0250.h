@@ -16,6 +16,11 @@ public:
 
     virtual void applyWidgetOptions(ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyColorOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyButtonOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyCheckBoxOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyLabelOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyLabelAtlasOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyLabelBMFontOptions(ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyLayoutOptions(ui::Widget* widget, const rapidjson::Value& options);
 
 protected:

@@ -7,6 +7,11 @@
 #include "readers/JsonValueHelper.h"
 #include "readers/LayoutResourcePath.h"
 #include "readers/WidgetReaderProtocol.h"
+#include "widgets/Button.h"
+#include "widgets/CheckBox.h"
+#include "widgets/Label.h"
+#include "widgets/LabelAtlas.h"
+#include "widgets/LabelBMFont.h"
 #include "widgets/Layout.h"
 #include "widgets/ObjectFactory.h"
 #include "widgets/Widget.h"
@@ -20,6 +25,22 @@ using Json = JsonValueHelper;
 
 // The reader of the nearest built-in class a custom widget class derives from.
 const char* fallbackReaderName(ui::Widget* widget) {
+    // Tested in this order: a class before the classes it derives from.
+    if (dynamic_cast<ui::Button*>(widget)) {
+        return "ButtonReader";
+    }
+    if (dynamic_cast<ui::CheckBox*>(widget)) {
+        return "CheckBoxReader";
+    }
+    if (dynamic_cast<ui::LabelAtlas*>(widget)) {
+        return "LabelAtlasReader";
+    }
+    if (dynamic_cast<ui::LabelBMFont*>(widget)) {
+        return "LabelBMFontReader";
+    }
+    if (dynamic_cast<ui::Label*>(widget)) {
+        return "LabelReader";
+    }
     if (dynamic_cast<ui::Layout*>(widget)) {
         return "LayoutReader";
     }

@@ -50,6 +50,12 @@ std::string WidgetReader::fileDirectory() {
     return GUIReader::shareReader()->getFilePath();
 }
 
+CCRect WidgetReader::capInsets(const rapidjson::Value& options) {
+    return CCRect(Json::getFloatMember(options, "capInsetsX"), Json::getFloatMember(options, "capInsetsY"),
+                  Json::getFloatMember(options, "capInsetsWidth"),
+                  Json::getFloatMember(options, "capInsetsHeight"));
+}
+
 void WidgetReader::applyWidgetOptions(ui::Widget* widget, const rapidjson::Value& options) {
     if (Json::hasMember(options, "ignoreSize")) {
         widget->ignoreContentAdaptWithSize(Json::getBoolMember(options, "ignoreSize"));

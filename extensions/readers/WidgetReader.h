@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cocoa/CCGeometry.h"
 #include "cocoa/CCObject.h"
 #include "readers/WidgetReaderProtocol.h"
 
@@ -24,6 +25,8 @@ public:
 protected:
     // The folder of the layout file the shared GUI reader is reading.
     static std::string fileDirectory();
+    // "capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight".
+    static CCRect capInsets(const rapidjson::Value& options);
 };
 
 // Tag, action tag, touch, name, position, scale, rotation, visibility and z order, which both layout

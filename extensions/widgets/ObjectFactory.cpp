@@ -2,6 +2,11 @@
 
 #include <utility>
 
+#include "readers/ButtonReader.h"
+#include "readers/CheckBoxReader.h"
+#include "readers/LabelAtlasReader.h"
+#include "readers/LabelBMFontReader.h"
+#include "readers/LabelReader.h"
 #include "readers/WidgetReader.h"
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
@@ -45,6 +50,11 @@ std::string widgetClassFor(const std::string& name) {
 // The readers of the editor's layout files, one line per class.
 const std::pair<const char*, ObjectFactoryEntry::Instance> kReaderClasses[] = {
     {"WidgetReader", &WidgetReader::createInstance},
+    {"ButtonReader", &ButtonReader::createInstance},
+    {"CheckBoxReader", &CheckBoxReader::createInstance},
+    {"LabelReader", &LabelReader::createInstance},
+    {"LabelAtlasReader", &LabelAtlasReader::createInstance},
+    {"LabelBMFontReader", &LabelBMFontReader::createInstance},
 };
 
 } // namespace
@@ -68,12 +78,9 @@ void ObjectFactory::registerBuiltinClasses() {
     // Naming each creation function here is what links its class into every program that uses the
     // factory. Entries are added directly: an entry's constructor would ask for this factory again.
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
-        {"Layout", &ui::Layout::createInstance},
-        {"Button", &ui::Button::createInstance},
-        {"CheckBox", &ui::CheckBox::createInstance},
-        {"Label", &ui::Label::createInstance},
-        {"LabelAtlas", &ui::LabelAtlas::createInstance},
-        {"LabelBMFont", &ui::LabelBMFont::createInstance},
+        {"Layout", &ui::Layout::createInstance},         {"Button", &ui::Button::createInstance},
+        {"CheckBox", &ui::CheckBox::createInstance},     {"Label", &ui::Label::createInstance},
+        {"LabelAtlas", &ui::LabelAtlas::createInstance}, {"LabelBMFont", &ui::LabelBMFont::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;

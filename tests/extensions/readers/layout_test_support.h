@@ -54,6 +54,25 @@ protected:
     std::unique_ptr<spritetest::ResourceScope> resources;
 };
 
+// A GL context for the images widgets load, a resource folder of its own, and fresh shared readers.
+class LayoutGLTest : public spritetest::ResourceGLTest {
+protected:
+    void TearDown() override {
+        engine::extension::ActionManager::purge();
+        engine::extension::GUIReader::purge();
+        ResourceGLTest::TearDown();
+    }
+
+    engine::ui::Widget* load(const std::string& name, const std::string& json) {
+        res->write(name, json);
+        return engine::extension::GUIReader::shareReader()->widgetFromJsonFile(name.c_str());
+    }
+    // A plain image of the given size under the resource folder.
+    void image(const std::string& name, unsigned int width, unsigned int height) {
+        res->write(name, spritetest::png(spritetest::Picture(width, height, spritetest::kRed)));
+    }
+};
+
 } // namespace layouttest
 
 #endif
