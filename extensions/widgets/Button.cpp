@@ -46,16 +46,10 @@ bool Button::init() {
 void Button::createRenderers() {
     for (Face& face : m_faces) {
         face.renderer = CCSprite::create();
-    }
-    addFaceRenderers();
-    m_pTitleRenderer = CCLabelTTF::create();
-    CCNode::addChild(m_pTitleRenderer, -1, -1);
-}
-
-void Button::addFaceRenderers() {
-    for (Face& face : m_faces) {
         CCNode::addChild(face.renderer, -2, -1);
     }
+    m_pTitleRenderer = CCLabelTTF::create();
+    CCNode::addChild(m_pTitleRenderer, -1, -1);
 }
 
 // ---- images
@@ -135,15 +129,6 @@ void Button::handleSizeChanged() {
     fitFace(kDisabled);
 }
 
-void Button::ignoreContentAdaptWithSize(bool ignore) {
-    // A nine-slice button always takes its own size.
-    if (m_bScale9Enabled && ignore) {
-        return;
-    }
-    Widget::ignoreContentAdaptWithSize(ignore);
-    m_bPrevIgnoreSize = ignore;
-}
-
 // ---- cap insets and scale9
 
 void Button::setCapInsets(const CCRect& capInsets) {
@@ -179,20 +164,12 @@ void Button::setScale9Enabled(bool able) {
     m_nBrightStyle = BRIGHT_NONE;
     m_bScale9Enabled = able;
     for (Face& face : m_faces) {
-        CCNode::removeChild(face.renderer, true);
-        face.renderer = newImageRenderer(able);
+        face.renderer = replaceImageRenderer(face.renderer, -2);
     }
     for (int state = kNormal; state < kStates; ++state) {
         loadFace(static_cast<State>(state), m_faces[state].file.c_str(), m_faces[state].texType);
     }
-    addFaceRenderers();
-    if (able) {
-        const bool ignoreSize = m_bIgnoreSize;
-        ignoreContentAdaptWithSize(false);
-        m_bPrevIgnoreSize = ignoreSize;
-    } else {
-        ignoreContentAdaptWithSize(m_bPrevIgnoreSize);
-    }
+    adaptSizeToScale9();
     setCapInsetsNormalRenderer(m_faces[kNormal].capInsets);
     setCapInsetsPressedRenderer(m_faces[kPressed].capInsets);
     setCapInsetsDisabledRenderer(m_faces[kDisabled].capInsets);
@@ -306,19 +283,9 @@ void Button::applyFlipY() {
 
 void Button::applyFlip(bool flipX) {
     const bool flipped = flipX ? m_bFlippedX : m_bFlippedY;
-    if (flipX) {
-        m_pTitleRenderer->setFlipX(flipped);
-    } else {
-        m_pTitleRenderer->setFlipY(flipped);
-    }
+    mirrorRenderer(m_pTitleRenderer, flipX, flipped);
     for (Face& face : m_faces) {
-        if (m_bScale9Enabled) {
-            // A nine-slice sprite has no flip of its own: it is mirrored by its scale.
-            const float sign = flipped ? -1.0f : 1.0f;
-            flipX ? face.renderer->setScaleX(sign) : face.renderer->setScaleY(sign);
-        } else if (auto* sprite = dynamic_cast<CCSprite*>(face.renderer)) {
-            flipX ? sprite->setFlipX(flipped) : sprite->setFlipY(flipped);
-        }
+        mirrorRenderer(face.renderer, flipX, flipped);
     }
 }
 

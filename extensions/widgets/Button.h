@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "widgets/Widget.h"
+#include "widgets/Scale9Widget.h"
 
 namespace engine {
 
@@ -13,7 +13,7 @@ namespace ui {
 
 // A push button: one image per state (normal, pressed, disabled), plain or nine-slice, and a title
 // centred on it. The widget base drives the states; the button only supplies their looks.
-class Button : public Widget {
+class Button : public Scale9Widget {
 public:
     Button();
     ~Button() override;
@@ -38,13 +38,11 @@ public:
     const CCRect& getCapInsetDisabledRenderer() const { return m_faces[kDisabled].capInsets; }
 
     virtual void setScale9Enabled(bool able);
-    bool isScale9Enabled() const { return m_bScale9Enabled; }
     void setPressedActionEnabled(bool enabled) { m_bPressedActionEnabled = enabled; }
 
     void setAnchorPoint(const CCPoint& anchor) override;
     // The normal image's size, whatever the widget's size.
     const CCSize& getContentSize() const override { return m_faces[kNormal].textureSize; }
-    void ignoreContentAdaptWithSize(bool ignore) override;
     CCNode* getVirtualRenderer() override;
     std::string getDescription() const override { return "Button"; }
 
@@ -89,13 +87,10 @@ private:
     void loadFace(State state, const char* name, int texType);
     void fitFace(State state);
     void setFaceCapInsets(State state, const CCRect& capInsets);
-    void addFaceRenderers();
     void applyFlip(bool flipX);
 
     Face m_faces[kStates];
     CCLabelTTF* m_pTitleRenderer = nullptr;
-    bool m_bPrevIgnoreSize = true;
-    bool m_bScale9Enabled = false;
     bool m_bPressedActionEnabled = false;
     ccColor3B m_titleColor = ccWHITE;
 };

@@ -52,6 +52,15 @@ void setCapInsets(CCNode* renderer, const CCRect& insets) {
     }
 }
 
+void mirrorRenderer(CCNode* renderer, bool horizontal, bool flipped) {
+    if (dynamic_cast<CCScale9Sprite*>(renderer)) {
+        const float sign = flipped ? -1.0f : 1.0f;
+        horizontal ? renderer->setScaleX(sign) : renderer->setScaleY(sign);
+    } else if (auto* sprite = dynamic_cast<CCSprite*>(renderer)) {
+        horizontal ? sprite->setFlipX(flipped) : sprite->setFlipY(flipped);
+    }
+}
+
 void cropToWidth(CCNode* renderer, float width) {
     if (auto* sprite = dynamic_cast<CCSprite*>(renderer)) {
         CCRect rect = sprite->getTextureRect();

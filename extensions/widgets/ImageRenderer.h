@@ -27,6 +27,10 @@ bool stretchRenderer(CCNode* renderer, const CCSize& size, const CCSize& texture
 void setPreferredSize(CCNode* renderer, const CCSize& size);
 void setCapInsets(CCNode* renderer, const CCRect& insets);
 
+// Mirrors a renderer along x (horizontal) or y. A nine-slice sprite has no flip of its own: its
+// scale on that axis becomes -1 (flipped) or 1.
+void mirrorRenderer(CCNode* renderer, bool horizontal, bool flipped);
+
 // A plain sprite shows only the first `width` points of its texture rectangle, keeping its origin,
 // height and rotation.
 void cropToWidth(CCNode* renderer, float width);

@@ -12,10 +12,12 @@
 #include "support/component/CCComponent.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
+#include "widgets/ImageView.h"
 #include "widgets/Label.h"
 #include "widgets/LabelAtlas.h"
 #include "widgets/LabelBMFont.h"
 #include "widgets/Layout.h"
+#include "widgets/LoadingBar.h"
 
 namespace engine {
 namespace extension {
@@ -81,6 +83,7 @@ void ObjectFactory::registerBuiltinClasses() {
         {"Layout", &ui::Layout::createInstance},         {"Button", &ui::Button::createInstance},
         {"CheckBox", &ui::CheckBox::createInstance},     {"Label", &ui::Label::createInstance},
         {"LabelAtlas", &ui::LabelAtlas::createInstance}, {"LabelBMFont", &ui::LabelBMFont::createInstance},
+        {"ImageView", &ui::ImageView::createInstance},   {"LoadingBar", &ui::LoadingBar::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;

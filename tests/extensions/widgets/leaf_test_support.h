@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CCScheduler.h"
 #include "extensions/widgets/TouchGroup.h"
@@ -48,6 +49,27 @@ protected:
     std::string image(const std::string& name, const Picture& picture) {
         write(name, spritetest::png(picture));
         return name;
+    }
+    struct Frame {
+        std::string name;
+        int x, y, width, height;
+    };
+    // A sprite sheet of the picture with the given frames, loaded into the frame cache.
+    void sheet(const std::string& name, const Picture& picture, const std::vector<Frame>& frames) {
+        using namespace spritetest::pl;
+        std::string body;
+        for (const Frame& f : frames) {
+            const std::string size = "{" + std::to_string(f.width) + "," + std::to_string(f.height) + "}";
+            const std::string rect =
+                "{{" + std::to_string(f.x) + "," + std::to_string(f.y) + "}," + size + "}";
+            body += entry(f.name, dict(entry("frame", str(rect)) + entry("offset", str("{0,0}")) +
+                                       entry("sourceSize", str(size))));
+        }
+        image(name + ".png", picture);
+        write(name + ".plist",
+              doc(dict(entry("frames", dict(body)) + entry("metadata", dict(entry("format", integer(2)))))));
+        engine::CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFramesWithFile(
+            (name + ".plist").c_str());
     }
     void tap(float x, float y) {
         begin(x, y);

@@ -34,6 +34,8 @@ TEST_F(WidgetRegistrationTest, LeafWidgetsAreMadeByName) {
         {"Button", "Button"},
         {"TextButton", "Button"},
         {"CheckBox", "CheckBox"},
+        {"ImageView", "ImageView"},
+        {"LoadingBar", "LoadingBar"},
     };
     for (const auto& name : names) {
         engine::ui::Widget* widget = ObjectFactory::sharedFactory()->newWidget(name.first);
