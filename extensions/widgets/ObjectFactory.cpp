@@ -18,6 +18,7 @@
 #include "widgets/LabelBMFont.h"
 #include "widgets/Layout.h"
 #include "widgets/LoadingBar.h"
+#include "widgets/TextField.h"
 
 namespace engine {
 namespace extension {
@@ -81,9 +82,10 @@ void ObjectFactory::registerBuiltinClasses() {
     // factory. Entries are added directly: an entry's constructor would ask for this factory again.
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
         {"Layout", &ui::Layout::createInstance},         {"Button", &ui::Button::createInstance},
-        {"CheckBox", &ui::CheckBox::createInstance},     {"Label", &ui::Label::createInstance},
+        {"CheckBox", &ui::CheckBox::createInstance},     {"ImageView", &ui::ImageView::createInstance},
+        {"LoadingBar", &ui::LoadingBar::createInstance}, {"Label", &ui::Label::createInstance},
         {"LabelAtlas", &ui::LabelAtlas::createInstance}, {"LabelBMFont", &ui::LabelBMFont::createInstance},
-        {"ImageView", &ui::ImageView::createInstance},   {"LoadingBar", &ui::LoadingBar::createInstance},
+        {"TextField", &ui::TextField::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;

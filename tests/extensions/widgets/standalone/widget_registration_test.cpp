@@ -18,7 +18,7 @@ TEST_F(WidgetRegistrationTest, AContainerIsMadeFromItsOldEditorName) {
 }
 
 TEST_F(WidgetRegistrationTest, TextWidgetsAreMadeByName) {
-    for (const char* name : {"Label", "LabelAtlas", "LabelBMFont"}) {
+    for (const char* name : {"Label", "LabelAtlas", "LabelBMFont", "TextField"}) {
         engine::ui::Widget* widget = ObjectFactory::sharedFactory()->newWidget(name);
         ASSERT_NE(widget, nullptr) << name;
         EXPECT_EQ(widget->getDescription(), name);
