@@ -2,6 +2,12 @@
 
 #include <utility>
 
+#include "readers/ButtonReader.h"
+#include "readers/CheckBoxReader.h"
+#include "readers/LabelAtlasReader.h"
+#include "readers/LabelBMFontReader.h"
+#include "readers/LabelReader.h"
+#include "readers/WidgetReader.h"
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
 #include "widgets/Button.h"
@@ -47,6 +53,16 @@ std::string widgetClassFor(const std::string& name) {
     return name;
 }
 
+// The readers of the editor's layout files, one line per class.
+const std::pair<const char*, ObjectFactoryEntry::Instance> kReaderClasses[] = {
+    {"WidgetReader", &WidgetReader::createInstance},
+    {"ButtonReader", &ButtonReader::createInstance},
+    {"CheckBoxReader", &CheckBoxReader::createInstance},
+    {"LabelReader", &LabelReader::createInstance},
+    {"LabelAtlasReader", &LabelAtlasReader::createInstance},
+    {"LabelBMFontReader", &LabelBMFontReader::createInstance},
+};
+
 } // namespace
 
 ObjectFactoryEntry::ObjectFactoryEntry(const std::string& className, Instance fn)
@@ -87,6 +103,12 @@ void ObjectFactory::registerBuiltinClasses() {
         entry._fun = builtin.second;
         addEntry(entry);
     }
+    for (const auto& reader : kReaderClasses) {
+        ObjectFactoryEntry entry;
+        entry._class = reader.first;
+        entry._fun = reader.second;
+        addEntry(entry);
+    }
 }
 
 void ObjectFactory::addEntry(const ObjectFactoryEntry& entry) {
@@ -107,6 +129,10 @@ CCComponent* ObjectFactory::newComponent(const std::string& className) {
 
 ui::Widget* ObjectFactory::newWidget(const std::string& className) {
     return dynamic_cast<ui::Widget*>(newObject(widgetClassFor(className)));
+}
+
+std::string ObjectFactory::widgetClassName(const std::string& name) {
+    return widgetClassFor(name);
 }
 
 WidgetReaderProtocol* ObjectFactory::newWidgetReader(const std::string& className) {
