@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "armature/CCArmature.h"
+#include "armature/animation/CCTween.h"
+#include "armature_runtime_support.h"
+
+using namespace engine;
+using namespace engine::extension;
+using namespace armaturert;
+
+namespace {
+
+class ArmatureTweenTest : public ArmatureRuntimeTest {
+protected:
+    // One bone "b" and the given movements.
+    CCArmature* single(const std::vector<std::string>& movements) {
+        load("t.json", armatureFile("t", "2.0", {bone("b")}, movements));
+        return make("t");
+    }
+};
+
+} // namespace
+
+TEST_F(ArmatureTweenTest, WrapSegmentShowsTheLastFrameAndEventsComeOncePerPass) {
+    CCArmature* armature = single({movement(
+        "m", 11, 0, true,
+        {boneFrames("b", {frame(0, "\"x\": 0, \"evt\": \"a\""), frame(10, "\"x\": 10, \"evt\": \"z\"")})})});
+    ASSERT_NE(armature, nullptr);
+    EventLog log;
+    log.listen(armature);
+    armature->getAnimation()->play("m");
+    CCFrameData* values = armature->getBone("b")->getTweenValues();
+
+    // The blend-in of length 0 ends inside play (update 0).
+    log.step(armature, 10);
+    EXPECT_NEAR(values->x, 10.0f * 10.0f / 11.0f, 1e-4f);
+    log.step(armature, 1); // the end of the first pass: the segment from the last frame back to the first
+    EXPECT_FLOAT_EQ(values->x, 10.0f);
+    log.step(armature, 1);
+    EXPECT_NEAR(values->x, 10.0f / 11.0f, 1e-4f);
+    log.step(armature, 21);
+    const std::vector<std::string> expected = {"0:b:a@0/0",    "11:b:z@10/10", "12:b:a@0/0",
+                                               "22:b:z@10/10", "23:b:a@0/0",   "33:b:z@10/10"};
+    std::vector<std::string> frames;
+    for (const std::string& e : log.events) {
+        if (e.find(":b:") != std::string::npos) {
+            frames.push_back(e);
+        }
+    }
+    EXPECT_EQ(frames, expected);
+}
+
+TEST_F(ArmatureTweenTest, HeldFramesAndHiddenDisplaysDoNotInterpolate) {
+    CCArmature* armature = single(
+        {movement("held", 5, 0, false,
+                  {boneFrames("b", {frame(0, "\"x\": 0, \"tweenFrame\": false"), frame(4, "\"x\": 8")})}),
+         movement("shown", 5, 0, false,
+                  {boneFrames("b", {frame(0, "\"x\": 0, \"dI\": -1"), frame(4, "\"x\": 8")})}),
+         movement("eased", 5, 0, false, {boneFrames("b", {frame(0, "\"x\": 0"), frame(4, "\"x\": 8")})})});
+    ASSERT_NE(armature, nullptr);
+    CCFrameData* values = armature->getBone("b")->getTweenValues();
+    struct Case {
+        const char* movement;
+        float midX;
+    };
+    // Two steps: 1.6 frames into frames 0 .. 4 (play itself ends the blend-in of length 0).
+    for (const Case& c : {Case{"held", 0.0f}, Case{"shown", 8.0f}, Case{"eased", 3.2f}}) {
+        armature->getAnimation()->play(c.movement);
+        for (int i = 0; i < 2; ++i) {
+            armature->update(kStep);
+        }
+        EXPECT_FLOAT_EQ(values->x, c.midX) << c.movement;
+    }
+}
+
+TEST_F(ArmatureTweenTest, BlendTakesTheShortWayRound) {
+    CCArmature* armature =
+        single({movement("from", 1, 0, false, {boneFrames("b", {frame(0, "\"kX\": 3.0")})}),
+                movement("to", 1, 10, false, {boneFrames("b", {frame(0, "\"kX\": -3.0")})})});
+    ASSERT_NE(armature, nullptr);
+    CCFrameData* values = armature->getBone("b")->getTweenValues();
+    armature->getAnimation()->play("from");
+    armature->update(kStep);
+    EXPECT_FLOAT_EQ(values->skewX, 3.0f);
+
+    armature->getAnimation()->play("to");
+    for (int i = 0; i < 10; ++i) {
+        armature->update(kStep);
+        EXPECT_GE(values->skewX, 3.0f - 1e-5f) << i;
+    }
+    // -3 and 3 are 0.28 apart across pi, not 6 apart the long way.
+    EXPECT_NEAR(values->skewX - 3.0f, 2.0f * 3.1415927f - 6.0f, 1e-4f);
+}
+
+TEST_F(ArmatureTweenTest, OneFrameMovementJumpsWithoutDividingByZero) {
+    CCArmature* armature =
+        single({movement("still", 1, 0, false, {boneFrames("b", {frame(0, "\"x\": 2")})})});
+    ASSERT_NE(armature, nullptr);
+    armature->getAnimation()->play("still");
+    armature->getAnimation()->gotoAndPlay(0);
+    EXPECT_EQ(armature->getAnimation()->getCurrentPercent(), 0.0f);
+    CCTween* tween = armature->getBone("b")->getTween();
+    tween->gotoAndPlay(0);
+    EXPECT_EQ(tween->getCurrentPercent(), 0.0f);
+    armature->update(kStep);
+    EXPECT_FLOAT_EQ(armature->getBone("b")->getTweenValues()->x, 2.0f);
+}
