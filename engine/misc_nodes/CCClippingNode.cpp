@@ -4,7 +4,7 @@
 #include "cocoa/CCArray.h"
 #include "draw_nodes/CCDrawingPrimitives.h"
 #include "kazmath/GL/matrix.h"
-#include "platform/CCCommon.h"
+#include "misc_nodes/CCStencilState.h"
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
 
@@ -27,40 +27,6 @@ void setProgramRecursively(CCNode* node, CCGLProgram* program) {
         setProgramRecursively(static_cast<CCNode*>(children->objectAtIndex(i)), program);
     }
 }
-
-struct StencilState {
-    GLboolean enabled = GL_FALSE;
-    GLint writeMask = ~0;
-    GLint func = GL_ALWAYS;
-    GLint ref = 0;
-    GLint valueMask = ~0;
-    GLint fail = GL_KEEP;
-    GLint depthFail = GL_KEEP;
-    GLint depthPass = GL_KEEP;
-
-    static StencilState now() {
-        StencilState s;
-        s.enabled = glIsEnabled(GL_STENCIL_TEST);
-        glGetIntegerv(GL_STENCIL_WRITEMASK, &s.writeMask);
-        glGetIntegerv(GL_STENCIL_FUNC, &s.func);
-        glGetIntegerv(GL_STENCIL_REF, &s.ref);
-        glGetIntegerv(GL_STENCIL_VALUE_MASK, &s.valueMask);
-        glGetIntegerv(GL_STENCIL_FAIL, &s.fail);
-        glGetIntegerv(GL_STENCIL_PASS_DEPTH_FAIL, &s.depthFail);
-        glGetIntegerv(GL_STENCIL_PASS_DEPTH_PASS, &s.depthPass);
-        return s;
-    }
-
-    void restore() const {
-        glStencilFunc(static_cast<GLenum>(func), ref, static_cast<GLuint>(valueMask));
-        glStencilOp(static_cast<GLenum>(fail), static_cast<GLenum>(depthFail),
-                    static_cast<GLenum>(depthPass));
-        glStencilMask(static_cast<GLuint>(writeMask));
-        if (!enabled) {
-            glDisable(GL_STENCIL_TEST);
-        }
-    }
-};
 
 } // namespace
 
@@ -152,13 +118,7 @@ void CCClippingNode::visit() {
         return;
     }
     if (s_layer + 1 == s_stencilBits) {
-        if (!s_nestingWarned) {
-            s_nestingWarned = true;
-            CCLog("Nesting more than %d stencils is not supported. Everything will be drawn without stencil "
-                  "for "
-                  "this node and its childs.",
-                  s_stencilBits);
-        }
+        ccWarnStencilNestingOnce(&s_nestingWarned, s_stencilBits);
         CCNode::visit();
         return;
     }
@@ -168,7 +128,7 @@ void CCClippingNode::visit() {
     const GLuint maskBelow = mask - 1;
     const GLuint maskUpTo = mask | maskBelow;
 
-    const StencilState saved = StencilState::now();
+    const CCStencilState saved = CCStencilState::now();
 
     glEnable(GL_STENCIL_TEST);
     // Only this layer's bit may change from here on.

@@ -27,7 +27,26 @@ LayoutParameter* LayoutParameter::newCloneInstance() {
     return create();
 }
 
-void LayoutParameter::copyFromModel(LayoutParameter*) {}
+void LayoutParameter::copyFromModel(LayoutParameter* model) {
+    if (model) {
+        m_margin = model->m_margin;
+    }
+}
+
+LinearLayoutParameter* LinearLayoutParameter::create() {
+    return createAutoreleased<LinearLayoutParameter>();
+}
+
+LayoutParameter* LinearLayoutParameter::newCloneInstance() {
+    return create();
+}
+
+void LinearLayoutParameter::copyFromModel(LayoutParameter* model) {
+    LayoutParameter::copyFromModel(model);
+    if (auto* linear = dynamic_cast<LinearLayoutParameter*>(model)) {
+        m_nLinearGravity = linear->m_nLinearGravity;
+    }
+}
 
 RelativeLayoutParameter* RelativeLayoutParameter::create() {
     return createAutoreleased<RelativeLayoutParameter>();
@@ -40,7 +59,9 @@ LayoutParameter* RelativeLayoutParameter::newCloneInstance() {
 void RelativeLayoutParameter::copyFromModel(LayoutParameter* model) {
     LayoutParameter::copyFromModel(model);
     if (auto* relative = dynamic_cast<RelativeLayoutParameter*>(model)) {
+        m_nRelativeAlign = relative->m_nRelativeAlign;
         m_strRelativeLayoutName = relative->m_strRelativeLayoutName;
+        m_strRelativeWidgetName = relative->m_strRelativeWidgetName;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
 #include "widgets/Layout.h"
+#include "widgets/ScrollView.h"
 
 namespace engine {
 namespace extension {
@@ -58,6 +59,7 @@ void ObjectFactory::registerBuiltinClasses() {
     // factory. Entries are added directly: an entry's constructor would ask for this factory again.
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
         {"Layout", &ui::Layout::createInstance},
+        {"ScrollView", &ui::ScrollView::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;

@@ -158,12 +158,11 @@ TEST_F(TouchGroupTest, TheTopmostWidgetTakesTheTouchAndAChildComesBeforeItsPanel
 }
 
 TEST_F(TouchGroupTest, ClippingLayoutsBoundTheTouchesOfEverythingInside) {
-    // outer spans 60..260 by 140..340; inner (in outer's space 0..100 by 0..100) spans 60..160 by
-    // 140..240 on screen; the child is 100 x 50 centred on inner's top right corner.
+    // outer spans 60..260 by 140..340; inner (at outer's bottom-left corner) spans 60..160 by 140..240;
+    // the child is 100 x 50 centred on inner's top right corner.
     Layout* outer = box<Layout>("outer", 160, 240, 200, 200, false);
-    Layout* inner = box<Layout>("inner", 50, 50, 100, 100, false);
-    inner->setAnchorPoint(ccp(0, 0));
-    inner->setPosition(ccp(-100, -100));
+    outer->setAnchorPoint(ccp(0.5f, 0.5f));
+    Layout* inner = box<Layout>("inner", 0, 0, 100, 100, false);
     outer->addChild(inner);
     inner->addChild(watched("child", 100, 100));
     group->addWidget(outer);
@@ -184,12 +183,13 @@ TEST_F(TouchGroupTest, ClippingLayoutsBoundTheTouchesOfEverythingInside) {
     outer->setClippingEnabled(true);
     tap(150, 250);
     EXPECT_EQ(log.take(), (Log{"child:began", "child:ended"}));
-    // Both clip, and outer narrows to 130..190: a point inside inner must lie inside outer too.
+    // Both clip, and outer narrows to 130..190 (inner now spans 130..230): a point inside inner must
+    // lie inside outer too.
     inner->setClippingEnabled(true);
     outer->setSize(CCSize(60, 200));
-    tap(120, 230);
+    tap(200, 230);
     EXPECT_TRUE(log.take().empty());
-    tap(150, 230);
+    tap(185, 230);
     EXPECT_EQ(log.take(), (Log{"child:began", "child:ended"}));
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cocoa/CCArray.h"
 #include "extensions/widgets/Layout.h"
@@ -283,7 +284,15 @@ TEST_F(WidgetTest, CloneCopiesTheWidgetTreeButNotThePlainNodes) {
     model->setSizePercent(ccp(0.5f, 0.5f));
     RelativeLayoutParameter* parameter = RelativeLayoutParameter::create();
     parameter->setRelativeName("anchor");
+    parameter->setRelativeToWidgetName("target");
+    parameter->setAlign(RELATIVE_LOCATION_BELOW_CENTER);
+    parameter->setMargin(Margin(1, 2, 3, 4));
+    parameter->setPlaced(true);
     model->setLayoutParameter(parameter);
+    LinearLayoutParameter* linear = LinearLayoutParameter::create();
+    linear->setGravity(LINEAR_GRAVITY_CENTER_VERTICAL);
+    linear->setMargin(Margin(5, 6, 7, 8));
+    model->setLayoutParameter(linear);
     model->setLayoutParameter(LayoutParameter::create());
     Swatch* first = box<Swatch>("first", 0, 0, 10, 10);
     first->addChild(box("grandchild", 0, 0, 5, 5));
@@ -317,8 +326,18 @@ TEST_F(WidgetTest, CloneCopiesTheWidgetTreeButNotThePlainNodes) {
     ASSERT_NE(copiedParameter, nullptr);
     EXPECT_NE(copiedParameter, parameter);
     EXPECT_STREQ(copiedParameter->getRelativeName(), "anchor");
+    EXPECT_STREQ(copiedParameter->getRelativeToWidgetName(), "target");
+    EXPECT_EQ(copiedParameter->getAlign(), RELATIVE_LOCATION_BELOW_CENTER);
+    EXPECT_FLOAT_EQ(copiedParameter->getMargin().bottom, 4);
+    EXPECT_FALSE(copiedParameter->isPlaced());
     ASSERT_NE(copy->getLayoutParameter(LAYOUT_PARAMETER_NONE), nullptr);
-    EXPECT_EQ(copy->getLayoutParameter(LAYOUT_PARAMETER_LINEAR), nullptr);
+    auto* copiedLinear =
+        dynamic_cast<LinearLayoutParameter*>(copy->getLayoutParameter(LAYOUT_PARAMETER_LINEAR));
+    ASSERT_NE(copiedLinear, nullptr);
+    EXPECT_NE(copiedLinear, linear);
+    EXPECT_EQ(copiedLinear->getGravity(), LINEAR_GRAVITY_CENTER_VERTICAL);
+    const Margin& m = copiedLinear->getMargin();
+    EXPECT_EQ((std::vector<float>{m.left, m.top, m.right, m.bottom}), (std::vector<float>{5, 6, 7, 8}));
 
     ASSERT_EQ(copy->getChildrenCount(), 2u);
     auto* firstCopy = dynamic_cast<Swatch*>(copy->getChildren()->objectAtIndex(0));
