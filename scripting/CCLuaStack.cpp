@@ -9,6 +9,7 @@
 #include "CCLuaModuleLoader.h"
 #include "CCLuaObjcBridge.h"
 #include "bindings/engine/base_nodes/node_support.h"
+#include "bindings/extensions/tolua_editor.h"
 #include "tolua/tolua_class_fixup.h"
 #include "tolua/tolua_conversions.h"
 #include "bindings/tolua_engine.h"
@@ -199,6 +200,7 @@ bool CCLuaStack::init() {
     lua_setfield(m_state, -2, "print");
     lua_pop(m_state, 1);
 
+    openEditorScriptModule(m_state);
     registerObjcBridge(m_state);
 
     // The engine's hand-written overloads.

@@ -26,6 +26,9 @@ TouchGroup* TouchGroup::create() {
 }
 
 bool TouchGroup::init() {
+    if (m_pRootWidget) {
+        return true; // a second init would drop the hosted trees
+    }
     if (!CCLayer::init()) {
         return false;
     }
@@ -55,12 +58,17 @@ void TouchGroup::onEnterTransitionDidFinish() {
     CCLayer::onEnterTransitionDidFinish();
 }
 
+// A group made without its init step (a script's `new`) has no root and hosts nothing.
 void TouchGroup::addWidget(Widget* widget) {
-    m_pRootWidget->addChild(widget);
+    if (m_pRootWidget) {
+        m_pRootWidget->addChild(widget);
+    }
 }
 
 void TouchGroup::removeWidget(Widget* widget) {
-    m_pRootWidget->removeChild(widget);
+    if (m_pRootWidget) {
+        m_pRootWidget->removeChild(widget);
+    }
 }
 
 Widget* TouchGroup::getWidgetByTag(int tag) {
@@ -72,7 +80,9 @@ Widget* TouchGroup::getWidgetByName(const char* name) {
 }
 
 void TouchGroup::clear() {
-    m_pRootWidget->removeAllChildren();
+    if (m_pRootWidget) {
+        m_pRootWidget->removeAllChildren();
+    }
 }
 
 bool TouchGroup::hitTestWidgetTree(Widget* widget, CCTouch* touch, CCEvent* event) {
@@ -97,13 +107,17 @@ bool TouchGroup::hitTestWidgetTree(Widget* widget, CCTouch* touch, CCEvent* even
 }
 
 bool TouchGroup::ccTouchBegan(CCTouch* touch, CCEvent* event) {
-    if (m_pRootWidget) {
-        hitTestWidgetTree(m_pRootWidget, touch, event);
+    if (!m_pRootWidget || !touch) {
+        return false;
     }
+    hitTestWidgetTree(m_pRootWidget, touch, event);
     return m_pSelectedWidgets->count() > 0;
 }
 
 void TouchGroup::ccTouchMoved(CCTouch* touch, CCEvent* event) {
+    if (!m_pSelectedWidgets || !touch) {
+        return;
+    }
     for (unsigned int i = 0; i < m_pSelectedWidgets->count(); ++i) {
         Widget* widget = static_cast<Widget*>(m_pSelectedWidgets->objectAtIndex(i));
         widget->retain();
@@ -121,6 +135,9 @@ void TouchGroup::ccTouchCancelled(CCTouch* touch, CCEvent* event) {
 }
 
 void TouchGroup::releaseSelected(CCTouch* touch, CCEvent* event, bool cancelled) {
+    if (!m_pSelectedWidgets || !touch) {
+        return;
+    }
     const unsigned int rounds = m_pSelectedWidgets->count();
     for (unsigned int i = 0; i < rounds && m_pSelectedWidgets->count() > 0; ++i) {
         Widget* widget = static_cast<Widget*>(m_pSelectedWidgets->objectAtIndex(0));

@@ -33,7 +33,11 @@ CCNode* firstWithTag(CCArray* nodes, int tag) {
 
 } // namespace
 
-Widget::Widget() = default;
+// The lists exist from construction on, so a widget made without its init step (a script's `new`)
+// is safe to use.
+Widget::Widget()
+    : m_pWidgetChildren(new CCArray()), m_pLayoutParameterDictionary(new CCDictionary()),
+      m_pNodes(new CCArray()) {}
 
 Widget::~Widget() {
     for (Widget** slot : m_weakReferences) {
@@ -63,12 +67,6 @@ bool Widget::init() {
     if (!CCNode::init()) {
         return false;
     }
-    m_pWidgetChildren = CCArray::create();
-    m_pWidgetChildren->retain();
-    m_pLayoutParameterDictionary = CCDictionary::create();
-    m_pLayoutParameterDictionary->retain();
-    m_pNodes = CCArray::create();
-    m_pNodes->retain();
     createRenderers();
     setBright(true);
     ignoreContentAdaptWithSize(true);
@@ -493,7 +491,7 @@ bool Widget::clippingParentAreaContainPoint(const CCPoint& pt) {
 
 bool Widget::onTouchBegan(CCTouch* touch, CCEvent*) {
     m_bHit = false;
-    if (!m_bEnabled) {
+    if (!m_bEnabled || !touch) {
         return false;
     }
     if (m_bTouchEnabled) {
@@ -512,6 +510,9 @@ bool Widget::onTouchBegan(CCTouch* touch, CCEvent*) {
 }
 
 void Widget::onTouchMoved(CCTouch* touch, CCEvent*) {
+    if (!touch) {
+        return;
+    }
     m_touchMovePos = touch->getLocation();
     setFocused(hitTest(m_touchMovePos));
     if (Widget* parent = parentWidget()) {
@@ -521,6 +522,9 @@ void Widget::onTouchMoved(CCTouch* touch, CCEvent*) {
 }
 
 void Widget::onTouchEnded(CCTouch* touch, CCEvent*) {
+    if (!touch) {
+        return;
+    }
     m_touchEndPos = touch->getLocation();
     const bool focused = m_bFocus;
     setFocused(false);

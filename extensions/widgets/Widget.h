@@ -253,9 +253,9 @@ protected:
     CCPoint m_positionPercent;
     bool m_bReorderWidgetChildDirty = true;
     bool m_bHit = false;
-    CCArray* m_pWidgetChildren = nullptr;
-    CCDictionary* m_pLayoutParameterDictionary = nullptr;
-    CCArray* m_pNodes = nullptr;
+    CCArray* m_pWidgetChildren;
+    CCDictionary* m_pLayoutParameterDictionary;
+    CCArray* m_pNodes;
     ccColor3B m_color = ccWHITE;
     GLubyte m_nOpacity = 255;
     bool m_bFlippedX = false;

@@ -34,6 +34,12 @@ local plain_new_classes = {
     ['engine::CCSceneEx'] = true,
 }
 
+-- Modules whose classes' `new` and `new_local` all push that way, so that a value of `new_local` (or of
+-- a call of the class table) is collected once the script drops it.
+local plain_new_modules = {
+    ['editor'] = true,
+}
+
 -- Types that appear only in checks and pushes and get no class table.
 local check_only_types = {
     ['CCControlSaturationBrightnessPicker'] = true,
@@ -49,8 +55,8 @@ local check_only_types = {
     ['tCCParticle'] = true,
 }
 
--- Classes a later module (the game's, the node-graph one) uses whose class tables the engine module
--- registered.
+-- Classes a later module (the game's, the node-graph one, the editor-file one) uses whose class
+-- tables the engine module registered.
 local earlier_module_types = {
     ['CCScene'] = true,
     ['CCObject'] = true,
@@ -60,11 +66,17 @@ local earlier_module_types = {
     ['CCDictionary'] = true,
     ['CCSize'] = true,
     ['CCCallFunc'] = true,
+    ['CCPoint'] = true,
+    ['CCRect'] = true,
+    ['ccColor3B'] = true,
+    ['CCTouch'] = true,
+    ['CCEvent'] = true,
 }
 
 -- Classes that binding files already use but whose own class declarations have not been written
 -- yet. Each name leaves this list when its class declaration lands.
 local pending_class_types = {
+    ['LayoutParameter'] = true,
 }
 
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.
@@ -129,9 +141,23 @@ end
 
 local current_function = nil
 
+-- Modules whose const-reference structure results are recorded with their owner (see
+-- toluafix_push_field).
+local field_value_modules = {
+    ['editor'] = true,
+}
+
+local function is_field_reference(f)
+    return f ~= nil and f.ptr == '&' and string.find(f.type, '^const ') ~= nil and f:inclass() ~= nil and
+        not has_modifier(f, 'static') and f.name ~= 'new' and field_value_modules[flags.n] ~= nil
+end
+
 function get_push_function(t)
     local f = current_function
-    if f and f.name == 'new' and f.parent and plain_new_classes[f.parent.type] then
+    if is_field_reference(f) then
+        return 'toluafix_push_field<' .. f.parent.type .. ' >'
+    end
+    if f and f.name == 'new' and f.parent and (plain_new_classes[f.parent.type] or plain_new_modules[flags.n]) then
         return 'toluafix_push_new_plain'
     end
     if f and (f.name == 'new' or owned_results[reference_key(f)]) then
@@ -409,6 +435,7 @@ local function postprocess(text)
     text = string.gsub(text, '(\n#include "tolua%+%+%.h"\n)', '%1#include "tolua/tolua_overloads.h"\n', 1)
     -- The pushes get typed pointers, so overloading can tell engine objects from plain values.
     text = string.gsub(text, '(toluafix_push[%w_]*%(tolua_S,)%(void%*%)', '%1')
+    text = string.gsub(text, '(toluafix_push_field<[%w_:]+ >%(tolua_S,)%(void%*%)', '%1')
     -- Number fetches: enumerations first (the stock code casts through int), then every other type.
     text = string.gsub(text, '%(([%w_ :]-)%)%s*%(int%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = string.gsub(text, '%(([%w_ :]-)%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')

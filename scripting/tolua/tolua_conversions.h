@@ -233,6 +233,22 @@ template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void
     return p;
 }
 
+// A structure result that is a reference to a field of self (argument 1, an Owner): pushed plainly as
+// the field's address, so it shows later changes of the field, and recorded with the owner, so that it
+// keeps a copy of the last contents once the owner is destroyed instead of reading freed memory.
+template <class U> void* toluafix_copyField(const void* field) {
+    return new U(*static_cast<const U*>(field));
+}
+template <class Owner, class T> inline void toluafix_push_field(lua_State* L, T* field, const char* type) {
+    using U = std::remove_cv_t<T>;
+    toluafix_push(L, field, type);
+    if constexpr (std::is_base_of_v<engine::CCObject, Owner> && !std::is_base_of_v<engine::CCObject, U>) {
+        auto* owner = static_cast<Owner*>(toluafix_tousertype<Owner>(L, 1, nullptr));
+        if (owner && field)
+            toluafix_recordFieldValue(L, -1, owner->m_nLuaID, &toluafix_copyField<U>);
+    }
+}
+
 // A text argument that carries bytes, with the count the script gave for it (argument narg holds the
 // text): the count cut to the text's real length, so that nothing reads past its end. Counts of 0
 // or less, and absent texts, pass unchanged.

@@ -12,6 +12,9 @@ int s_functionRefId = 0;
 // Registry key of the table object id -> references the script holds.
 char kScriptReferencesKey;
 
+// Registry table owner script id -> {field value -> copy function} (weak keys).
+const char* const kFieldValuesKey = "toluafix_field_values";
+
 void pushScriptReferences(lua_State* L) {
     lua_pushlightuserdata(L, &kScriptReferencesKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
@@ -93,7 +96,66 @@ void clearRuntimeEntries(lua_State* L, int typeUbox, int ud, void* ptr) {
     clearAddress(L, -1, ptr);
     lua_settop(L, top);
 }
+
+// Gives every recorded field value of a dying owner a copy of its field; the values stop pointing
+// into the owner.
+void detachFieldValues(lua_State* L, int scriptId) {
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kFieldValuesKey);
+    if (!lua_istable(L, -1)) {
+        lua_settop(L, top);
+        return;
+    }
+    const int values = top + 1;
+    lua_rawgeti(L, values, scriptId);
+    if (lua_istable(L, -1)) {
+        const int owned = top + 2;
+        lua_pushnil(L);
+        while (lua_next(L, owned)) {
+            const int ud = lua_gettop(L) - 1;
+            auto copy = reinterpret_cast<toluafix_FieldCopy>(lua_touserdata(L, -1));
+            void** box = static_cast<void**>(lua_touserdata(L, ud));
+            if (copy && box && *box) {
+                void* field = *box;
+                *box = copy(field);
+                // The runtime finds the value under the copy's address from now on.
+                if (lua_getmetatable(L, ud)) {
+                    pushUboxOf(L, -1);
+                    clearRuntimeEntries(L, -1, ud, field);
+                    lua_pushlightuserdata(L, *box);
+                    lua_pushvalue(L, ud);
+                    lua_rawset(L, -3);
+                    lua_pop(L, 2);
+                }
+                tolua_register_gc(L, ud);
+            }
+            lua_pop(L, 1);
+        }
+    }
+    lua_pushnil(L);
+    lua_rawseti(L, values, scriptId);
+    lua_settop(L, top);
+}
+
 } // namespace
+
+void toluafix_recordFieldValue(lua_State* L, int index, int ownerScriptId, toluafix_FieldCopy copy) {
+    index = toluafix_absIndex(L, index);
+    if (ownerScriptId == 0 || !copy || lua_type(L, index) != LUA_TUSERDATA)
+        return;
+    toluafix_pushRegistryTable(L, kFieldValuesKey);
+    lua_rawgeti(L, -1, ownerScriptId);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        toluafix_newWeakKeyTable(L);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, -3, ownerScriptId);
+    }
+    lua_pushvalue(L, index);
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(copy));
+    lua_rawset(L, -3);
+    lua_pop(L, 2);
+}
 
 int toluafix_absIndex(lua_State* L, int index) {
     return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(L) + index + 1;
@@ -109,6 +171,14 @@ void toluafix_pushRegistryTable(lua_State* L, const char* key) {
         lua_pushvalue(L, -2);
         lua_rawset(L, LUA_REGISTRYINDEX);
     }
+}
+
+void toluafix_newWeakKeyTable(lua_State* L) {
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
 }
 
 void toluafix_createRefTables(lua_State* L) {
@@ -144,6 +214,8 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId) {
     if (scriptId == 0)
         return -1;
     const int top = lua_gettop(L);
+
+    detachFieldValues(L, scriptId);
 
     // References the script still counts on a dying object (the engine released them) go with it.
     pushScriptReferences(L);

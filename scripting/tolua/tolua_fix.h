@@ -17,6 +17,9 @@ int toluafix_absIndex(lua_State* L, int index);
 // Pushes the registry table stored under key, creating it when there is none yet.
 void toluafix_pushRegistryTable(lua_State* L, const char* key);
 
+// Pushes a new table with weak keys.
+void toluafix_newWeakKeyTable(lua_State* L);
+
 // Creates the three registry tables (object id -> address, object id -> type name, handler id ->
 // function). Tables that already exist are kept.
 void toluafix_createRefTables(lua_State* L);
@@ -39,6 +42,13 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId);
 void toluafix_takeScriptReference(lua_State* L, unsigned int objectId);
 // False (and nothing changes) when the script holds no reference on the object.
 bool toluafix_giveBackScriptReference(lua_State* L, unsigned int objectId);
+
+// Structure values that refer to a field of an engine object (const-reference results): the value at
+// index is recorded with the owner's script id, and copy makes a heap copy of the field that the
+// value's type's collector frees. When the owner dies (toluafix_releaseCCObject) each value still
+// alive takes such a copy of the field's last contents and is registered for collection.
+typedef void* (*toluafix_FieldCopy)(const void* field);
+void toluafix_recordFieldValue(lua_State* L, int index, int ownerScriptId, toluafix_FieldCopy copy);
 
 // A new handler id for the function at index (ids count from 1, process-wide, never reused), or 0
 // when the value is not a function. The value stays on the stack. def is not used.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bindings/extensions/node_graph/tolua_ccb.h"
+#include "bindings/extensions/tolua_editor.h"
 #include "bindings/tolua_engine.h"
 
 namespace {
@@ -549,6 +550,148 @@ TEST(NodeGraphModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
     EXPECT_EQ(result.order.at("CCBReader"), reader);
     EXPECT_EQ(result.order.at("CCBAnimationManager"), manager);
     EXPECT_EQ(result.order.at("CCBProxy"), proxy);
+}
+
+// The editor-file module, opened after the engine module as every script state does: its classes in
+// the module's order with their bases, and each class's functions in their registration order (an
+// overloaded name once per form; the last form registered is the entry point).
+TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    tolua_engine_open(L);
+    recording() = Recording();
+    recording().on = true;
+    openEditorScriptModule(L);
+    const Recording result = recording();
+    recording() = Recording();
+    lua_close(L);
+
+    const std::vector<ClassEntry> order = {{"UIHelper", ""}, {"Widget", "CCNode"}, {"TouchGroup", "CCLayer"}};
+    ASSERT_EQ(result.classes.size(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(result.classes[i].name, order[i].name);
+        EXPECT_EQ(result.classes[i].base, order[i].base) << order[i].name;
+    }
+    EXPECT_EQ(result.openModules, std::vector<std::string>());
+
+    const std::vector<std::string> helper = {"seekWidgetByTag", "seekWidgetByName",
+                                             "seekWidgetByRelativeName", "seekActionWidgetByActionTag"};
+    const std::vector<std::string> widget = {"new",
+                                             "new_local",
+                                             ".call",
+                                             "delete",
+                                             "create",
+                                             "setEnabled",
+                                             "isEnabled",
+                                             "setBright",
+                                             "isBright",
+                                             "setTouchEnabled",
+                                             "setBrightStyle",
+                                             "isTouchEnabled",
+                                             "isFocused",
+                                             "setFocused",
+                                             "getLeftInParent",
+                                             "getBottomInParent",
+                                             "getRightInParent",
+                                             "getTopInParent",
+                                             "addChild",
+                                             "addChild",
+                                             "addChild",
+                                             "getChildByTag",
+                                             "sortAllChildren",
+                                             "getChildren",
+                                             "getChildrenCount",
+                                             "removeFromParent",
+                                             "removeFromParentAndCleanup",
+                                             "removeChild",
+                                             "removeChild",
+                                             "removeChildByTag",
+                                             "removeAllChildren",
+                                             "removeAllChildrenWithCleanup",
+                                             "getChildByName",
+                                             "addNode",
+                                             "addNode",
+                                             "addNode",
+                                             "getNodeByTag",
+                                             "getNodes",
+                                             "removeNode",
+                                             "removeNodeByTag",
+                                             "removeAllNodes",
+                                             "visit",
+                                             "setPosition",
+                                             "setPositionPercent",
+                                             "getPositionPercent",
+                                             "setPositionType",
+                                             "getPositionType",
+                                             "setFlipX",
+                                             "isFlipX",
+                                             "setFlipY",
+                                             "isFlipY",
+                                             "setColor",
+                                             "setOpacity",
+                                             "getColor",
+                                             "getOpacity",
+                                             "didNotSelectSelf",
+                                             "clippingParentAreaContainPoint",
+                                             "checkChildInfo",
+                                             "getTouchStartPos",
+                                             "getTouchMovePos",
+                                             "getTouchEndPos",
+                                             "setName",
+                                             "getName",
+                                             "getWidgetType",
+                                             "setSize",
+                                             "setSizePercent",
+                                             "setSizeType",
+                                             "getSizeType",
+                                             "getSize",
+                                             "getLayoutSize",
+                                             "getSizePercent",
+                                             "getCustomSize",
+                                             "hitTest",
+                                             "onTouchBegan",
+                                             "onTouchMoved",
+                                             "onTouchEnded",
+                                             "onTouchCancelled",
+                                             "setLayoutParameter",
+                                             "getLayoutParameter",
+                                             "ignoreContentAdaptWithSize",
+                                             "isIgnoreContentAdaptWithSize",
+                                             "getWorldPosition",
+                                             "getVirtualRenderer",
+                                             "getContentSize",
+                                             "getDescription",
+                                             "clone",
+                                             "onEnter",
+                                             "onExit",
+                                             "updateSizeAndPosition",
+                                             "updateSizeAndPosition",
+                                             "setActionTag",
+                                             "getActionTag"};
+    const std::vector<std::string> group = {"new",
+                                            "new_local",
+                                            ".call",
+                                            "delete",
+                                            "create",
+                                            "init",
+                                            "onEnter",
+                                            "onExit",
+                                            "onEnterTransitionDidFinish",
+                                            "ccTouchBegan",
+                                            "ccTouchMoved",
+                                            "ccTouchEnded",
+                                            "ccTouchCancelled",
+                                            "addWidget",
+                                            "removeWidget",
+                                            "getWidgetByTag",
+                                            "getWidgetByName",
+                                            "clear",
+                                            "getRootWidget"};
+    EXPECT_EQ(result.order.at("UIHelper"), helper);
+    EXPECT_EQ(result.order.at("Widget"), widget);
+    EXPECT_EQ(result.order.at("TouchGroup"), group);
+    EXPECT_EQ(result.functions.at("Widget").size(), 86u);
+    EXPECT_EQ(result.functions.at("TouchGroup").size(), 19u);
 }
 
 } // namespace
