@@ -84,6 +84,10 @@ CCLuaEngine* CCLuaEngine::defaultEngine() {
     return s_defaultEngine;
 }
 
+CCLuaEngine* CCLuaEngine::installedEngine() {
+    return dynamic_cast<CCLuaEngine*>(CCScriptEngineRegistry::sharedRegistry()->getScriptEngine());
+}
+
 CCLuaEngine::CCLuaEngine() = default;
 
 CCLuaEngine::~CCLuaEngine() {

@@ -20,6 +20,9 @@ class CCLuaEngine : public CCScriptEngineProtocol {
 public:
     // The process-wide engine, created (with its stack) on first use.
     static CCLuaEngine* defaultEngine();
+    // The script engine installed in the registry when it is this kind; null otherwise. Bridge objects
+    // call scripts through it, so that none runs without an installed engine.
+    static CCLuaEngine* installedEngine();
     ~CCLuaEngine() override;
 
     CCLuaStack* getLuaStack() const { return m_stack; }

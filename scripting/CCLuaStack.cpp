@@ -10,6 +10,7 @@
 #include "CCLuaObjcBridge.h"
 #include "bindings/engine/base_nodes/node_support.h"
 #include "bindings/extensions/tolua_editor.h"
+#include "bindings/extensions/scroll_views/scroll_views_support.h"
 #include "tolua/tolua_class_fixup.h"
 #include "tolua/tolua_conversions.h"
 #include "bindings/tolua_engine.h"
@@ -203,8 +204,10 @@ bool CCLuaStack::init() {
     openEditorScriptModule(m_state);
     registerObjcBridge(m_state);
 
-    // The engine's hand-written overloads.
+    // The engine's hand-written overloads, then the functions through which scripts serve and hear
+    // scroll and table views.
     tolua_node_support_open(m_state);
+    tolua_extension_manual_open(m_state);
 
     // After every module: class-table lookups climb to the bases, and the checked cast.
     toluafix_fixupClassTables(m_state);

@@ -85,6 +85,8 @@ bool WebSocket::init(Delegate* delegate, const std::string& url, const std::vect
         return false;
     m_delegate = delegate;
     parseAddress(url);
+    // An empty list asks for no protocol at all; the connection still needs one entry for its callback.
+    const bool noProtocol = protocols && protocols->empty();
     if (protocols && !protocols->empty())
         m_protocolNames = *protocols;
     else
@@ -95,6 +97,8 @@ bool WebSocket::init(Delegate* delegate, const std::string& url, const std::vect
         m_protocols[i].name = m_protocolNames[i].c_str();
         m_protocols[i].callback = wsCallback;
         m_protocols[i].rx_buffer_size = kServiceBufferSize;
+        if (noProtocol)
+            continue;
         if (!m_joinedProtocols.empty())
             m_joinedProtocols += ", ";
         m_joinedProtocols += m_protocolNames[i];
@@ -156,7 +160,6 @@ void WebSocket::onWorkerStarted() {
         postErrorAndClose();
         return;
     }
-    m_state = kStateConnecting;
     lws_client_connect_info connect;
     std::memset(&connect, 0, sizeof connect);
     connect.context = m_context;
@@ -167,7 +170,7 @@ void WebSocket::onWorkerStarted() {
     connect.path = m_path.c_str();
     connect.host = m_host.c_str();
     connect.origin = m_host.c_str();
-    connect.protocol = m_joinedProtocols.c_str();
+    connect.protocol = m_joinedProtocols.empty() ? nullptr : m_joinedProtocols.c_str();
     connect.ietf_version_or_minus_one = -1;
     connect.pwsi = &m_wsi;
     if (!lws_client_connect_via_info(&connect))
@@ -248,11 +251,15 @@ int WebSocket::onSocketEvent(lws* wsi, int reason, void* in, size_t len) {
             m_closePosted = true;
         }
         break;
-    case LWS_CALLBACK_CLIENT_ESTABLISHED:
-        m_state = kStateOpen;
+    case LWS_CALLBACK_CLIENT_ESTABLISHED: {
+        // A close from the main thread wins over a handshake that completes meanwhile.
+        int expected = kStateConnecting;
+        if (!m_state.compare_exchange_strong(expected, kStateOpen))
+            break;
         lws_callback_on_writable(wsi);
         post(WsThreadMessage::kOpen);
         break;
+    }
     case LWS_CALLBACK_CLIENT_WRITEABLE:
         if (m_state != kStateOpen)
             break;
@@ -299,6 +306,9 @@ int WebSocket::onSocketEvent(lws* wsi, int reason, void* in, size_t len) {
 }
 
 void WebSocket::onMessageForUIThread(WsThreadMessage* message) {
+    // The connection is over once its close is delivered, however it ended.
+    if (message->kind == WsThreadMessage::kClose)
+        m_state = kStateClosed;
     if (!m_delegate)
         return;
     switch (message->kind) {

@@ -47,7 +47,7 @@ public:
     virtual ~WebSocket();
 
     // Parses the address ("ws://" or "wss://"), builds the protocol list ("default-protocol" when
-    // none is given) and starts the worker. Once, on the main thread.
+    // none is given; an empty list asks for none) and starts the worker. Once, on the main thread.
     bool init(Delegate* delegate, const std::string& url,
               const std::vector<std::string>* protocols = nullptr);
     // Queued only while open; dropped otherwise.

@@ -25,6 +25,7 @@ CCScrollView::~CCScrollView() {
     CC_SAFE_RELEASE(m_pTouches);
     unregisterScriptHandler(kScrollViewScroll);
     unregisterScriptHandler(kScrollViewZoom);
+    CC_SAFE_RELEASE(m_pScriptDelegates);
 }
 
 CCScrollView* CCScrollView::create() {
@@ -466,6 +467,12 @@ void CCScrollView::unregisterScriptHandler(int type) {
     if (engine && handler > 0) {
         engine->releaseScriptHandler(handler);
     }
+}
+
+void CCScrollView::setScriptDelegates(CCObject* holder) {
+    CC_SAFE_RETAIN(holder);
+    CC_SAFE_RELEASE(m_pScriptDelegates);
+    m_pScriptDelegates = holder;
 }
 
 int CCScrollView::getScriptHandler(int type) {

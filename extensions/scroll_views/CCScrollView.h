@@ -104,6 +104,10 @@ public:
     void registerScriptHandler(int handler, int type);
     void unregisterScriptHandler(int type);
     int getScriptHandler(int type);
+    // Keeps the objects behind script-side delegates alive as long as the view (retained; the previous
+    // holder is released). The view never reads it: unlike the user object, scripts cannot replace it.
+    void setScriptDelegates(CCObject* holder);
+    CCObject* getScriptDelegates() { return m_pScriptDelegates; }
 
     // The view's rectangle in world space (negative scales folded in).
     CCRect getViewRect();
@@ -138,6 +142,7 @@ protected:
     CCRect m_tParentScissorRect;
     bool m_bScissorRestored = false;
     std::map<int, int> m_mapScriptHandler;
+    CCObject* m_pScriptDelegates = nullptr;
 };
 
 } // namespace extension

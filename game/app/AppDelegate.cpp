@@ -4,6 +4,7 @@
 
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
+#include "bindings/extensions/network/tolua_websocket.h"
 #include "bindings/extensions/node_graph/tolua_ccb.h"
 #include "KeypadDelegate.h"
 #include "audio/SimpleAudioEngine.h"
@@ -107,8 +108,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return true;
     }
 
-    // The node-graph module opens into the installed engine's state.
+    // The node-graph and WebSocket modules open into the installed engine's state.
     openNodeGraphScriptModule(luaEngine->getLuaStack()->getLuaState());
+    tolua_websocket_open(luaEngine->getLuaStack()->getLuaState());
 
     luaEngine->getLuaStack()->prependScriptSearchPath((writable + "Wildmarch/ResourcesEncode").c_str());
 

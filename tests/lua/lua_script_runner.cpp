@@ -52,6 +52,8 @@
 //   test.key(name)           the device key "back" or "menu" through the keypad dispatcher
 //   test.accelerate(x, y, z, timestamp)
 //                            one accelerometer sample
+//   test.startPeer(script, args...)
+//                            starts a peer of tests/peers/ on 127.0.0.1 until the script ends; its port
 // A failed check or an uncaught error fails the test with the script's message. Each script gets a
 // writable folder of its own, removed afterwards.
 
@@ -64,6 +66,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,6 +94,8 @@
 #include "platform/CCEGLViewProtocol.h"
 #include "tolua/tolua_conversions.h"
 #include "touch_dispatcher/CCTouch.h"
+#include "bindings/extensions/network/tolua_websocket.h"
+#include "peers/LocalPeer.h"
 #ifdef WM_LUA_GAME_MODULE
 #include "bindings/GameScriptModule.h"
 #endif
@@ -534,6 +539,20 @@ int helperAccelerate(lua_State* L) {
     return 0;
 }
 
+std::vector<std::unique_ptr<peers::LocalPeer>> s_peers;
+
+int helperStartPeer(lua_State* L) {
+    const char* script = luaL_checkstring(L, 1);
+    std::vector<std::string> args;
+    for (int i = 2; i <= lua_gettop(L); ++i)
+        args.push_back(luaL_checkstring(L, i));
+    s_peers.push_back(std::make_unique<peers::LocalPeer>(script, args));
+    if (s_peers.back()->port() <= 0)
+        return luaL_error(L, "the peer %s did not start", script);
+    lua_pushinteger(L, s_peers.back()->port());
+    return 1;
+}
+
 class LuaScript : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
@@ -554,6 +573,7 @@ protected:
         L = luaEngine->getLuaStack()->getLuaState();
         // The start-up opens the node-graph module once the engine is installed; so do the scripts here.
         openNodeGraphScriptModule(L);
+        tolua_websocket_open(L);
         CCDirector::sharedDirector();
 
         static const luaL_Reg helpers[] = {
@@ -582,6 +602,7 @@ protected:
             {"touchSet", helperTouchSet},
             {"key", helperKey},
             {"accelerate", helperAccelerate},
+            {"startPeer", helperStartPeer},
             {nullptr, nullptr},
         };
         lua_newtable(L);
@@ -599,6 +620,7 @@ protected:
         }
         s_drawing = false;
         s_image.clear();
+        s_peers.clear();
         if (!s_resourceRoot.empty()) {
             CCFileUtils::purgeFileUtils();
             CCFileUtilsLinux::setResourceDirectory("");

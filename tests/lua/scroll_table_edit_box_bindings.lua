@@ -46,8 +46,9 @@ case("scroll views: forms of create, offsets and children", function()
 end)
 
 case("table views and cells: made by hand, handler types and constants", function()
-    check_eq(rawget(CCTableView, "create"), nil)
-    check_eq(rawget(CCTableViewCell, "new"), nil)
+    -- Made by the hand-written functions, not by the class's own module.
+    check_eq(type(rawget(CCTableView, "create")), "function")
+    check_eq(type(rawget(CCTableViewCell, "new")), "function")
     local t = CCTableView:new()
     check_eq(t:initWithViewSize(CCSizeMake(100, 100)), true)
     check_eq(t:getVerticalFillOrder(), kCCTableViewFillBottomUp)

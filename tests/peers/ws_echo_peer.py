@@ -5,6 +5,7 @@ Every message comes back as it came (text as text, binary as binary), except the
   "big:N"             one binary message of N bytes (byte i is i % 251)
   "three"             three text messages "one", "two", "three" at once
   "close"             the peer closes the connection
+  "protocols"         the Sec-WebSocket-Protocol header the client sent, "(none)" without one
 """
 import asyncio
 import sys
@@ -25,6 +26,8 @@ async def serve(ws, path=None):
             elif message == "three":
                 for text in ("one", "two", "three"):
                     await ws.send(text)
+            elif message == "protocols":
+                await ws.send(ws.request_headers.get("Sec-WebSocket-Protocol", "(none)"))
             elif message == "close":
                 await ws.close()
                 return

@@ -42,6 +42,7 @@ const char* kKeypad = R"(
 const char* kWildmarch = R"(
     order = order .. ",Wildmarch"
     searchPath = package.path
+    modules = type(WebSocket.create) .. " " .. type(CCTableView.create) .. " " .. type(CCBReader.new)
     TalkingDataSetAccount("player-1")
     TalkingDataSetLevel(3)
     TalkingDataReward(5, "start-up")
@@ -93,6 +94,8 @@ TEST_F(AppStartupTest, StartsTheScriptsWithTheGameScriptApiAndTheServices) {
     std::string out = captureStdout([&] { start(app, 4); });
     EXPECT_EQ(globalString("errors"), "<nil>");
     EXPECT_EQ(globalString("order"), "Keypad,Wildmarch");
+    // The WebSocket, table-view and node-graph modules are open for the main module.
+    EXPECT_EQ(globalString("modules"), "function function function");
 
     // The writable folders and the search paths, in order.
     EXPECT_TRUE(writableExists("SaveData"));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bindings/extensions/network/tolua_websocket.h"
 #include "bindings/extensions/node_graph/tolua_ccb.h"
 #include "bindings/extensions/tolua_editor.h"
 #include "bindings/tolua_engine.h"
@@ -460,18 +461,24 @@ TEST(EngineModuleRegistration, ElasticEasesRegisterOneCreate) {
     EXPECT_EQ(r.functions.at("CCRotateBy").at("create"), 2);
 }
 
-// The node-graph module, opened after the engine module as the start-up does: its three classes and
-// each class's functions in their registration order, the reader's repeated `new` rows included.
-TEST(NodeGraphModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
+// What a module opened after the engine module, as the start-up opens it, registers.
+Recording recordModuleOpening(int (*open)(lua_State*)) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
     tolua_engine_open(L);
     recording() = Recording();
     recording().on = true;
-    tolua_ccb_open(L);
+    open(L);
     const Recording result = recording();
     recording() = Recording();
     lua_close(L);
+    return result;
+}
+
+// The node-graph module: its three classes and each class's functions in their registration order,
+// the reader's repeated `new` rows included.
+TEST(NodeGraphModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
+    const Recording result = recordModuleOpening(tolua_ccb_open);
 
     ASSERT_EQ(result.classes.size(), 3u);
     EXPECT_EQ(result.classes[0].name, "CCBReader");
@@ -692,6 +699,19 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
     EXPECT_EQ(result.order.at("TouchGroup"), group);
     EXPECT_EQ(result.functions.at("Widget").size(), 86u);
     EXPECT_EQ(result.functions.at("TouchGroup").size(), 19u);
+}
+
+// The WebSocket module: one class without a base, its functions in their registration order.
+TEST(WebSocketModuleRegistration, OneClassAndItsFunctionsInOrder) {
+    const Recording result = recordModuleOpening(tolua_websocket_open);
+
+    ASSERT_EQ(result.classes.size(), 1u);
+    EXPECT_EQ(result.classes[0].name, "WebSocket");
+    EXPECT_EQ(result.classes[0].base, "");
+    const std::vector<std::string> functions = {
+        "create", "createByAProtocol",     "createByProtocolArray",   "getReadyState", "sendTextMsg",
+        "close",  "registerScriptHandler", "unregisterScriptHandler", "sendBinaryMsg"};
+    EXPECT_EQ(result.order.at("WebSocket"), functions);
 }
 
 } // namespace
