@@ -43,7 +43,10 @@ public:
             // Times in seconds, whatever unit the benchmark reports in.
             const double scale = 1.0 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const Times times{run.GetAdjustedCPUTime() * scale, run.GetAdjustedRealTime() * scale};
-            const std::string& name = run.run_name.function_name;
+            // A benchmark with arguments is named with them ("BM_Read/64"), each argument set apart.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
             if (run.run_type == Run::RT_Iteration) {
                 const auto found = times_.find(name);
                 if (found == times_.end()) {

@@ -138,14 +138,14 @@ std::int64_t numberToInt64(double n) {
     return static_cast<std::int64_t>(n);
 }
 
+} // namespace
+
 // Null too once a script asked to exit: no script runs after that.
-lua_State* scriptState() {
+lua_State* LuaCppData::ScriptState() {
     CCLuaEngine* engine = CCLuaEngine::defaultEngine();
     CCLuaStack* stack = engine ? engine->getLuaStack() : nullptr;
     return stack && !stack->isExitRequested() ? stack->getLuaState() : nullptr;
 }
-
-} // namespace
 
 LuaCppData* LuaCppData::getInstance() {
     static LuaCppData* instance = new LuaCppData();
@@ -155,7 +155,7 @@ LuaCppData* LuaCppData::getInstance() {
 bool LuaCppData::RunBuffer(const char* buffer, long length) {
     if (!buffer || length < 1)
         return false;
-    lua_State* L = scriptState();
+    lua_State* L = ScriptState();
     if (!L)
         return false;
     const int top = lua_gettop(L);
@@ -171,7 +171,7 @@ bool LuaCppData::CallLuaFunction(const char* functionName, const LuaCppArg* args
         return false;
     if ((argCount > 0 && !args) || (resultCount > 0 && !results))
         return false;
-    lua_State* L = scriptState();
+    lua_State* L = ScriptState();
     if (!L)
         return false;
     const int top = lua_gettop(L);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+struct lua_State;
+
 namespace engine {
 
 // One argument or result of a native call into scripts: a pointer (light user data to scripts), a
@@ -66,6 +68,9 @@ public:
     // datum (read as a text address) nor a number; results read before that stay stored.
     virtual bool CallLuaFunction(const char* functionName, const LuaCppArg* args, int argCount,
                                  LuaCppArg* results, int resultCount);
+
+    // The state these calls run on: the default engine's, or null once a script asked to exit.
+    static lua_State* ScriptState();
 
 private:
     LuaCppData() = default;

@@ -8,7 +8,7 @@
 #include "net/IClientSocketSink.h"
 #include "net/SocketApi.h"
 
-CClientMgr::CClientMgr() : m_nextSlot(0), m_sinks{} {}
+CClientMgr::CClientMgr() : m_nextSlot(0), m_sinks{}, m_queued(false), m_readAt(0), m_draining(false) {}
 
 bool CClientMgr::InitSocket() {
     if (SocketStartup() != 0) {
@@ -49,74 +49,127 @@ IClientSocketSink* CClientMgr::GetSink(int slot) const {
     return slot >= 0 && slot < kMaxSlots ? m_sinks[slot] : nullptr;
 }
 
+bool SReceivedFrames::Add(const uint8_t* data, uint32_t length) {
+    const size_t size = bytes.size();
+    try {
+        bytes.insert(bytes.end(), data, data + length);
+        lengths.push_back(length);
+    } catch (const std::bad_alloc&) {
+        bytes.resize(size);
+        return false;
+    }
+    return true;
+}
+
+bool CClientMgr::Queue(int kind, int slot, intptr_t value, const void* bytes, size_t length) {
+    const size_t offset = m_write.bytes.size();
+    try {
+        const uint8_t* p = static_cast<const uint8_t*>(bytes);
+        m_write.bytes.insert(m_write.bytes.end(), p, p + length);
+        m_write.events.push_back(SEvent{kind, slot, value, offset, uint32_t(length)});
+        m_queued.store(true, std::memory_order_release);
+    } catch (const std::bad_alloc&) {
+        m_write.bytes.resize(offset);
+        return false;
+    }
+    return true;
+}
+
 void CClientMgr::PostConnectOK(int slot, intptr_t value) {
-    SClientMgrCommand command;
-    command.kind = SClientMgrCommand::kConnected;
-    command.slot = slot;
-    command.value = value;
-    m_queue.Push(std::move(command));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Queue(SClientMgrCommand::kConnected, slot, value, nullptr, 0);
 }
 
 void CClientMgr::PostReceived(int slot, const void* bytes, int64_t length) {
     if (!bytes || length <= 0 || length > int64_t(UINT32_MAX)) {
         return;
     }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    // When the message cannot be held there is nothing to deliver.
+    Queue(SClientMgrCommand::kData, slot, 0, bytes, size_t(length));
+}
+
+void CClientMgr::PostReceived(int slot, const SReceivedFrames& frames) {
+    if (frames.lengths.empty()) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const size_t base = m_write.bytes.size();
+    const size_t count = m_write.events.size();
     try {
-        SClientMgrCommand command;
-        command.kind = SClientMgrCommand::kData;
-        command.slot = slot;
-        const uint8_t* p = static_cast<const uint8_t*>(bytes);
-        command.bytes.assign(p, p + length);
-        command.length = uint32_t(length);
-        m_queue.Push(std::move(command));
+        m_write.bytes.insert(m_write.bytes.end(), frames.bytes.begin(), frames.bytes.end());
+        size_t offset = base;
+        for (uint32_t length : frames.lengths) {
+            m_write.events.push_back(SEvent{SClientMgrCommand::kData, slot, 0, offset, length});
+            offset += length;
+        }
+        m_queued.store(true, std::memory_order_release);
     } catch (const std::bad_alloc&) {
-        // Nothing to deliver: the message cannot be held.
+        // None of them can be held: nothing to deliver.
+        m_write.bytes.resize(base);
+        m_write.events.resize(count);
     }
 }
 
 void CClientMgr::PostConnectError(int slot, int code, const char* text) {
-    SClientMgrCommand command;
-    command.kind = SClientMgrCommand::kError;
-    command.slot = slot;
-    command.value = code;
     const char* t = text ? text : "";
-    size_t n = std::strlen(t) + 1;
-    command.bytes.assign(t, t + n);
-    command.length = uint32_t(n);
-    m_queue.Push(std::move(command));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Queue(SClientMgrCommand::kError, slot, code, t, std::strlen(t) + 1);
 }
 
 void CClientMgr::PostClosed(int slot) {
-    SClientMgrCommand command;
-    command.kind = SClientMgrCommand::kClosed;
-    command.slot = slot;
-    m_queue.Push(std::move(command));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Queue(SClientMgrCommand::kClosed, slot, 0, nullptr, 0);
 }
 
 void CClientMgr::ProcessCommands() {
-    m_queue.Switch();
-    while (!m_queue.Empty()) {
-        SClientMgrCommand& command = m_queue.Front();
-        IClientSocketSink* sink = GetSink(command.slot);
-        if (sink) {
-            switch (command.kind) {
-            case SClientMgrCommand::kConnected:
-                sink->OnConnectOK(command.value);
-                break;
-            case SClientMgrCommand::kData:
-                sink->OnReceived(command.bytes.data(), command.length);
-                break;
-            case SClientMgrCommand::kError:
-                sink->OnConnectError(command.slot, int(command.value),
-                                     reinterpret_cast<const char*>(command.bytes.data()));
-                break;
-            case SClientMgrCommand::kClosed:
-                sink->OnClosed();
-                break;
-            default:
-                break;
+    // A drain started from inside a sink goes on with the same batch: the bytes the outer call is
+    // handing out must stay where they are.
+    if (!m_draining && m_readAt == m_read.events.size() && m_queued.load(std::memory_order_acquire)) {
+        m_read.events.clear();
+        m_read.bytes.clear();
+        // A burst of long messages leaves a large buffer behind; let it go rather than keep it.
+        const size_t kKeptBytes = size_t(4) << 20;
+        if (m_read.bytes.capacity() > kKeptBytes) {
+            std::vector<uint8_t>().swap(m_read.bytes);
+        }
+        m_readAt = 0;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::swap(m_read, m_write);
+        m_queued.store(false, std::memory_order_relaxed);
+    }
+    struct DrainScope {
+        bool& draining;
+        const bool outer = !draining;
+        explicit DrainScope(bool& flag) : draining(flag) { draining = true; }
+        ~DrainScope() {
+            if (outer) {
+                draining = false;
             }
         }
-        m_queue.PopFront();
+    } scope(m_draining);
+    while (m_readAt < m_read.events.size()) {
+        const SEvent event = m_read.events[m_readAt++];
+        IClientSocketSink* sink = GetSink(event.slot);
+        if (!sink) {
+            continue;
+        }
+        const uint8_t* bytes = m_read.bytes.data() + event.offset;
+        switch (event.kind) {
+        case SClientMgrCommand::kConnected:
+            sink->OnConnectOK(event.value);
+            break;
+        case SClientMgrCommand::kData:
+            sink->OnReceived(bytes, event.length);
+            break;
+        case SClientMgrCommand::kError:
+            sink->OnConnectError(event.slot, int(event.value), reinterpret_cast<const char*>(bytes));
+            break;
+        case SClientMgrCommand::kClosed:
+            sink->OnClosed();
+            break;
+        default:
+            break;
+        }
     }
 }

@@ -1,13 +1,30 @@
 #ifndef GAME_NET_CCLIENTMGR_H
 #define GAME_NET_CCLIENTMGR_H
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "net/SClientMgrCommand.h"
-#include "net/TSwitchList.h"
 
 class CClientSocket;
 class IClientSocketSink;
+
+// The messages cut from one read, gathered so that they are queued together: their bytes end to end
+// and each one's length.
+struct SReceivedFrames {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> lengths;
+
+    // False (nothing added) when the message cannot be held.
+    bool Add(const uint8_t* data, uint32_t length);
+    void Clear() {
+        bytes.clear();
+        lengths.clear();
+    }
+};
 
 // Carries socket events from the socket's threads to the main thread: up to 16 sinks (one per
 // socket slot) and the queue that ProcessCommands drains once per frame.
@@ -35,6 +52,8 @@ public:
     // Any thread.
     void PostConnectOK(int slot, intptr_t value);
     void PostReceived(int slot, const void* bytes, int64_t length);
+    // Every gathered message under one lock, in order.
+    void PostReceived(int slot, const SReceivedFrames& frames);
     void PostConnectError(int slot, int code, const char* text);
     void PostClosed(int slot);
 
@@ -43,9 +62,32 @@ public:
     virtual void ProcessCommands();
 
 private:
+    // One queued event; a message's or an error text's bytes are in its batch's byte buffer.
+    struct SEvent {
+        int kind;
+        int slot;
+        intptr_t value;
+        size_t offset;
+        uint32_t length;
+    };
+    // Events with their bytes. The producers fill one batch while the drain works through the other;
+    // whole batches trade places, so the buffers are reused rather than allocated per message.
+    struct SBatch {
+        std::vector<SEvent> events;
+        std::vector<uint8_t> bytes;
+    };
+
+    // Under m_mutex. False (nothing queued) when the event cannot be held.
+    bool Queue(int kind, int slot, intptr_t value, const void* bytes, size_t length);
+
     int m_nextSlot;
     IClientSocketSink* m_sinks[kMaxSlots];
-    TSwitchList<SClientMgrCommand> m_queue;
+    std::mutex m_mutex; // guards m_write
+    SBatch m_write;
+    std::atomic<bool> m_queued; // m_write holds events: a drain with nothing to do takes no lock
+    SBatch m_read;              // the drain's, without the lock
+    size_t m_readAt;
+    bool m_draining;
 };
 
 #endif

@@ -57,6 +57,7 @@ struct CClientSocket::SConnection : public IFrameReceiver {
     int connectTimeoutMs = kDefaultConnectTimeoutMs;
     int readSize = kReadSize;
     CFrameSplitter splitter;
+    SReceivedFrames frames; // the messages of one read, queued together
     uint8_t buffer[kReadSize];
 
     ~SConnection() {
@@ -66,7 +67,8 @@ struct CClientSocket::SConnection : public IFrameReceiver {
         }
     }
 
-    void OnMessage(const uint8_t* data, uint32_t length) override { owner->PostReceived(this, data, length); }
+    // A message that cannot be held is dropped.
+    void OnMessage(const uint8_t* data, uint32_t length) override { frames.Add(data, length); }
 };
 
 CClientSocket::CClientSocket()
@@ -323,32 +325,47 @@ void CClientSocket::ConnectThreadProc(std::shared_ptr<SConnection> connection) {
 
 void CClientSocket::RecvThreadProc(std::shared_ptr<SConnection> connection) {
     SConnection* c = connection.get();
+    // After a read that got bytes more are likely waiting: try for them before sleeping in poll.
+    bool readAgain = false;
     while (!c->stop) {
-        pollfd fds[2] = {{c->fd, POLLIN, 0}, {c->wakeFd, POLLIN, 0}};
-        int ready = ::poll(fds, 2, -1);
-        if (ready < 0) {
-            if (errno == EINTR) {
+        ssize_t n;
+        if (readAgain) {
+            n = ::recv(c->fd, c->buffer, size_t(c->readSize), MSG_DONTWAIT);
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                readAgain = false;
                 continue;
             }
-            LoseConnection(c);
-            return;
-        }
-        if (fds[1].revents || c->stop) {
-            return;
-        }
-        if (fds[0].revents & POLLNVAL) {
-            LoseConnection(c);
-            return;
-        }
-        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-            continue;
-        }
-        ssize_t n = ::recv(c->fd, c->buffer, size_t(c->readSize), 0);
-        if (n > 0) {
-            if (c->splitter.Feed(c->buffer, size_t(n), c) != CFrameSplitter::kOk) {
+        } else {
+            pollfd fds[2] = {{c->fd, POLLIN, 0}, {c->wakeFd, POLLIN, 0}};
+            int ready = ::poll(fds, 2, -1);
+            if (ready < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
                 LoseConnection(c);
                 return;
             }
+            if (fds[1].revents || c->stop) {
+                return;
+            }
+            if (fds[0].revents & POLLNVAL) {
+                LoseConnection(c);
+                return;
+            }
+            if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+                continue;
+            }
+            n = ::recv(c->fd, c->buffer, size_t(c->readSize), 0);
+        }
+        if (n > 0) {
+            const CFrameSplitter::EResult result = c->splitter.Feed(c->buffer, size_t(n), c);
+            // What was cut before a bad frame still goes out, ahead of the closed event.
+            PostReceived(c);
+            if (result != CFrameSplitter::kOk) {
+                LoseConnection(c);
+                return;
+            }
+            readAgain = true;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
@@ -358,14 +375,17 @@ void CClientSocket::RecvThreadProc(std::shared_ptr<SConnection> connection) {
     }
 }
 
-void CClientSocket::PostReceived(SConnection* connection, const uint8_t* data, uint32_t length) {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (connection->stop || m_current.get() != connection) {
+void CClientSocket::PostReceived(SConnection* connection) {
+    if (connection->frames.lengths.empty()) {
         return;
     }
-    if (m_pManager) {
-        m_pManager->PostReceived(m_slot, data, length);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!connection->stop && m_current.get() == connection && m_pManager) {
+            m_pManager->PostReceived(m_slot, connection->frames);
+        }
     }
+    connection->frames.Clear();
 }
 
 void CClientSocket::LoseConnection(SConnection* connection) {

@@ -72,7 +72,8 @@ private:
     void FailAttempt(const std::shared_ptr<SConnection>& connection, int code);
     // The connection ended on one of its own threads: one closed event, unless already closed.
     void LoseConnection(SConnection* connection);
-    void PostReceived(SConnection* connection, const uint8_t* data, uint32_t length);
+    // Queues the messages gathered from the last read, all at once.
+    void PostReceived(SConnection* connection);
     void PostError(int code);
     static void Wake(SConnection* connection);
     // Joins the threads of connections that are no longer current (main thread).

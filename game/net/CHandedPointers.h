@@ -12,20 +12,24 @@ public:
     static void Remove(const void* pointer);
     // True when the pointer was handed out with that type and is still valid.
     static bool Contains(const void* pointer, const char* typeName);
-};
-
-// Hands a pointer out for the life of a scope (a script call).
-class CHandedPointerScope {
-public:
-    CHandedPointerScope(const void* pointer, const char* typeName) : m_pointer(pointer) {
-        CHandedPointers::Add(pointer, typeName);
-    }
-    ~CHandedPointerScope() { CHandedPointers::Remove(m_pointer); }
-    CHandedPointerScope(const CHandedPointerScope&) = delete;
-    CHandedPointerScope& operator=(const CHandedPointerScope&) = delete;
 
 private:
-    const void* m_pointer;
+    friend class CHandedPointerScope;
+    // Scoped hand-outs nest, so they are kept apart as a stack: a message's reader is handed out
+    // and taken back for every received message. The type name must outlive the scope.
+    static void Push(const void* pointer, const char* typeName);
+    static void Pop();
+};
+
+// Hands a pointer out for the life of a scope (a script call). The type name must outlive it.
+class CHandedPointerScope {
+public:
+    CHandedPointerScope(const void* pointer, const char* typeName) {
+        CHandedPointers::Push(pointer, typeName);
+    }
+    ~CHandedPointerScope() { CHandedPointers::Pop(); }
+    CHandedPointerScope(const CHandedPointerScope&) = delete;
+    CHandedPointerScope& operator=(const CHandedPointerScope&) = delete;
 };
 
 #endif

@@ -14,19 +14,15 @@ std::vector<char>& popBuffer() {
 }
 } // namespace
 
-CLuaIBuff::~CLuaIBuff() {
-    delete m_pState;
-}
-
 void CLuaIBuff::init(const void* data, int length) {
-    delete m_pState;
     m_pState = nullptr;
     if (!data || length <= 0) {
         return;
     }
-    m_pState = new SLuaIBuffState;
-    m_pState->data = static_cast<const uint8_t*>(data);
-    m_pState->length = length;
+    m_state = SLuaIBuffState();
+    m_state.data = static_cast<const uint8_t*>(data);
+    m_state.length = length;
+    m_pState = &m_state;
 }
 
 void CLuaIBuff::advance(int count) {

@@ -24,7 +24,7 @@ class CLuaIBuff {
 public:
     CLuaIBuff() = default;
     CLuaIBuff(const void* data, int length) { init(data, length); }
-    ~CLuaIBuff();
+    ~CLuaIBuff() = default;
     CLuaIBuff(const CLuaIBuff&) = delete;
     CLuaIBuff& operator=(const CLuaIBuff&) = delete;
 
@@ -73,6 +73,9 @@ private:
     int remaining() const { return m_pState->length - m_pState->position; }
     void advance(int count);
 
+    // The state lives in the reader itself (one per received message, so no allocation); the
+    // pointer says whether there is one.
+    SLuaIBuffState m_state;
     SLuaIBuffState* m_pState = nullptr;
 };
 

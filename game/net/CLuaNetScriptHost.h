@@ -3,7 +3,8 @@
 
 #include "net/INetScriptHost.h"
 
-// The script host's native-call bridge (LuaCppData) as the network client's event target.
+// Calls global functions on the script host's state, as its native-call bridge (LuaCppData) does,
+// with the network client's arguments pushed directly: no per-call argument records.
 class CLuaNetScriptHost : public INetScriptHost {
 public:
     static CLuaNetScriptHost* shared();

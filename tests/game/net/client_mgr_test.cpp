@@ -109,6 +109,48 @@ TEST(ClientMgr, EventsPostedDuringDrainWaitForTheNextOne) {
     EXPECT_EQ(sink.events.size(), 3u);
 }
 
+// Drains again from inside its first message, as a script pumping the network from a handler would.
+struct NestedDrainSink : RecordingSink {
+    CClientMgr* mgr = nullptr;
+    bool nested = false;
+    void OnReceived(const uint8_t* data, uint32_t length) override {
+        const std::vector<uint8_t> before(data, data + length);
+        if (!nested) {
+            nested = true;
+            mgr->PostClosed(0); // posted during the drain: waits for the next one
+            mgr->ProcessCommands();
+        }
+        RecordingSink::OnReceived(data, length);
+        // The bytes handed out stayed in place through the nested drain.
+        EXPECT_EQ(std::vector<uint8_t>(data, data + length), before);
+    }
+};
+
+TEST(ClientMgr, GatheredMessagesKeepTheirOrderAmongOtherEvents) {
+    CClientMgr mgr;
+    NestedDrainSink sink;
+    sink.mgr = &mgr;
+    mgr.SetSink(0, &sink);
+    SReceivedFrames frames;
+    const uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
+    frames.Add(bytes, 1);
+    frames.Add(bytes + 1, 2);
+    frames.Add(bytes + 3, 3);
+    mgr.PostConnectOK(0, 7);
+    mgr.PostReceived(0, frames);
+    mgr.PostReceived(0, SReceivedFrames()); // nothing
+    mgr.PostReceived(0, bytes, 2);
+    mgr.ProcessCommands();
+    // The nested drain delivered the rest of the batch; the outer one's message comes last.
+    ASSERT_EQ(sink.Kinds(), "CDDDD");
+    EXPECT_EQ(sink.events[1].data, (std::vector<uint8_t>{2, 3}));
+    EXPECT_EQ(sink.events[2].data, (std::vector<uint8_t>{4, 5, 6}));
+    EXPECT_EQ(sink.events[3].data, (std::vector<uint8_t>{1, 2}));
+    EXPECT_EQ(sink.events[4].data, (std::vector<uint8_t>{1}));
+    mgr.ProcessCommands();
+    EXPECT_EQ(sink.Kinds(), "CDDDDX");
+}
+
 TEST(ClientMgr, CommandCopiesCarryTheirBytes) {
     SClientMgrCommand c;
     c.kind = SClientMgrCommand::kData;
