@@ -201,3 +201,27 @@ TEST_F(ArmatureDrawTest, ContoursFollowTheShownDisplay) {
     EXPECT_FLOAT_EQ(first->x, 121.0f);
     EXPECT_EQ(armature->getBoneAtPoint(120, 240), nullptr);
 }
+
+TEST_F(ArmatureDrawTest, NestedArmatureDrawsIntoItsOwnersAtlas) {
+    const std::string holder = "\"x\": 10, \"display_data\": [{\"displayType\": 1, \"name\": \"duo\"}]";
+    const std::string json =
+        armatureFile("outer", "2.0", {bone("holder", "", holder)},
+                     {movement("show", 2, 0, true, {boneFrames("holder", {armaturert::frame(0)})})});
+    CCArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(
+        write("outer.json", json).c_str());
+    CCArmature* outer = CCArmature::create("outer");
+    ASSERT_NE(outer, nullptr);
+    outer->setPosition(ccp(160, 240));
+    scene->addChild(outer);
+    CCArmature* inner = outer->getBone("holder")->getChildArmature();
+    ASSERT_NE(inner, nullptr);
+    // The nested skins fill the outer armature's atlas: one draw for both figures' quads.
+    CCSkin* skin = dynamic_cast<CCSkin*>(inner->getBone("left")->getDisplayRenderNode());
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->getTextureAtlas(), outer->getTexureAtlasWithTexture(skin->getTexture()));
+    frame();
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(at(130, 240), kRed);
+    EXPECT_EQ(at(210, 240), kGreen);
+    EXPECT_EQ(at(170, 240), kClear);
+}
