@@ -8,6 +8,7 @@
 #include "armature/display/CCSkin.h"
 #include "armature/physics/CCColliderDetector.h"
 #include "armature_runtime_support.h"
+#include "textures/CCTextureAtlas.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -200,4 +201,56 @@ TEST_F(ArmatureDrawTest, ContoursFollowTheShownDisplay) {
     armature->update(kStep);
     EXPECT_FLOAT_EQ(first->x, 121.0f);
     EXPECT_EQ(armature->getBoneAtPoint(120, 240), nullptr);
+}
+
+TEST_F(ArmatureDrawTest, NestedArmatureDrawsIntoItsOwnersAtlas) {
+    const std::string holder = "\"x\": 10, \"display_data\": [{\"displayType\": 1, \"name\": \"duo\"}]";
+    const std::string json =
+        armatureFile("outer", "2.0", {bone("holder", "", holder)},
+                     {movement("show", 2, 0, true, {boneFrames("holder", {armaturert::frame(0)})})});
+    CCArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(
+        write("outer.json", json).c_str());
+    CCArmature* outer = CCArmature::create("outer");
+    ASSERT_NE(outer, nullptr);
+    outer->setPosition(ccp(160, 240));
+    scene->addChild(outer);
+    CCArmature* inner = outer->getBone("holder")->getChildArmature();
+    ASSERT_NE(inner, nullptr);
+    // The nested skins fill the outer armature's atlas: one draw for both figures' quads.
+    CCSkin* skin = dynamic_cast<CCSkin*>(inner->getBone("left")->getDisplayRenderNode());
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->getTextureAtlas(), outer->getTexureAtlasWithTexture(skin->getTexture()));
+    frame();
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(at(130, 240), kRed);
+    EXPECT_EQ(at(210, 240), kGreen);
+    EXPECT_EQ(at(170, 240), kClear);
+}
+
+TEST_F(ArmatureDrawTest, AtlasesStartAtFourQuadsAndDouble) {
+    std::vector<std::string> bones;
+    for (int i = 0; i < 5; ++i) {
+        bones.push_back(bone("b" + std::to_string(i), "",
+                             "\"x\": " + std::to_string(i * 30) +
+                                 ", \"display_data\": [{\"displayType\": 0, \"name\": \"red.png\"}]"));
+    }
+    const std::string json = armatureFile(
+        "five", "2.0", bones, {movement("show", 2, 0, true, {boneFrames("b0", {armaturert::frame(0)})})});
+    CCArmatureDataManager::sharedArmatureDataManager()->addArmatureFileInfo(write("five.json", json).c_str());
+    CCArmature* armature = CCArmature::create("five");
+    ASSERT_NE(armature, nullptr);
+    for (int i = 1; i < 5; ++i) {
+        armature->getBone(("b" + std::to_string(i)).c_str())->changeDisplayWithIndex(0, true);
+    }
+    armature->setPosition(ccp(100, 100));
+    scene->addChild(armature);
+    CCSkin* skin = dynamic_cast<CCSkin*>(armature->getBone("b0")->getDisplayRenderNode());
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->getTextureAtlas()->getCapacity(), 4u);
+    frame();
+    EXPECT_EQ(frame(), 1u);
+    EXPECT_EQ(skin->getTextureAtlas()->getCapacity(), 8u);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(at(100 + 30 * i, 100), kRed) << i;
+    }
 }

@@ -165,7 +165,7 @@ TEST_F(ArmaturePlaybackTest, ListenerMayDestroyTheArmature) {
     }
 }
 
-TEST_F(ArmaturePlaybackTest, NoListenerStoresNothingAndSpeedScalesEveryTween) {
+TEST_F(ArmaturePlaybackTest, SpeedScaleReachesEveryTweenAtOnce) {
     armature->getAnimation()->setMovementEventCallFunc(nullptr, nullptr);
     armature->getAnimation()->setFrameEventCallFunc(nullptr, nullptr);
     armature->getAnimation()->play("marks", 0);
