@@ -6,6 +6,7 @@
 #include "support/component/CCComponent.h"
 #include "widgets/Layout.h"
 #include "widgets/ListView.h"
+#include "widgets/PageView.h"
 #include "widgets/ScrollView.h"
 
 namespace engine {
@@ -62,6 +63,7 @@ void ObjectFactory::registerBuiltinClasses() {
         {"Layout", &ui::Layout::createInstance},
         {"ScrollView", &ui::ScrollView::createInstance},
         {"ListView", &ui::ListView::createInstance},
+        {"PageView", &ui::PageView::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
