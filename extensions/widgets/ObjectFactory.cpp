@@ -15,6 +15,7 @@
 #include "widgets/ImageView.h"
 #include "widgets/Layout.h"
 #include "widgets/ListView.h"
+#include "widgets/PageView.h"
 #include "widgets/ScrollView.h"
 #include "widgets/LoadingBar.h"
 #include "widgets/Slider.h"
@@ -98,6 +99,7 @@ void ObjectFactory::registerBuiltinClasses() {
         {"LabelAtlas", &ui::LabelAtlas::createInstance},
         {"LabelBMFont", &ui::LabelBMFont::createInstance},
         {"TextField", &ui::TextField::createInstance},
+        {"PageView", &ui::PageView::createInstance},
     };
     // clang-format on
     for (const auto& builtin : builtins) {
