@@ -72,9 +72,17 @@ TEST_F(UiImageViewTest, LoadsAFrameOfASheet) {
     EXPECT_EQ(at(168, 248), kGreen);
     EXPECT_EQ(at(149, 240), kClear);
 
+    // Nine slices are cut from the frame too.
+    view->setScale9Enabled(true);
+    view->setSize(CCSize(60, 60));
+    frame();
+    EXPECT_EQ(at(131, 211), kGreen);
+    EXPECT_EQ(at(188, 268), kGreen);
+    EXPECT_EQ(at(129, 240), kClear);
+
     // A name the cache does not know leaves the image as it was.
     view->loadTexture("nothing.png", UI_TEX_TYPE_PLIST);
-    expectSize(view->getSize(), 20, 20);
+    expectSize(view->getVirtualRenderer()->getContentSize(), 60, 60);
     frame();
     EXPECT_EQ(at(160, 240), kGreen);
 }
