@@ -21,6 +21,9 @@ public:
     virtual void applyLabelOptions(ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyLabelAtlasOptions(ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyLabelBMFontOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyImageViewOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyLoadingBarOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyTextFieldOptions(ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyLayoutOptions(ui::Widget* widget, const rapidjson::Value& options);
 
 protected:

@@ -9,10 +9,13 @@
 #include "readers/WidgetReaderProtocol.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
+#include "widgets/ImageView.h"
 #include "widgets/Label.h"
 #include "widgets/LabelAtlas.h"
 #include "widgets/LabelBMFont.h"
 #include "widgets/Layout.h"
+#include "widgets/LoadingBar.h"
+#include "widgets/TextField.h"
 #include "widgets/ObjectFactory.h"
 #include "widgets/Widget.h"
 
@@ -32,6 +35,9 @@ const char* fallbackReaderName(ui::Widget* widget) {
     if (dynamic_cast<ui::CheckBox*>(widget)) {
         return "CheckBoxReader";
     }
+    if (dynamic_cast<ui::ImageView*>(widget)) {
+        return "ImageViewReader";
+    }
     if (dynamic_cast<ui::LabelAtlas*>(widget)) {
         return "LabelAtlasReader";
     }
@@ -40,6 +46,12 @@ const char* fallbackReaderName(ui::Widget* widget) {
     }
     if (dynamic_cast<ui::Label*>(widget)) {
         return "LabelReader";
+    }
+    if (dynamic_cast<ui::LoadingBar*>(widget)) {
+        return "LoadingBarReader";
+    }
+    if (dynamic_cast<ui::TextField*>(widget)) {
+        return "TextFieldReader";
     }
     if (dynamic_cast<ui::Layout*>(widget)) {
         return "LayoutReader";

@@ -4,9 +4,13 @@
 
 #include "readers/ButtonReader.h"
 #include "readers/CheckBoxReader.h"
+#include "readers/ImageViewReader.h"
 #include "readers/LabelAtlasReader.h"
 #include "readers/LabelBMFontReader.h"
 #include "readers/LabelReader.h"
+#include "readers/LayoutReader.h"
+#include "readers/LoadingBarReader.h"
+#include "readers/TextFieldReader.h"
 #include "readers/WidgetReader.h"
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
@@ -58,6 +62,10 @@ const std::pair<const char*, ObjectFactoryEntry::Instance> kReaderClasses[] = {
     {"LabelReader", &LabelReader::createInstance},
     {"LabelAtlasReader", &LabelAtlasReader::createInstance},
     {"LabelBMFontReader", &LabelBMFontReader::createInstance},
+    {"ImageViewReader", &ImageViewReader::createInstance},
+    {"LoadingBarReader", &LoadingBarReader::createInstance},
+    {"TextFieldReader", &TextFieldReader::createInstance},
+    {"LayoutReader", &LayoutReader::createInstance},
 };
 
 } // namespace
