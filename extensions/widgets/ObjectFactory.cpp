@@ -21,7 +21,10 @@
 #include "widgets/LabelAtlas.h"
 #include "widgets/LabelBMFont.h"
 #include "widgets/Layout.h"
+#include "widgets/ListView.h"
 #include "widgets/LoadingBar.h"
+#include "widgets/PageView.h"
+#include "widgets/ScrollView.h"
 #include "widgets/TextField.h"
 
 namespace engine {
@@ -93,7 +96,8 @@ void ObjectFactory::registerBuiltinClasses() {
         {"CheckBox", &ui::CheckBox::createInstance},     {"ImageView", &ui::ImageView::createInstance},
         {"LoadingBar", &ui::LoadingBar::createInstance}, {"Label", &ui::Label::createInstance},
         {"LabelAtlas", &ui::LabelAtlas::createInstance}, {"LabelBMFont", &ui::LabelBMFont::createInstance},
-        {"TextField", &ui::TextField::createInstance},
+        {"TextField", &ui::TextField::createInstance},   {"ScrollView", &ui::ScrollView::createInstance},
+        {"ListView", &ui::ListView::createInstance},     {"PageView", &ui::PageView::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;

@@ -31,6 +31,18 @@ public:
     Log events;
 };
 
+// The events a container sends its listener, as numbers, for any of the containers' event types.
+template <class Event> class EventLog : public engine::CCObject {
+public:
+    void onEvent(engine::CCObject*, Event type) { events.push_back(type); }
+    std::vector<int> take() {
+        std::vector<int> out;
+        out.swap(events);
+        return out;
+    }
+    std::vector<int> events;
+};
+
 // A widget of its own size (ignore size off), centred at (x, y) in its parent by the default anchor.
 template <class W = engine::ui::Widget>
 W* box(const char* name, float x, float y, float width, float height, bool touch = true) {
