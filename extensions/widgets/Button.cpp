@@ -295,7 +295,7 @@ void Button::setTitleText(const std::string& text) {
     m_pTitleRenderer->setString(text.c_str());
 }
 
-const std::string Button::getTitleText() const {
+std::string Button::getTitleText() const {
     return m_pTitleRenderer->getString();
 }
 

@@ -47,7 +47,7 @@ public:
     std::string getDescription() const override { return "Button"; }
 
     void setTitleText(const std::string& text);
-    const std::string getTitleText() const;
+    std::string getTitleText() const;
     void setTitleColor(const ccColor3B& color);
     // Read from the title label itself.
     const ccColor3B& getTitleColor() const;

@@ -25,6 +25,7 @@
 #include "widgets/LoadingBar.h"
 #include "widgets/PageView.h"
 #include "widgets/ScrollView.h"
+#include "widgets/Slider.h"
 #include "widgets/TextField.h"
 
 namespace engine {
@@ -98,6 +99,7 @@ void ObjectFactory::registerBuiltinClasses() {
         {"LabelAtlas", &ui::LabelAtlas::createInstance}, {"LabelBMFont", &ui::LabelBMFont::createInstance},
         {"TextField", &ui::TextField::createInstance},   {"ScrollView", &ui::ScrollView::createInstance},
         {"ListView", &ui::ListView::createInstance},     {"PageView", &ui::PageView::createInstance},
+        {"Slider", &ui::Slider::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;

@@ -30,7 +30,7 @@ public:
     }
 };
 
-class CheckBoxTest : public leaftest::LeafTest {
+class UiCheckBoxTest : public leaftest::LeafTest {
 protected:
     // A 40 x 40 box at the centre of the view: red box, magenta pressed box, a green 20 x 20 cross,
     // blue disabled box and a white disabled cross.
@@ -54,7 +54,7 @@ protected:
     SelectionLog log;
 };
 
-TEST_F(CheckBoxTest, ATapTogglesAfterTheTouchEnds) {
+TEST_F(UiCheckBoxTest, ATapTogglesAfterTheTouchEnds) {
     CheckBox* box = checkBox();
     EXPECT_FALSE(box->getSelectedState());
     EXPECT_TRUE(box->isTouchEnabled());
@@ -85,7 +85,7 @@ TEST_F(CheckBoxTest, ATapTogglesAfterTheTouchEnds) {
     EXPECT_EQ(look(), std::make_pair(kGreen, kRed));
 }
 
-TEST_F(CheckBoxTest, TheCrossStaysHiddenAfterEnablingUntilTheStateChanges) {
+TEST_F(UiCheckBoxTest, TheCrossStaysHiddenAfterEnablingUntilTheStateChanges) {
     CheckBox* box = checkBox();
     box->setSelectedState(true);
     box->setBright(false);
@@ -99,7 +99,7 @@ TEST_F(CheckBoxTest, TheCrossStaysHiddenAfterEnablingUntilTheStateChanges) {
     EXPECT_EQ(look(), std::make_pair(kGreen, kRed));
 }
 
-TEST_F(CheckBoxTest, TheBoxImageSetsTheSizeAndTheOthersStretchToIt) {
+TEST_F(UiCheckBoxTest, TheBoxImageSetsTheSizeAndTheOthersStretchToIt) {
     CheckBox* box = CheckBox::create();
     box->loadTextureBackGround(image("box.png", 40, 30, kRed).c_str());
     expectSize(box->getSize(), 40, 30);

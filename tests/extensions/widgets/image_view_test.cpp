@@ -17,7 +17,7 @@ using spritetest::kWhite;
 
 namespace {
 
-class ImageViewTest : public leaftest::LeafTest {
+class UiImageViewTest : public leaftest::LeafTest {
 protected:
     // At the centre of the view.
     ImageView* imageView(const char* file, int texType = UI_TEX_TYPE_LOCAL) {
@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(ImageViewTest, AdaptsToTheImageOrStretchesItAndFlips) {
+TEST_F(UiImageViewTest, AdaptsToTheImageOrStretchesItAndFlips) {
     ImageView* view = imageView(image("q.png", spritetest::quadrants(40, 20)).c_str());
     EXPECT_FALSE(view->isTouchEnabled());
     EXPECT_EQ(view->getDescription(), "ImageView");
@@ -61,7 +61,7 @@ TEST_F(ImageViewTest, AdaptsToTheImageOrStretchesItAndFlips) {
     EXPECT_EQ(at(121, 259), kClear);
 }
 
-TEST_F(ImageViewTest, LoadsAFrameOfASheet) {
+TEST_F(UiImageViewTest, LoadsAFrameOfASheet) {
     Picture picture(40, 20, kRed);
     picture.fill(20, 0, 20, 20, kGreen);
     sheet("ui", picture, {{"go.png", 20, 0, 20, 20}});
@@ -72,14 +72,22 @@ TEST_F(ImageViewTest, LoadsAFrameOfASheet) {
     EXPECT_EQ(at(168, 248), kGreen);
     EXPECT_EQ(at(149, 240), kClear);
 
+    // Nine slices are cut from the frame too.
+    view->setScale9Enabled(true);
+    view->setSize(CCSize(60, 60));
+    frame();
+    EXPECT_EQ(at(131, 211), kGreen);
+    EXPECT_EQ(at(188, 268), kGreen);
+    EXPECT_EQ(at(129, 240), kClear);
+
     // A name the cache does not know leaves the image as it was.
     view->loadTexture("nothing.png", UI_TEX_TYPE_PLIST);
-    expectSize(view->getSize(), 20, 20);
+    expectSize(view->getVirtualRenderer()->getContentSize(), 60, 60);
     frame();
     EXPECT_EQ(at(160, 240), kGreen);
 }
 
-TEST_F(ImageViewTest, Scale9StretchesTheSlicesAndRemembersTheIgnoreSizeFlag) {
+TEST_F(UiImageViewTest, Scale9StretchesTheSlicesAndRemembersTheIgnoreSizeFlag) {
     ImageView* view = imageView(image("r.png", 40, 20, kRed).c_str());
     view->setCapInsets(CCRect(4, 4, 32, 12));
     view->setScale9Enabled(true);

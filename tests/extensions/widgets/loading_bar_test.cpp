@@ -16,7 +16,7 @@ using spritetest::kRed;
 
 namespace {
 
-class LoadingBarTest : public leaftest::LeafTest {
+class UiLoadingBarTest : public leaftest::LeafTest {
 protected:
     // A 100 x 20 bar at the centre of the view, red on its left half and green on its right.
     LoadingBar* bar() {
@@ -31,7 +31,7 @@ protected:
     CCSprite* renderer(LoadingBar* b) { return static_cast<CCSprite*>(b->getVirtualRenderer()); }
 };
 
-TEST_F(LoadingBarTest, APercentNeedsALengthAndARange) {
+TEST_F(UiLoadingBarTest, APercentNeedsALengthAndARange) {
     LoadingBar* empty = LoadingBar::create();
     EXPECT_FALSE(empty->isTouchEnabled());
     empty->setPercent(50);
@@ -56,7 +56,7 @@ TEST_F(LoadingBarTest, APercentNeedsALengthAndARange) {
     EXPECT_EQ(at(111, 240), kClear);
 }
 
-TEST_F(LoadingBarTest, ARightToLeftBarGrowsFromTheRightEdge) {
+TEST_F(UiLoadingBarTest, ARightToLeftBarGrowsFromTheRightEdge) {
     LoadingBar* b = bar();
     b->setPercent(30);
     b->setDirection(LoadingBarTypeRight);
@@ -82,7 +82,7 @@ TEST_F(LoadingBarTest, ARightToLeftBarGrowsFromTheRightEdge) {
     EXPECT_EQ(copy->getDirection(), LoadingBarTypeLeft);
 }
 
-TEST_F(LoadingBarTest, ABarWithoutAnImageIsNotScaledOrPlaced) {
+TEST_F(UiLoadingBarTest, ABarWithoutAnImageIsNotScaledOrPlaced) {
     LoadingBar* b = LoadingBar::create();
     b->ignoreContentAdaptWithSize(false);
     b->setSize(CCSize(100, 20));
@@ -93,7 +93,7 @@ TEST_F(LoadingBarTest, ABarWithoutAnImageIsNotScaledOrPlaced) {
     EXPECT_EQ(b->getPercent(), 50);
 }
 
-TEST_F(LoadingBarTest, ANineSliceBarStretchesItsShareOfTheWidth) {
+TEST_F(UiLoadingBarTest, ANineSliceBarStretchesItsShareOfTheWidth) {
     LoadingBar* b = LoadingBar::create();
     b->loadTexture(image("red.png", 20, 20, kRed).c_str());
     b->setCapInsets(CCRect(5, 5, 10, 10));

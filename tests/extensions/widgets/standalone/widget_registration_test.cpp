@@ -31,11 +31,8 @@ namespace {
 
 TEST_F(WidgetRegistrationTest, LeafWidgetsAreMadeByName) {
     const std::pair<const char*, const char*> names[] = {
-        {"Button", "Button"},
-        {"TextButton", "Button"},
-        {"CheckBox", "CheckBox"},
-        {"ImageView", "ImageView"},
-        {"LoadingBar", "LoadingBar"},
+        {"Button", "Button"},       {"TextButton", "Button"},     {"CheckBox", "CheckBox"},
+        {"ImageView", "ImageView"}, {"LoadingBar", "LoadingBar"}, {"Slider", "Slider"},
     };
     for (const auto& name : names) {
         engine::ui::Widget* widget = ObjectFactory::sharedFactory()->newWidget(name.first);
