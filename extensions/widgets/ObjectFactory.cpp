@@ -9,7 +9,11 @@
 #include "readers/LabelBMFontReader.h"
 #include "readers/LabelReader.h"
 #include "readers/LayoutReader.h"
+#include "readers/ListViewReader.h"
 #include "readers/LoadingBarReader.h"
+#include "readers/PageViewReader.h"
+#include "readers/ScrollViewReader.h"
+#include "readers/SliderReader.h"
 #include "readers/TextFieldReader.h"
 #include "readers/WidgetReader.h"
 #include "readers/WidgetReaderProtocol.h"
@@ -70,6 +74,10 @@ const std::pair<const char*, ObjectFactoryEntry::Instance> kReaderClasses[] = {
     {"LoadingBarReader", &LoadingBarReader::createInstance},
     {"TextFieldReader", &TextFieldReader::createInstance},
     {"LayoutReader", &LayoutReader::createInstance},
+    {"ScrollViewReader", &ScrollViewReader::createInstance},
+    {"ListViewReader", &ListViewReader::createInstance},
+    {"PageViewReader", &PageViewReader::createInstance},
+    {"SliderReader", &SliderReader::createInstance},
 };
 
 } // namespace
