@@ -100,6 +100,8 @@ ObjectFactory* ObjectFactory::sharedFactory() {
 void ObjectFactory::registerBuiltinClasses() {
     // Naming each creation function here is what links its class into every program that uses the
     // factory. Entries are added directly: an entry's constructor would ask for this factory again.
+    // One line a class, so that classes added side by side merge cleanly.
+    // clang-format off
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
         {"Layout", &ui::Layout::createInstance},         {"Button", &ui::Button::createInstance},
         {"CheckBox", &ui::CheckBox::createInstance},     {"ImageView", &ui::ImageView::createInstance},
@@ -109,6 +111,7 @@ void ObjectFactory::registerBuiltinClasses() {
         {"ListView", &ui::ListView::createInstance},     {"PageView", &ui::PageView::createInstance},
         {"Slider", &ui::Slider::createInstance},
     };
+    // clang-format on
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
         entry._class = builtin.first;
