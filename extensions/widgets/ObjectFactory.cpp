@@ -103,12 +103,18 @@ void ObjectFactory::registerBuiltinClasses() {
     // One line a class, so that classes added side by side merge cleanly.
     // clang-format off
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
-        {"Layout", &ui::Layout::createInstance},         {"Button", &ui::Button::createInstance},
-        {"CheckBox", &ui::CheckBox::createInstance},     {"ImageView", &ui::ImageView::createInstance},
-        {"LoadingBar", &ui::LoadingBar::createInstance}, {"Label", &ui::Label::createInstance},
-        {"LabelAtlas", &ui::LabelAtlas::createInstance}, {"LabelBMFont", &ui::LabelBMFont::createInstance},
-        {"TextField", &ui::TextField::createInstance},   {"ScrollView", &ui::ScrollView::createInstance},
-        {"ListView", &ui::ListView::createInstance},     {"PageView", &ui::PageView::createInstance},
+        {"Layout", &ui::Layout::createInstance},
+        {"Button", &ui::Button::createInstance},
+        {"CheckBox", &ui::CheckBox::createInstance},
+        {"ImageView", &ui::ImageView::createInstance},
+        {"LoadingBar", &ui::LoadingBar::createInstance},
+        {"Label", &ui::Label::createInstance},
+        {"LabelAtlas", &ui::LabelAtlas::createInstance},
+        {"LabelBMFont", &ui::LabelBMFont::createInstance},
+        {"TextField", &ui::TextField::createInstance},
+        {"ScrollView", &ui::ScrollView::createInstance},
+        {"ListView", &ui::ListView::createInstance},
+        {"PageView", &ui::PageView::createInstance},
         {"Slider", &ui::Slider::createInstance},
     };
     // clang-format on
