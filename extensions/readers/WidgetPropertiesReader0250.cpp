@@ -8,14 +8,21 @@
 #include "readers/LayoutResourcePath.h"
 #include "readers/WidgetReader.h"
 #include "readers/CheckBoxReader.h"
-#include "readers/LabelReader.h"
+#include "readers/LayoutReader.h"
+#include "readers/TextFieldReader.h"
+#include "readers/TextOptionKeys.h"
 #include "support/ccUtils.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/Label.h"
 #include "widgets/LabelAtlas.h"
 #include "widgets/LabelBMFont.h"
+#include "widgets/ImageView.h"
 #include "widgets/Layout.h"
+#include "widgets/LoadingBar.h"
+#include "widgets/ScrollView.h"
+#include "widgets/Slider.h"
+#include "widgets/TextField.h"
 #include "widgets/Widget.h"
 
 namespace engine {
@@ -43,14 +50,16 @@ const ClassEntry kClasses[] = {
     {"Label", &make<ui::Label>, &WidgetPropertiesReader0250::applyLabelOptions},
     {"LabelAtlas", &make<ui::LabelAtlas>, &WidgetPropertiesReader0250::applyLabelAtlasOptions},
     {"TextArea", &make<ui::Label>, &WidgetPropertiesReader0250::applyLabelOptions},
+    {"LoadingBar", &make<ui::LoadingBar>, &WidgetPropertiesReader0250::applyLoadingBarOptions},
     {"TextButton", &make<ui::Button>, &WidgetPropertiesReader0250::applyButtonOptions},
+    {"TextField", &make<ui::TextField>, &WidgetPropertiesReader0250::applyTextFieldOptions},
+    {"ImageView", &make<ui::ImageView>, &WidgetPropertiesReader0250::applyImageViewOptions},
+    {"ScrollView", &make<ui::ScrollView>, &WidgetPropertiesReader0250::applyScrollViewOptions},
     {"Panel", &make<ui::Layout>, &WidgetPropertiesReader0250::applyLayoutOptions},
+    {"Slider", &make<ui::Slider>, &WidgetPropertiesReader0250::applySliderOptions},
     {"LabelBMFont", &make<ui::LabelBMFont>, &WidgetPropertiesReader0250::applyLabelBMFontOptions},
+    {"DragPanel", &make<ui::ScrollView>, &WidgetPropertiesReader0250::applyScrollViewOptions},
 };
-
-GLubyte lowByte(int value) {
-    return static_cast<GLubyte>(value);
-}
 
 } // namespace
 
@@ -95,11 +104,11 @@ void WidgetPropertiesReader0250::applyWidgetOptions(ui::Widget* widget, const ra
 
 void WidgetPropertiesReader0250::applyColorOptions(ui::Widget* widget, const rapidjson::Value& options) {
     if (Json::hasMember(options, "opacity")) {
-        widget->setOpacity(lowByte(Json::getIntMember(options, "opacity")));
+        widget->setOpacity(colorByte(Json::getIntMember(options, "opacity")));
     }
-    widget->setColor(ccc3(lowByte(Json::getIntMember(options, "colorR", 255)),
-                          lowByte(Json::getIntMember(options, "colorG", 255)),
-                          lowByte(Json::getIntMember(options, "colorB", 255))));
+    widget->setColor(ccc3(colorByte(Json::getIntMember(options, "colorR", 255)),
+                          colorByte(Json::getIntMember(options, "colorG", 255)),
+                          colorByte(Json::getIntMember(options, "colorB", 255))));
     const float anchorDefault = widget->getWidgetType() == ui::WidgetTypeWidget ? 0.5f : 0.0f;
     widget->setAnchorPoint(CCPoint(Json::getFloatMember(options, "anchorPointX", anchorDefault),
                                    Json::getFloatMember(options, "anchorPointY", anchorDefault)));
@@ -125,10 +134,7 @@ void WidgetPropertiesReader0250::applyButtonOptions(ui::Widget* widget, const ra
         button->loadTextureDisabled(disabled.nameOrNull(), disabled.type);
     }
     if (scale9) {
-        button->setCapInsets(CCRect(Json::getFloatMember(options, "capInsetsX"),
-                                    Json::getFloatMember(options, "capInsetsY"),
-                                    Json::getFloatMember(options, "capInsetsWidth"),
-                                    Json::getFloatMember(options, "capInsetsHeight")));
+        button->setCapInsets(WidgetReader::capInsets(options));
         if (Json::hasMember(options, "scale9Width") && Json::hasMember(options, "scale9Height")) {
             button->setSize(CCSize(Json::getFloatMember(options, "scale9Width"),
                                    Json::getFloatMember(options, "scale9Height")));
@@ -137,9 +143,9 @@ void WidgetPropertiesReader0250::applyButtonOptions(ui::Widget* widget, const ra
     if (const char* text = Json::getStringMember(options, "text")) {
         button->setTitleText(text);
     }
-    button->setTitleColor(ccc3(lowByte(Json::getIntMember(options, "textColorR", 255)),
-                               lowByte(Json::getIntMember(options, "textColorG", 255)),
-                               lowByte(Json::getIntMember(options, "textColorB", 255))));
+    button->setTitleColor(ccc3(colorByte(Json::getIntMember(options, "textColorR", 255)),
+                               colorByte(Json::getIntMember(options, "textColorG", 255)),
+                               colorByte(Json::getIntMember(options, "textColorB", 255))));
     if (Json::hasMember(options, "fontSize")) {
         button->setTitleFontSize(static_cast<float>(Json::getIntMember(options, "fontSize")));
     }
@@ -166,7 +172,8 @@ void WidgetPropertiesReader0250::applyLabelOptions(ui::Widget* widget, const rap
     auto* label = static_cast<ui::Label*>(widget);
     label->setTouchScaleChangeEnabled(Json::getBoolMember(options, "touchScaleEnable"));
     label->setText(Json::getStringMember(options, "text", ""));
-    applyLabelTextKeys(label, options);
+    applyFontKeys(label, options);
+    applyTextAreaKeys(label, options);
     applyColorOptions(widget, options);
 }
 
@@ -208,10 +215,105 @@ void WidgetPropertiesReader0250::applyLabelBMFontOptions(ui::Widget* widget,
     applyColorOptions(widget, options);
 }
 
+void WidgetPropertiesReader0250::applyImageViewOptions(ui::Widget* widget, const rapidjson::Value& options) {
+    applyWidgetOptions(widget, options);
+    auto* imageView = static_cast<ui::ImageView*>(widget);
+    const bool scale9 =
+        Json::hasMember(options, "scale9Enable") && Json::getBoolMember(options, "scale9Enable");
+    imageView->setScale9Enabled(scale9);
+    const LayoutImage image = layoutImageFromName(options, "fileName", m_strFilePath);
+    if (image.load) {
+        imageView->loadTexture(image.nameOrNull(), image.type);
+    }
+    if (scale9) {
+        if (Json::hasMember(options, "scale9Width") && Json::hasMember(options, "scale9Height")) {
+            imageView->setSize(CCSize(Json::getFloatMember(options, "scale9Width"),
+                                      Json::getFloatMember(options, "scale9Height")));
+        }
+        imageView->setCapInsets(WidgetReader::capInsets(options));
+    }
+    applyColorOptions(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyLoadingBarOptions(ui::Widget* widget, const rapidjson::Value& options) {
+    applyWidgetOptions(widget, options);
+    auto* bar = static_cast<ui::LoadingBar*>(widget);
+    const LayoutImage image = layoutImageFromName(options, "texture", m_strFilePath);
+    if (image.load) {
+        bar->loadTexture(image.nameOrNull(), image.type);
+    }
+    bar->setDirection(Json::getIntMember(options, "direction"));
+    bar->setPercent(Json::getIntMember(options, "percent"));
+    applyColorOptions(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyTextFieldOptions(ui::Widget* widget, const rapidjson::Value& options) {
+    applyWidgetOptions(widget, options);
+    applyTextFieldKeys(static_cast<ui::TextField*>(widget), options);
+    applyColorOptions(widget, options);
+}
+
 void WidgetPropertiesReader0250::applyLayoutOptions(ui::Widget* widget, const rapidjson::Value& options) {
     applyWidgetOptions(widget, options);
     auto* layout = static_cast<ui::Layout*>(widget);
-    layout->setClippingEnabled(Json::getBoolMember(options, "clipAble"));
+    if (!dynamic_cast<ui::ScrollView*>(widget)) {
+        layout->setClippingEnabled(Json::getBoolMember(options, "clipAble"));
+    }
+    const bool scale9 = Json::getBoolMember(options, "backGroundScale9Enable");
+    layout->setBackGroundImageScale9Enabled(scale9);
+    applyBackGroundColorKeys(layout, options);
+    const LayoutImage image = layoutImageFromName(options, "backGroundImage", m_strFilePath);
+    if (image.load) {
+        layout->setBackGroundImage(image.nameOrNull(), image.type);
+    }
+    if (scale9) {
+        layout->setBackGroundImageCapInsets(WidgetReader::capInsets(options));
+    }
+    applyColorOptions(widget, options);
+}
+
+void WidgetPropertiesReader0250::applySliderOptions(ui::Widget* widget, const rapidjson::Value& options) {
+    applyWidgetOptions(widget, options);
+    auto* slider = static_cast<ui::Slider*>(widget);
+    const bool scale9 = Json::getBoolMember(options, "barTextureScale9Enable");
+    slider->setScale9Enabled(scale9);
+    const float length = Json::getFloatMember(options, "length");
+    if (Json::hasMember(options, "barFileName")) {
+        const LayoutImage bar = layoutImageFromName(options, "barFileName", m_strFilePath);
+        if (bar.load) {
+            slider->loadBarTexture(bar.nameOrNull(), bar.type);
+        }
+        if (scale9) {
+            slider->setSize(CCSize(length, slider->getContentSize().height));
+        }
+    }
+    const LayoutImage normal = layoutImageFromName(options, "ballNormal", m_strFilePath);
+    const LayoutImage pressed = layoutImageFromName(options, "ballPressed", m_strFilePath);
+    const LayoutImage disabled = layoutImageFromName(options, "ballDisabled", m_strFilePath);
+    if (normal.load) {
+        slider->loadSlidBallTextureNormal(normal.nameOrNull(), normal.type);
+    }
+    if (pressed.load) {
+        slider->loadSlidBallTexturePressed(pressed.nameOrNull(), pressed.type);
+    }
+    if (disabled.load) {
+        slider->loadSlidBallTextureDisabled(disabled.nameOrNull(), disabled.type);
+    }
+    slider->setPercent(Json::getIntMember(options, "percent"));
+    const LayoutImage progress = layoutImageFromName(options, "progressBarFileName", m_strFilePath);
+    if (progress.load) {
+        slider->loadProgressBarTexture(progress.nameOrNull(), progress.type);
+    }
+    applyColorOptions(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyScrollViewOptions(ui::Widget* widget, const rapidjson::Value& options) {
+    applyLayoutOptions(widget, options);
+    auto* scrollView = static_cast<ui::ScrollView*>(widget);
+    scrollView->setInnerContainerSize(
+        CCSize(Json::getFloatMember(options, "innerWidth"), Json::getFloatMember(options, "innerHeight")));
+    scrollView->setDirection(ccTruncateToInt(Json::getFloatMember(options, "direction")));
+    scrollView->setBounceEnabled(Json::getBoolMember(options, "bounceEnable"));
     applyColorOptions(widget, options);
 }
 

@@ -21,7 +21,12 @@ public:
     virtual void applyLabelOptions(ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyLabelAtlasOptions(ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyLabelBMFontOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyImageViewOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyLoadingBarOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyTextFieldOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applySliderOptions(ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyLayoutOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyScrollViewOptions(ui::Widget* widget, const rapidjson::Value& options);
 
 protected:
     std::string spriteSheetPath(const char* name) override;

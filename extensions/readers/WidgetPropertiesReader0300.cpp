@@ -9,10 +9,17 @@
 #include "readers/WidgetReaderProtocol.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
+#include "widgets/ImageView.h"
 #include "widgets/Label.h"
 #include "widgets/LabelAtlas.h"
 #include "widgets/LabelBMFont.h"
 #include "widgets/Layout.h"
+#include "widgets/ListView.h"
+#include "widgets/LoadingBar.h"
+#include "widgets/PageView.h"
+#include "widgets/ScrollView.h"
+#include "widgets/Slider.h"
+#include "widgets/TextField.h"
 #include "widgets/ObjectFactory.h"
 #include "widgets/Widget.h"
 
@@ -32,6 +39,9 @@ const char* fallbackReaderName(ui::Widget* widget) {
     if (dynamic_cast<ui::CheckBox*>(widget)) {
         return "CheckBoxReader";
     }
+    if (dynamic_cast<ui::ImageView*>(widget)) {
+        return "ImageViewReader";
+    }
     if (dynamic_cast<ui::LabelAtlas*>(widget)) {
         return "LabelAtlasReader";
     }
@@ -41,6 +51,24 @@ const char* fallbackReaderName(ui::Widget* widget) {
     if (dynamic_cast<ui::Label*>(widget)) {
         return "LabelReader";
     }
+    if (dynamic_cast<ui::LoadingBar*>(widget)) {
+        return "LoadingBarReader";
+    }
+    if (dynamic_cast<ui::Slider*>(widget)) {
+        return "SliderReader";
+    }
+    if (dynamic_cast<ui::TextField*>(widget)) {
+        return "TextFieldReader";
+    }
+    if (dynamic_cast<ui::ListView*>(widget)) {
+        return "ListViewReader";
+    }
+    if (dynamic_cast<ui::ScrollView*>(widget)) {
+        return "ScrollViewReader";
+    }
+    if (dynamic_cast<ui::PageView*>(widget)) {
+        return "PageViewReader";
+    }
     if (dynamic_cast<ui::Layout*>(widget)) {
         return "LayoutReader";
     }
@@ -49,7 +77,13 @@ const char* fallbackReaderName(ui::Widget* widget) {
 
 // Adds a child the way its parent's kind takes children.
 void attachChild(ui::Widget* parent, ui::Widget* child) {
-    parent->addChild(child);
+    if (auto* pageView = dynamic_cast<ui::PageView*>(parent)) {
+        pageView->addPage(child);
+    } else if (auto* listView = dynamic_cast<ui::ListView*>(parent)) {
+        listView->pushBackCustomItem(child);
+    } else {
+        parent->addChild(child);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "readers/GUIReader.h"
 #include "readers/JsonValueHelper.h"
+#include "widgets/LayoutParameter.h"
 #include "widgets/Widget.h"
 
 namespace engine {
@@ -10,10 +11,6 @@ namespace extension {
 namespace {
 
 using Json = JsonValueHelper;
-
-GLubyte lowByte(int value) {
-    return static_cast<GLubyte>(value);
-}
 
 } // namespace
 
@@ -56,6 +53,34 @@ CCRect WidgetReader::capInsets(const rapidjson::Value& options) {
                   Json::getFloatMember(options, "capInsetsHeight"));
 }
 
+void WidgetReader::applyLayoutParameter(ui::Widget* widget, const rapidjson::Value& parameterOptions) {
+    ui::LayoutParameter* parameter = nullptr;
+    switch (Json::getIntMember(parameterOptions, "type")) {
+    case ui::LAYOUT_PARAMETER_LINEAR: {
+        ui::LinearLayoutParameter* linear = ui::LinearLayoutParameter::create();
+        linear->setGravity(Json::getIntMember(parameterOptions, "gravity"));
+        parameter = linear;
+        break;
+    }
+    case ui::LAYOUT_PARAMETER_RELATIVE: {
+        ui::RelativeLayoutParameter* relative = ui::RelativeLayoutParameter::create();
+        // An absent name is stored as the empty name.
+        relative->setRelativeName(Json::getStringMember(parameterOptions, "relativeName"));
+        relative->setRelativeToWidgetName(Json::getStringMember(parameterOptions, "relativeToName"));
+        relative->setAlign(Json::getIntMember(parameterOptions, "align"));
+        parameter = relative;
+        break;
+    }
+    default:
+        return;
+    }
+    parameter->setMargin(ui::Margin(Json::getFloatMember(parameterOptions, "marginLeft"),
+                                    Json::getFloatMember(parameterOptions, "marginTop"),
+                                    Json::getFloatMember(parameterOptions, "marginRight"),
+                                    Json::getFloatMember(parameterOptions, "marginDown")));
+    widget->setLayoutParameter(parameter);
+}
+
 void WidgetReader::applyWidgetOptions(ui::Widget* widget, const rapidjson::Value& options) {
     if (Json::hasMember(options, "ignoreSize")) {
         widget->ignoreContentAdaptWithSize(Json::getBoolMember(options, "ignoreSize"));
@@ -69,18 +94,21 @@ void WidgetReader::applyWidgetOptions(ui::Widget* widget, const rapidjson::Value
                                        Json::getFloatMember(options, "positionPercentY")));
     widget->setSize(CCSize(Json::getFloatMember(options, "width"), Json::getFloatMember(options, "height")));
     applySharedWidgetKeys(widget, options);
+    if (Json::hasMember(options, "layoutParameter")) {
+        applyLayoutParameter(widget, Json::getSubValue(options, "layoutParameter"));
+    }
 }
 
 void WidgetReader::applyColorOptions(ui::Widget* widget, const rapidjson::Value& options) {
     if (Json::hasMember(options, "opacity")) {
-        widget->setOpacity(lowByte(Json::getIntMember(options, "opacity")));
+        widget->setOpacity(colorByte(Json::getIntMember(options, "opacity")));
     }
     const bool hasR = Json::hasMember(options, "colorR");
     const bool hasG = Json::hasMember(options, "colorG");
     const bool hasB = Json::hasMember(options, "colorB");
-    widget->setColor(ccc3(hasR ? lowByte(Json::getIntMember(options, "colorR")) : 255,
-                          hasG ? lowByte(Json::getIntMember(options, "colorG")) : 255,
-                          hasB ? lowByte(Json::getIntMember(options, "colorB")) : 255));
+    widget->setColor(ccc3(hasR ? colorByte(Json::getIntMember(options, "colorR")) : 255,
+                          hasG ? colorByte(Json::getIntMember(options, "colorG")) : 255,
+                          hasB ? colorByte(Json::getIntMember(options, "colorB")) : 255));
     const float anchorDefault = widget->getWidgetType() == ui::WidgetTypeWidget ? 0.5f : 0.0f;
     widget->setAnchorPoint(
         CCPoint(Json::hasMember(options, "anchorPointX") ? Json::getFloatMember(options, "anchorPointX")

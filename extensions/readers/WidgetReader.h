@@ -5,6 +5,7 @@
 
 #include "cocoa/CCGeometry.h"
 #include "cocoa/CCObject.h"
+#include "platform/CCGL.h"
 #include "readers/WidgetReaderProtocol.h"
 
 namespace engine {
@@ -22,12 +23,20 @@ public:
     void applyWidgetOptions(ui::Widget* widget, const rapidjson::Value& options) override;
     virtual void applyColorOptions(ui::Widget* widget, const rapidjson::Value& options);
 
+    // "capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight".
+    static CCRect capInsets(const rapidjson::Value& options);
+
 protected:
     // The folder of the layout file the shared GUI reader is reading.
     static std::string fileDirectory();
-    // "capInsetsX", "capInsetsY", "capInsetsWidth", "capInsetsHeight".
-    static CCRect capInsets(const rapidjson::Value& options);
+    // A linear (type 1) or relative (type 2) parameter with its margin; other types make none.
+    static void applyLayoutParameter(ui::Widget* widget, const rapidjson::Value& parameterOptions);
 };
+
+// A colour channel or opacity from a file's int: its low 8 bits.
+inline GLubyte colorByte(int value) {
+    return static_cast<GLubyte>(value);
+}
 
 // Tag, action tag, touch, name, position, scale, rotation, visibility and z order, which both layout
 // formats read alike after the size.

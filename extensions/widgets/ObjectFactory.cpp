@@ -4,24 +4,32 @@
 
 #include "readers/ButtonReader.h"
 #include "readers/CheckBoxReader.h"
+#include "readers/ImageViewReader.h"
 #include "readers/LabelAtlasReader.h"
 #include "readers/LabelBMFontReader.h"
 #include "readers/LabelReader.h"
+#include "readers/LayoutReader.h"
+#include "readers/ListViewReader.h"
+#include "readers/LoadingBarReader.h"
+#include "readers/PageViewReader.h"
+#include "readers/ScrollViewReader.h"
+#include "readers/SliderReader.h"
+#include "readers/TextFieldReader.h"
 #include "readers/WidgetReader.h"
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ImageView.h"
-#include "widgets/Layout.h"
-#include "widgets/ListView.h"
-#include "widgets/PageView.h"
-#include "widgets/ScrollView.h"
-#include "widgets/LoadingBar.h"
-#include "widgets/Slider.h"
 #include "widgets/Label.h"
 #include "widgets/LabelAtlas.h"
 #include "widgets/LabelBMFont.h"
+#include "widgets/Layout.h"
+#include "widgets/ListView.h"
+#include "widgets/LoadingBar.h"
+#include "widgets/PageView.h"
+#include "widgets/ScrollView.h"
+#include "widgets/Slider.h"
 #include "widgets/TextField.h"
 
 namespace engine {
@@ -62,6 +70,14 @@ const std::pair<const char*, ObjectFactoryEntry::Instance> kReaderClasses[] = {
     {"LabelReader", &LabelReader::createInstance},
     {"LabelAtlasReader", &LabelAtlasReader::createInstance},
     {"LabelBMFontReader", &LabelBMFontReader::createInstance},
+    {"ImageViewReader", &ImageViewReader::createInstance},
+    {"LoadingBarReader", &LoadingBarReader::createInstance},
+    {"TextFieldReader", &TextFieldReader::createInstance},
+    {"LayoutReader", &LayoutReader::createInstance},
+    {"ScrollViewReader", &ScrollViewReader::createInstance},
+    {"ListViewReader", &ListViewReader::createInstance},
+    {"PageViewReader", &PageViewReader::createInstance},
+    {"SliderReader", &SliderReader::createInstance},
 };
 
 } // namespace
@@ -88,17 +104,17 @@ void ObjectFactory::registerBuiltinClasses() {
     // clang-format off
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
         {"Layout", &ui::Layout::createInstance},
-        {"ScrollView", &ui::ScrollView::createInstance},
-        {"ListView", &ui::ListView::createInstance},
         {"Button", &ui::Button::createInstance},
         {"CheckBox", &ui::CheckBox::createInstance},
         {"ImageView", &ui::ImageView::createInstance},
         {"LoadingBar", &ui::LoadingBar::createInstance},
-        {"Slider", &ui::Slider::createInstance},
         {"Label", &ui::Label::createInstance},
         {"LabelAtlas", &ui::LabelAtlas::createInstance},
         {"LabelBMFont", &ui::LabelBMFont::createInstance},
         {"TextField", &ui::TextField::createInstance},
+        {"ScrollView", &ui::ScrollView::createInstance},
+        {"ListView", &ui::ListView::createInstance},
+        {"Slider", &ui::Slider::createInstance},
         {"PageView", &ui::PageView::createInstance},
     };
     // clang-format on
