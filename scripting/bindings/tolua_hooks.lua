@@ -53,6 +53,8 @@ local check_only_types = {
     ['CCGridBase'] = true,
     ['SEL_CCControlHandler'] = true,
     ['tCCParticle'] = true,
+    ['UIRelativeAlign'] = true,
+    ['UIScrollInterface'] = true,
 }
 
 -- Classes a later module (the game's, the node-graph one, the editor-file one) uses whose class
@@ -76,7 +78,6 @@ local earlier_module_types = {
 -- Classes that binding files already use but whose own class declarations have not been written
 -- yet. Each name leaves this list when its class declaration lands.
 local pending_class_types = {
-    ['LayoutParameter'] = true,
 }
 
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.

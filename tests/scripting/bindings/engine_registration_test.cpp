@@ -566,11 +566,24 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
     recording() = Recording();
     lua_close(L);
 
-    const std::vector<ClassEntry> order = {{"UIHelper", ""}, {"Widget", "CCNode"}, {"TouchGroup", "CCLayer"}};
+    struct Expected {
+        const char* name;
+        const char* base;
+        size_t names; // distinct function names, the life-cycle ones included
+    };
+    const std::vector<Expected> order = {{"UIHelper", "", 4},
+                                         {"Widget", "CCNode", 86},
+                                         {"Layout", "Widget", 43},
+                                         {"ScrollView", "Layout", 55},
+                                         {"LayoutParameter", "CCObject", 6},
+                                         {"LinearLayoutParameter", "LayoutParameter", 7},
+                                         {"UIRelativeLayoutParameter", "LayoutParameter", 11},
+                                         {"TouchGroup", "CCLayer", 19}};
     ASSERT_EQ(result.classes.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(result.classes[i].name, order[i].name);
         EXPECT_EQ(result.classes[i].base, order[i].base) << order[i].name;
+        EXPECT_EQ(result.functions.at(order[i].name).size(), order[i].names) << order[i].name;
     }
     EXPECT_EQ(result.openModules, std::vector<std::string>());
 
@@ -690,8 +703,6 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
     EXPECT_EQ(result.order.at("UIHelper"), helper);
     EXPECT_EQ(result.order.at("Widget"), widget);
     EXPECT_EQ(result.order.at("TouchGroup"), group);
-    EXPECT_EQ(result.functions.at("Widget").size(), 86u);
-    EXPECT_EQ(result.functions.at("TouchGroup").size(), 19u);
 }
 
 } // namespace
