@@ -5,6 +5,8 @@
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
 #include "widgets/Layout.h"
+#include "widgets/ListView.h"
+#include "widgets/PageView.h"
 #include "widgets/ScrollView.h"
 
 namespace engine {
@@ -60,6 +62,8 @@ void ObjectFactory::registerBuiltinClasses() {
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
         {"Layout", &ui::Layout::createInstance},
         {"ScrollView", &ui::ScrollView::createInstance},
+        {"ListView", &ui::ListView::createInstance},
+        {"PageView", &ui::PageView::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;

@@ -18,3 +18,15 @@ TEST_F(WidgetRegistrationTest, AContainerIsMadeFromItsOldEditorName) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WidgetRegistrationTest, TheScrollingContainersAreMadeByName) {
+    for (const char* name : {"ScrollView", "ListView", "PageView"}) {
+        engine::ui::Widget* widget = ObjectFactory::sharedFactory()->newWidget(name);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(widget->getDescription(), name);
+    }
+}
+
+} // namespace
