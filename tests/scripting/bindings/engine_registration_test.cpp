@@ -575,6 +575,8 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
                                          {"Widget", "CCNode", 86},
                                          {"Layout", "Widget", 43},
                                          {"ScrollView", "Layout", 55},
+                                         {"PageView", "Layout", 24},
+                                         {"ListView", "ScrollView", 24},
                                          {"LayoutParameter", "CCObject", 6},
                                          {"LinearLayoutParameter", "LayoutParameter", 7},
                                          {"UIRelativeLayoutParameter", "LayoutParameter", 11},
