@@ -12,6 +12,7 @@ import ctypes
 import ctypes.util
 import gzip
 import io
+import json
 import math
 import os
 import struct
@@ -793,6 +794,74 @@ def main():
   "contour_data": [{"vertex": [{"x": 1, "y": 1}, {"x": 2, "y": 2}]}]}],
  "config_file_path": ["parts.plist"], "config_png_path": ["fuzz.png"]}
 """)
+
+    # Widget layouts of both formats, with timelines named "a" and "b".
+    for name, layout in layouts():
+        put("layout", name, json.dumps(layout, indent=1))
+
+
+def layouts():
+    """Layout documents of the older (no version) and newer (version 1.2.0.0) formats."""
+    def node(cls, options=None, children=()):
+        return {"classname": cls, "options": options or {}, "children": list(children)}
+
+    old_leaves = [
+        node("TextButton", {"x": 5, "y": 6, "colorR": 300, "text": "OK", "fontSize": 20, "normal": "fuzz.png",
+                            "scale9Enable": True, "scale9Width": 30, "scale9Height": 20, "capInsetsX": 1}),
+        node("CheckBox", {"backGroundBox": "fuzz.png", "frontCross": "fuzz.png", "useMergedTexture": True}),
+        node("ImageView", {"fileName": "fuzz.png", "scale9Enable": True, "scale9Width": 9, "scale9Height": 9}),
+        node("TextArea", {"text": "camp", "areaWidth": 40, "areaHeight": 20, "hAlignment": 1, "vAlignment": 2}),
+        node("LabelAtlas", {"stringValue": "0123", "charMapFile": "fuzz.png", "itemWidth": 4, "itemHeight": 4,
+                            "startCharMap": "0"}),
+        node("LabelBMFont", {"fileName": "none.fnt", "text": "x"}),
+        node("LoadingBar", {"texture": "fuzz.png", "percent": 40, "direction": 1}),
+        node("TextField", {"placeHolder": "name", "maxLengthEnable": True, "maxLength": 4, "passwordEnable": True,
+                           "passwordStyleText": "*"}),
+        node("DragPanel", {"innerWidth": 50, "innerHeight": 90, "direction": 1.9, "bounceEnable": True}),
+    ]
+    yield "old.json", {"designWidth": 480, "designHeight": 320, "textures": ["sheet.plist"],
+                       "widgetTree": node("Panel", {"backGroundImage": "fuzz.png", "colorType": 2, "bgColorOpacity": 90,
+                                                    "clipAble": True}, old_leaves)}
+
+    def data(path, kind=0):
+        return {"resourceType": kind, "path": path}
+    new_leaves = [
+        node("Button", {"normalData": data("fuzz.png"), "pressedData": data("fuzz.png", 1), "textColorB": 0,
+                        "actiontag": 7, "layoutParameter": {"type": 1, "gravity": 2, "marginTop": 10}}),
+        node("CheckBox", {"backGroundBoxData": data("fuzz.png"), "frontCrossDisabledData": data("x", 1)}),
+        node("ImageView", {"fileNameData": data("fuzz.png"), "scale9Enable": True, "actiontag": 8,
+                           "layoutParameter": {"type": 2, "relativeName": "img", "align": 5}}),
+        node("Label", {"text": "camp", "fontSize": 12, "touchScaleEnable": True}),
+        node("LabelAtlas", {"stringValue": "12", "charMapFile": "", "itemWidth": 4, "itemHeight": 4,
+                            "startCharMap": "0", "charMapFileData": data("fuzz.png")}),
+        node("LoadingBar", {"textureData": data("fuzz.png"), "scale9Enable": True, "width": 30, "height": 6}),
+        node("Slider", {"barFileName": "b", "barFileNameData": data("fuzz.png"), "length": 50, "percent": 30}),
+        node("TextField", {"text": "abc", "touchSizeWidth": 20, "touchSizeHeight": 10}),
+        node("ScrollView", {"innerWidth": 100, "innerHeight": 300, "direction": 1}, [node("Panel")]),
+        node("ListView", {"direction": 1, "gravity": 2, "itemMargin": 4}, [node("Button"), node("Label")]),
+        node("PageView", {}, [node("Panel"), node("Panel"), node("Button")]),
+    ]
+    frames = [{"frameid": 0, "positionx": 0, "positiony": 0, "rotation": 30, "scalex": 1, "scaley": 1},
+              {"frameid": 10, "positionx": 50, "positiony": 20, "rotation": 390, "tweenType": 5, "opacity": 100},
+              {"frameid": 20, "colorr": 300, "colorg": 5, "colorb": 9, "tweenType": -1,
+               "tweenParameter": [0, 0.5, 0.5, 1]}]
+    animation = {"actionlist": [
+        {"name": "a", "loop": True, "unittime": 0.1,
+         "actionnodelist": [{"ActionTag": 7, "actionframelist": frames}, {"ActionTag": 99, "actionframelist": frames}]},
+        {"name": "b", "actionnodelist": [{"ActionTag": 8, "actionframelist": frames[:2]}]}]}
+    yield "new.json", {"version": "1.2.0.0", "designWidth": 480, "designHeight": 320,
+                       "widgetTree": node("Panel", {"layoutType": 1, "width": 200, "height": 300,
+                                                    "backGroundImageData": data("fuzz.png"),
+                                                    "backGroundScale9Enable": True}, new_leaves),
+                       "animation": animation}
+    custom = node("Button", {"customProperty": json.dumps({"k": [1, 2]})})
+    custom["classname"] = "Button"
+    yield "relative.json", {"version": "0.2.5.0", "designWidth": 100, "designHeight": 100,
+                            "widgetTree": node("Layout", {"layoutType": 3, "adaptScreen": True}, [
+                                node("Label", {"text": "t", "layoutParameter": {"type": 2, "relativeName": "t",
+                                                                                "align": 11, "relativeToName": "img"}}),
+                                node("ImageView", {"layoutParameter": {"type": 2, "relativeName": "img", "align": 5}}),
+                                custom])}
 
 
 if __name__ == "__main__":

@@ -33,7 +33,31 @@ int wholeLength(const unsigned char* p, int announced) {
     return announced;
 }
 
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
 } // namespace
+
+size_t ccUTF8CutPoint(const char* text, size_t length, size_t max) {
+    if (!text || max >= length)
+        return text ? length : 0;
+    size_t cut = max;
+    while (cut > 0 && isContinuationByte(text[cut]))
+        --cut;
+    return cut;
+}
+
+size_t ccUTF8PrefixLength(const char* text, size_t length, size_t count) {
+    if (!text)
+        return 0;
+    size_t seen = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (!isContinuationByte(text[i]) && seen++ == count)
+            return i;
+    }
+    return length;
+}
 
 int ccUTF16Length(const unsigned short* str) {
     if (!str)

@@ -52,15 +52,22 @@ CCTextFieldTTF* CCTextFieldTTF::textFieldWithPlaceHolder(const char* placeholder
 CCTextFieldTTF* CCTextFieldTTF::textFieldWithPlaceHolder(const char* placeholder, const char* fontName,
                                                          float fontSize) {
     CCTextFieldTTF* field = new CCTextFieldTTF();
-    if (!field->CCLabelTTF::initWithString("", fontName, fontSize)) {
+    if (!field->initWithPlaceHolder(placeholder, fontName, fontSize)) {
         delete field;
         return nullptr;
     }
     field->autorelease();
-    if (placeholder) {
-        field->setPlaceHolder(placeholder);
-    }
     return field;
+}
+
+bool CCTextFieldTTF::initWithPlaceHolder(const char* placeholder, const char* fontName, float fontSize) {
+    if (!CCLabelTTF::initWithString("", fontName, fontSize)) {
+        return false;
+    }
+    if (placeholder) {
+        setPlaceHolder(placeholder);
+    }
+    return true;
 }
 
 bool CCTextFieldTTF::initPlaceHolderField(const char* placeholder, const CCSize& dimensions,

@@ -58,6 +58,8 @@ public:
     static CCTextFieldTTF* textFieldWithPlaceHolder(const char* placeholder, const char* fontName,
                                                     float fontSize);
 
+    // Empty input, the placeholder (when given) shown.
+    bool initWithPlaceHolder(const char* placeholder, const char* fontName, float fontSize);
     // A given placeholder also becomes the input text (it passes through setString).
     bool initPlaceHolderField(const char* placeholder, const CCSize& dimensions, CCTextAlignment alignment,
                               const char* fontName, float fontSize);

@@ -126,6 +126,41 @@ const char* JsonValueHelper::getStringElement(const rapidjson::Value& value, con
     return v.IsString() ? v.GetString() : def;
 }
 
+namespace {
+
+// Bounded by maxDepth, so the walk itself cannot run deep.
+bool nestedWithin(const rapidjson::Value& value, int depthLeft) {
+    if (depthLeft <= 0) {
+        return false;
+    }
+    if (value.IsObject()) {
+        for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
+            if (!nestedWithin(it->value, depthLeft - 1)) {
+                return false;
+            }
+        }
+    } else if (value.IsArray()) {
+        for (const rapidjson::Value& element : value.GetArray()) {
+            if (!nestedWithin(element, depthLeft - 1)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool JsonValueHelper::parseDocument(rapidjson::Document& document, const char* text, size_t length,
+                                    int maxDepth) {
+    document.Parse<rapidjson::kParseIterativeFlag>(text ? text : "", text ? length : 0);
+    if (!document.HasParseError() && nestedWithin(document, maxDepth)) {
+        return true;
+    }
+    document.SetNull();
+    return false;
+}
+
 bool JsonValueHelper::hasValue(const rapidjson::Value& value) {
     return !value.IsNull();
 }

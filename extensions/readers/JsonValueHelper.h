@@ -1,6 +1,8 @@
 #ifndef EXTENSIONS_READERS_JSONVALUEHELPER_H
 #define EXTENSIONS_READERS_JSONVALUEHELPER_H
 
+#include <cstddef>
+
 #include <rapidjson/document.h>
 
 namespace engine {
@@ -33,6 +35,12 @@ public:
     static float getFloatElement(const rapidjson::Value& value, const char* key, int index, float def = 0.0f);
     static const char* getStringElement(const rapidjson::Value& value, const char* key, int index,
                                         const char* def = nullptr);
+
+    // Parses a file's text without recursion; false, leaving a null document, for text that does not
+    // parse or a tree nested deeper than maxDepth (the readers walk trees recursively).
+    static bool parseDocument(rapidjson::Document& document, const char* text, size_t length,
+                              int maxDepth = kMaxDocumentDepth);
+    static constexpr int kMaxDocumentDepth = 256;
 
     static bool hasValue(const rapidjson::Value& value);
     static bool hasMember(const rapidjson::Value& value, const char* key);

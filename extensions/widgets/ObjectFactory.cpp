@@ -2,12 +2,31 @@
 
 #include <utility>
 
+#include "readers/ButtonReader.h"
+#include "readers/CheckBoxReader.h"
+#include "readers/ImageViewReader.h"
+#include "readers/LabelAtlasReader.h"
+#include "readers/LabelBMFontReader.h"
+#include "readers/LabelReader.h"
+#include "readers/LayoutReader.h"
+#include "readers/LoadingBarReader.h"
+#include "readers/TextFieldReader.h"
+#include "readers/WidgetReader.h"
 #include "readers/WidgetReaderProtocol.h"
 #include "support/component/CCComponent.h"
+#include "widgets/Button.h"
+#include "widgets/CheckBox.h"
+#include "widgets/ImageView.h"
+#include "widgets/Label.h"
+#include "widgets/LabelAtlas.h"
+#include "widgets/LabelBMFont.h"
 #include "widgets/Layout.h"
 #include "widgets/ListView.h"
+#include "widgets/LoadingBar.h"
 #include "widgets/PageView.h"
 #include "widgets/ScrollView.h"
+#include "widgets/Slider.h"
+#include "widgets/TextField.h"
 
 namespace engine {
 namespace extension {
@@ -39,6 +58,20 @@ std::string widgetClassFor(const std::string& name) {
     return name;
 }
 
+// The readers of the editor's layout files, one line per class.
+const std::pair<const char*, ObjectFactoryEntry::Instance> kReaderClasses[] = {
+    {"WidgetReader", &WidgetReader::createInstance},
+    {"ButtonReader", &ButtonReader::createInstance},
+    {"CheckBoxReader", &CheckBoxReader::createInstance},
+    {"LabelReader", &LabelReader::createInstance},
+    {"LabelAtlasReader", &LabelAtlasReader::createInstance},
+    {"LabelBMFontReader", &LabelBMFontReader::createInstance},
+    {"ImageViewReader", &ImageViewReader::createInstance},
+    {"LoadingBarReader", &LoadingBarReader::createInstance},
+    {"TextFieldReader", &TextFieldReader::createInstance},
+    {"LayoutReader", &LayoutReader::createInstance},
+};
+
 } // namespace
 
 ObjectFactoryEntry::ObjectFactoryEntry(const std::string& className, Instance fn)
@@ -60,15 +93,24 @@ void ObjectFactory::registerBuiltinClasses() {
     // Naming each creation function here is what links its class into every program that uses the
     // factory. Entries are added directly: an entry's constructor would ask for this factory again.
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
-        {"Layout", &ui::Layout::createInstance},
-        {"ScrollView", &ui::ScrollView::createInstance},
-        {"ListView", &ui::ListView::createInstance},
-        {"PageView", &ui::PageView::createInstance},
+        {"Layout", &ui::Layout::createInstance},         {"Button", &ui::Button::createInstance},
+        {"CheckBox", &ui::CheckBox::createInstance},     {"ImageView", &ui::ImageView::createInstance},
+        {"LoadingBar", &ui::LoadingBar::createInstance}, {"Label", &ui::Label::createInstance},
+        {"LabelAtlas", &ui::LabelAtlas::createInstance}, {"LabelBMFont", &ui::LabelBMFont::createInstance},
+        {"TextField", &ui::TextField::createInstance},   {"ScrollView", &ui::ScrollView::createInstance},
+        {"ListView", &ui::ListView::createInstance},     {"PageView", &ui::PageView::createInstance},
+        {"Slider", &ui::Slider::createInstance},
     };
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
         entry._class = builtin.first;
         entry._fun = builtin.second;
+        addEntry(entry);
+    }
+    for (const auto& reader : kReaderClasses) {
+        ObjectFactoryEntry entry;
+        entry._class = reader.first;
+        entry._fun = reader.second;
         addEntry(entry);
     }
 }
@@ -91,6 +133,10 @@ CCComponent* ObjectFactory::newComponent(const std::string& className) {
 
 ui::Widget* ObjectFactory::newWidget(const std::string& className) {
     return dynamic_cast<ui::Widget*>(newObject(widgetClassFor(className)));
+}
+
+std::string ObjectFactory::widgetClassName(const std::string& name) {
+    return widgetClassFor(name);
 }
 
 WidgetReaderProtocol* ObjectFactory::newWidgetReader(const std::string& className) {

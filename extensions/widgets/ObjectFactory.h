@@ -50,6 +50,8 @@ public:
     CCComponent* newComponent(const std::string& className);
     // Maps the older editor names ("Panel", "TextArea", "TextButton") first.
     ui::Widget* newWidget(const std::string& className);
+    // The widget class an editor name stands for (the older names mapped, others unchanged).
+    static std::string widgetClassName(const std::string& name);
     // Null when the object made is not a widget reader.
     WidgetReaderProtocol* newWidgetReader(const std::string& className);
 

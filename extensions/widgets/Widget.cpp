@@ -1,5 +1,6 @@
 #include "widgets/Widget.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,6 +40,9 @@ Widget::Widget()
       m_pNodes(new CCArray()) {}
 
 Widget::~Widget() {
+    for (Widget** slot : m_weakReferences) {
+        *slot = nullptr;
+    }
     m_pTouchEventListener = nullptr;
     m_pfnTouchEventSelector = nullptr;
     if (m_pWidgetChildren) {
@@ -656,6 +660,17 @@ void Widget::copyBaseProperties(Widget* model) {
         setLayoutParameter(static_cast<LayoutParameter*>(element->getObject())->clone());
     }
     handleSizeChanged();
+}
+
+void Widget::addWeakReference(Widget** slot) {
+    if (slot && std::find(m_weakReferences.begin(), m_weakReferences.end(), slot) == m_weakReferences.end()) {
+        m_weakReferences.push_back(slot);
+    }
+}
+
+void Widget::removeWeakReference(Widget** slot) {
+    m_weakReferences.erase(std::remove(m_weakReferences.begin(), m_weakReferences.end(), slot),
+                           m_weakReferences.end());
 }
 
 } // namespace ui

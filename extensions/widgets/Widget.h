@@ -2,6 +2,7 @@
 #define EXTENSIONS_WIDGETS_WIDGET_H
 
 #include <string>
+#include <vector>
 
 #include "base_nodes/CCNode.h"
 #include "ccTypes.h"
@@ -191,6 +192,11 @@ public:
 
     Widget* clone();
 
+    // For holders that must not keep the widget alive (timelines bound by action tag): the widget
+    // sets every registered slot to null when it is destroyed.
+    void addWeakReference(Widget** slot);
+    void removeWeakReference(Widget** slot);
+
 protected:
     // The create pattern of every widget class: init, then autorelease; null when init fails.
     template <class T> static T* createInitialised() {
@@ -264,6 +270,8 @@ private:
     // Removes every listed node from the node children, then empties the list.
     void detachAll(CCArray* list, bool cleanup);
     void applySizePercent(const CCSize& parentSize);
+
+    std::vector<Widget**> m_weakReferences;
 };
 
 } // namespace ui

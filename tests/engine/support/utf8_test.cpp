@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "support/ccUTF8.h"
@@ -51,6 +52,23 @@ TEST(UTF8, ConvertsToUTF16Units) {
     EXPECT_EQ(toUnits("\xF0\x9F\x98\x80", -1, &count), (std::vector<unsigned short>{0xF600}));
     // With a byte length, the conversion stops there.
     EXPECT_EQ(toUnits("abcdef", 3, &count), (std::vector<unsigned short>{'a', 'b', 'c'}));
+}
+
+TEST(UTF8, CutsAndPrefixesFallOnCharacterBoundaries) {
+    const std::string text = "a\xE4\xB8\xAD\xF0\x9F\x98\x80"
+                             "b"; // 1 + 3 + 4 + 1 bytes
+    struct Cut {
+        size_t max, expected;
+    };
+    for (const Cut& c : {Cut{0, 0}, Cut{1, 1}, Cut{2, 1}, Cut{3, 1}, Cut{4, 4}, Cut{7, 4}, Cut{8, 8},
+                         Cut{9, 9}, Cut{100, 9}}) {
+        EXPECT_EQ(ccUTF8CutPoint(text.data(), text.size(), c.max), c.expected) << "max " << c.max;
+    }
+    for (const Cut& c : {Cut{0, 0}, Cut{1, 1}, Cut{2, 4}, Cut{3, 8}, Cut{4, 9}, Cut{50, 9}}) {
+        EXPECT_EQ(ccUTF8PrefixLength(text.data(), text.size(), c.max), c.expected) << "count " << c.max;
+    }
+    EXPECT_EQ(ccUTF8CutPoint(nullptr, 0, 5), 0u);
+    EXPECT_EQ(ccUTF8PrefixLength(nullptr, 0, 5), 0u);
 }
 
 TEST(UTF16, Helpers) {

@@ -17,6 +17,30 @@ TEST_F(WidgetRegistrationTest, AContainerIsMadeFromItsOldEditorName) {
     EXPECT_EQ(widget->getWidgetType(), engine::ui::WidgetTypeContainer);
 }
 
+TEST_F(WidgetRegistrationTest, TextWidgetsAreMadeByName) {
+    for (const char* name : {"Label", "LabelAtlas", "LabelBMFont", "TextField"}) {
+        engine::ui::Widget* widget = ObjectFactory::sharedFactory()->newWidget(name);
+        ASSERT_NE(widget, nullptr) << name;
+        EXPECT_EQ(widget->getDescription(), name);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WidgetRegistrationTest, LeafWidgetsAreMadeByName) {
+    const std::pair<const char*, const char*> names[] = {
+        {"Button", "Button"},       {"TextButton", "Button"},     {"CheckBox", "CheckBox"},
+        {"ImageView", "ImageView"}, {"LoadingBar", "LoadingBar"}, {"Slider", "Slider"},
+    };
+    for (const auto& name : names) {
+        engine::ui::Widget* widget = ObjectFactory::sharedFactory()->newWidget(name.first);
+        ASSERT_NE(widget, nullptr) << name.first;
+        EXPECT_EQ(widget->getDescription(), name.second);
+    }
+}
+
 } // namespace
 
 namespace {
