@@ -55,6 +55,8 @@ local check_only_types = {
     ['tCCParticle'] = true,
     ['UIRelativeAlign'] = true,
     ['UIScrollInterface'] = true,
+    ['ActionNode'] = true,
+    ['rapidjson::Value'] = true,
 }
 
 -- Classes a later module (the game's, the node-graph one, the editor-file one) uses whose class

@@ -580,7 +580,10 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
                                          {"LayoutParameter", "CCObject", 6},
                                          {"LinearLayoutParameter", "LayoutParameter", 7},
                                          {"UIRelativeLayoutParameter", "LayoutParameter", 11},
-                                         {"TouchGroup", "CCLayer", 19}};
+                                         {"TouchGroup", "CCLayer", 19},
+                                         {"ActionManager", "CCObject", 9},
+                                         {"GUIReader", "CCObject", 11},
+                                         {"ActionObject", "CCObject", 21}};
     ASSERT_EQ(result.classes.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(result.classes[i].name, order[i].name);
