@@ -22,7 +22,7 @@ template <class T> int deleteOrPurge(lua_State* L, const char* type, T* (*shared
     if (self == shared())
         purge();
     else
-        toluafix_deleteValue(L, self);
+        toluafix_deleteHeld(L, self);
     return 0;
 }
 
