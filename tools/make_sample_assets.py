@@ -426,6 +426,42 @@ def write_ground_map(folder):
                 '</map>\n' % (width, height, width, height, data))
 
 
+def write_camp_panel(folder):
+    """The camp's panel as an editor layout (format 0300): the banner and the camp's name over a dark
+    band, with a "banner" timeline that drops the banner in and raises the name. Its pictures are frames
+    of the marchers' sheet."""
+    def node(cls, options, children=()):
+        return {"classname": cls, "options": options, "children": list(children)}
+
+    banner = node("ImageView", {"name": "banner", "actiontag": 11, "x": 320, "y": 150, "ignoreSize": True,
+                                "fileNameData": {"resourceType": 1, "path": "banner.png"}})
+    title = node("Label", {"name": "title", "actiontag": 12, "x": 320, "y": 60, "text": "Camp", "fontSize": 28,
+                           "colorR": 250, "colorG": 220, "colorB": 90})
+    panel = node("Panel", {"name": "camp_panel", "width": 640, "height": 240, "y": 720, "colorType": 1,
+                           "bgColorR": 20, "bgColorG": 18, "bgColorB": 40, "bgColorOpacity": 160},
+                 [banner, title])
+
+    def frame(index, easing=0, **values):
+        out = {"frameid": index, "tweenType": easing}
+        out.update(values)
+        return out
+
+    timeline = {"name": "banner", "loop": False, "unittime": 0.05, "actionnodelist": [
+        {"ActionTag": 11, "actionframelist": [
+            frame(0, positionx=320, positiony=260, scalex=0.2, scaley=0.2, rotation=-10),
+            frame(12, 26, positionx=320, positiony=150, scalex=1.2, scaley=1.2, rotation=5),
+            frame(20, 5, positionx=320, positiony=150, scalex=1, scaley=1, rotation=0)]},
+        {"ActionTag": 12, "actionframelist": [
+            frame(0, positionx=320, positiony=20),
+            frame(20, 8, positionx=320, positiony=60)]}]}
+    document = {"version": "1.2.0.0", "designWidth": 640, "designHeight": 960,
+                "textures": ["images/marchers.plist"], "widgetTree": panel,
+                "animation": {"actionlist": [timeline]}}
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "camp_panel.json"), "w") as f:
+        json.dump(document, f, indent=1)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.stderr.write("usage: make_sample_assets.py OUT\n")
@@ -443,6 +479,7 @@ def main():
     os.makedirs(maps, exist_ok=True)
     write_ground_map(maps)
     write_banner_bearer(os.path.join(out, "armatures"))
+    write_camp_panel(os.path.join(out, "ui"))
     return 0
 
 

@@ -20,6 +20,8 @@
 #include "widgets/ImageView.h"
 #include "widgets/Layout.h"
 #include "widgets/LoadingBar.h"
+#include "widgets/ScrollView.h"
+#include "widgets/Slider.h"
 #include "widgets/TextField.h"
 #include "widgets/Widget.h"
 
@@ -52,8 +54,11 @@ const ClassEntry kClasses[] = {
     {"TextButton", &make<ui::Button>, &WidgetPropertiesReader0250::applyButtonOptions},
     {"TextField", &make<ui::TextField>, &WidgetPropertiesReader0250::applyTextFieldOptions},
     {"ImageView", &make<ui::ImageView>, &WidgetPropertiesReader0250::applyImageViewOptions},
+    {"ScrollView", &make<ui::ScrollView>, &WidgetPropertiesReader0250::applyScrollViewOptions},
     {"Panel", &make<ui::Layout>, &WidgetPropertiesReader0250::applyLayoutOptions},
+    {"Slider", &make<ui::Slider>, &WidgetPropertiesReader0250::applySliderOptions},
     {"LabelBMFont", &make<ui::LabelBMFont>, &WidgetPropertiesReader0250::applyLabelBMFontOptions},
+    {"DragPanel", &make<ui::ScrollView>, &WidgetPropertiesReader0250::applyScrollViewOptions},
 };
 
 } // namespace
@@ -251,7 +256,9 @@ void WidgetPropertiesReader0250::applyTextFieldOptions(ui::Widget* widget, const
 void WidgetPropertiesReader0250::applyLayoutOptions(ui::Widget* widget, const rapidjson::Value& options) {
     applyWidgetOptions(widget, options);
     auto* layout = static_cast<ui::Layout*>(widget);
-    layout->setClippingEnabled(Json::getBoolMember(options, "clipAble"));
+    if (!dynamic_cast<ui::ScrollView*>(widget)) {
+        layout->setClippingEnabled(Json::getBoolMember(options, "clipAble"));
+    }
     const bool scale9 = Json::getBoolMember(options, "backGroundScale9Enable");
     layout->setBackGroundImageScale9Enabled(scale9);
     applyBackGroundColorKeys(layout, options);
@@ -262,6 +269,51 @@ void WidgetPropertiesReader0250::applyLayoutOptions(ui::Widget* widget, const ra
     if (scale9) {
         layout->setBackGroundImageCapInsets(WidgetReader::capInsets(options));
     }
+    applyColorOptions(widget, options);
+}
+
+void WidgetPropertiesReader0250::applySliderOptions(ui::Widget* widget, const rapidjson::Value& options) {
+    applyWidgetOptions(widget, options);
+    auto* slider = static_cast<ui::Slider*>(widget);
+    const bool scale9 = Json::getBoolMember(options, "barTextureScale9Enable");
+    slider->setScale9Enabled(scale9);
+    const float length = Json::getFloatMember(options, "length");
+    if (Json::hasMember(options, "barFileName")) {
+        const LayoutImage bar = layoutImageFromName(options, "barFileName", m_strFilePath);
+        if (bar.load) {
+            slider->loadBarTexture(bar.nameOrNull(), bar.type);
+        }
+        if (scale9) {
+            slider->setSize(CCSize(length, slider->getContentSize().height));
+        }
+    }
+    const LayoutImage normal = layoutImageFromName(options, "ballNormal", m_strFilePath);
+    const LayoutImage pressed = layoutImageFromName(options, "ballPressed", m_strFilePath);
+    const LayoutImage disabled = layoutImageFromName(options, "ballDisabled", m_strFilePath);
+    if (normal.load) {
+        slider->loadSlidBallTextureNormal(normal.nameOrNull(), normal.type);
+    }
+    if (pressed.load) {
+        slider->loadSlidBallTexturePressed(pressed.nameOrNull(), pressed.type);
+    }
+    if (disabled.load) {
+        slider->loadSlidBallTextureDisabled(disabled.nameOrNull(), disabled.type);
+    }
+    slider->setPercent(Json::getIntMember(options, "percent"));
+    const LayoutImage progress = layoutImageFromName(options, "progressBarFileName", m_strFilePath);
+    if (progress.load) {
+        slider->loadProgressBarTexture(progress.nameOrNull(), progress.type);
+    }
+    applyColorOptions(widget, options);
+}
+
+void WidgetPropertiesReader0250::applyScrollViewOptions(ui::Widget* widget, const rapidjson::Value& options) {
+    applyLayoutOptions(widget, options);
+    auto* scrollView = static_cast<ui::ScrollView*>(widget);
+    scrollView->setInnerContainerSize(
+        CCSize(Json::getFloatMember(options, "innerWidth"), Json::getFloatMember(options, "innerHeight")));
+    scrollView->setDirection(ccTruncateToInt(Json::getFloatMember(options, "direction")));
+    scrollView->setBounceEnabled(Json::getBoolMember(options, "bounceEnable"));
     applyColorOptions(widget, options);
 }
 

@@ -24,7 +24,9 @@ public:
     virtual void applyImageViewOptions(ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyLoadingBarOptions(ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyTextFieldOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applySliderOptions(ui::Widget* widget, const rapidjson::Value& options);
     virtual void applyLayoutOptions(ui::Widget* widget, const rapidjson::Value& options);
+    virtual void applyScrollViewOptions(ui::Widget* widget, const rapidjson::Value& options);
 
 protected:
     std::string spriteSheetPath(const char* name) override;

@@ -14,7 +14,11 @@
 #include "widgets/LabelAtlas.h"
 #include "widgets/LabelBMFont.h"
 #include "widgets/Layout.h"
+#include "widgets/ListView.h"
 #include "widgets/LoadingBar.h"
+#include "widgets/PageView.h"
+#include "widgets/ScrollView.h"
+#include "widgets/Slider.h"
 #include "widgets/TextField.h"
 #include "widgets/ObjectFactory.h"
 #include "widgets/Widget.h"
@@ -50,8 +54,20 @@ const char* fallbackReaderName(ui::Widget* widget) {
     if (dynamic_cast<ui::LoadingBar*>(widget)) {
         return "LoadingBarReader";
     }
+    if (dynamic_cast<ui::Slider*>(widget)) {
+        return "SliderReader";
+    }
     if (dynamic_cast<ui::TextField*>(widget)) {
         return "TextFieldReader";
+    }
+    if (dynamic_cast<ui::ListView*>(widget)) {
+        return "ListViewReader";
+    }
+    if (dynamic_cast<ui::ScrollView*>(widget)) {
+        return "ScrollViewReader";
+    }
+    if (dynamic_cast<ui::PageView*>(widget)) {
+        return "PageViewReader";
     }
     if (dynamic_cast<ui::Layout*>(widget)) {
         return "LayoutReader";
@@ -61,7 +77,13 @@ const char* fallbackReaderName(ui::Widget* widget) {
 
 // Adds a child the way its parent's kind takes children.
 void attachChild(ui::Widget* parent, ui::Widget* child) {
-    parent->addChild(child);
+    if (auto* pageView = dynamic_cast<ui::PageView*>(parent)) {
+        pageView->addPage(child);
+    } else if (auto* listView = dynamic_cast<ui::ListView*>(parent)) {
+        listView->pushBackCustomItem(child);
+    } else {
+        parent->addChild(child);
+    }
 }
 
 } // namespace

@@ -9,7 +9,11 @@
 #include "readers/LabelBMFontReader.h"
 #include "readers/LabelReader.h"
 #include "readers/LayoutReader.h"
+#include "readers/ListViewReader.h"
 #include "readers/LoadingBarReader.h"
+#include "readers/PageViewReader.h"
+#include "readers/ScrollViewReader.h"
+#include "readers/SliderReader.h"
 #include "readers/TextFieldReader.h"
 #include "readers/WidgetReader.h"
 #include "readers/WidgetReaderProtocol.h"
@@ -70,6 +74,10 @@ const std::pair<const char*, ObjectFactoryEntry::Instance> kReaderClasses[] = {
     {"LoadingBarReader", &LoadingBarReader::createInstance},
     {"TextFieldReader", &TextFieldReader::createInstance},
     {"LayoutReader", &LayoutReader::createInstance},
+    {"ScrollViewReader", &ScrollViewReader::createInstance},
+    {"ListViewReader", &ListViewReader::createInstance},
+    {"PageViewReader", &PageViewReader::createInstance},
+    {"SliderReader", &SliderReader::createInstance},
 };
 
 } // namespace
@@ -92,15 +100,24 @@ ObjectFactory* ObjectFactory::sharedFactory() {
 void ObjectFactory::registerBuiltinClasses() {
     // Naming each creation function here is what links its class into every program that uses the
     // factory. Entries are added directly: an entry's constructor would ask for this factory again.
+    // One line a class, so that classes added side by side merge cleanly.
+    // clang-format off
     const std::pair<const char*, ObjectFactoryEntry::Instance> builtins[] = {
-        {"Layout", &ui::Layout::createInstance},         {"Button", &ui::Button::createInstance},
-        {"CheckBox", &ui::CheckBox::createInstance},     {"ImageView", &ui::ImageView::createInstance},
-        {"LoadingBar", &ui::LoadingBar::createInstance}, {"Label", &ui::Label::createInstance},
-        {"LabelAtlas", &ui::LabelAtlas::createInstance}, {"LabelBMFont", &ui::LabelBMFont::createInstance},
-        {"TextField", &ui::TextField::createInstance},   {"ScrollView", &ui::ScrollView::createInstance},
-        {"ListView", &ui::ListView::createInstance},     {"PageView", &ui::PageView::createInstance},
+        {"Layout", &ui::Layout::createInstance},
+        {"Button", &ui::Button::createInstance},
+        {"CheckBox", &ui::CheckBox::createInstance},
+        {"ImageView", &ui::ImageView::createInstance},
+        {"LoadingBar", &ui::LoadingBar::createInstance},
+        {"Label", &ui::Label::createInstance},
+        {"LabelAtlas", &ui::LabelAtlas::createInstance},
+        {"LabelBMFont", &ui::LabelBMFont::createInstance},
+        {"TextField", &ui::TextField::createInstance},
+        {"ScrollView", &ui::ScrollView::createInstance},
+        {"ListView", &ui::ListView::createInstance},
+        {"PageView", &ui::PageView::createInstance},
         {"Slider", &ui::Slider::createInstance},
     };
+    // clang-format on
     for (const auto& builtin : builtins) {
         ObjectFactoryEntry entry;
         entry._class = builtin.first;

@@ -22,12 +22,9 @@
 using namespace engine;
 using namespace engine::extension;
 using engine::ui::Widget;
+using layouttest::childAt;
 
 namespace {
-
-Widget* childAt(Widget* parent, unsigned int index) {
-    return static_cast<Widget*>(parent->getChildren()->objectAtIndex(index));
-}
 
 class ContainerReaderTest : public layouttest::LayoutGLTest {
 protected:

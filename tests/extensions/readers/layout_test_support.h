@@ -11,6 +11,7 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "cocoa/CCArray.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "extensions/readers/ActionManager.h"
 #include "extensions/readers/GUIReader.h"
@@ -19,6 +20,11 @@
 #include "support/sprite_test_support.h"
 
 namespace layouttest {
+
+// The widget child of a parent at an index.
+inline engine::ui::Widget* childAt(engine::ui::Widget* parent, unsigned int index) {
+    return static_cast<engine::ui::Widget*>(parent->getChildren()->objectAtIndex(index));
+}
 
 class LayoutFileTest : public engine_test::RuntimeTest {
 protected:
