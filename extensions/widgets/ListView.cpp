@@ -42,7 +42,9 @@ int linearGravityFor(int direction, int gravity) {
 
 } // namespace
 
-ListView::ListView() = default;
+// The item list exists from construction on, so a view made without its init step (a script's `new`)
+// is safe to use.
+ListView::ListView() : m_pItems(new CCArray()) {}
 
 ListView::~ListView() {
     m_pListViewEventListener = nullptr;
@@ -66,8 +68,6 @@ bool ListView::init() {
     if (!ScrollView::init()) {
         return false;
     }
-    m_pItems = CCArray::create();
-    m_pItems->retain();
     setLayoutType(LAYOUT_LINEAR_VERTICAL);
     return true;
 }

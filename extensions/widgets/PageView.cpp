@@ -17,7 +17,9 @@ const float kTurnTime = 0.2f;
 
 } // namespace
 
-PageView::PageView() = default;
+// The page list exists from construction on, so a view made without its init step (a script's `new`)
+// is safe to use.
+PageView::PageView() : m_pPages(new CCArray()) {}
 
 PageView::~PageView() {
     if (m_pPages) {
@@ -40,8 +42,6 @@ bool PageView::init() {
     if (!Layout::init()) {
         return false;
     }
-    m_pPages = CCArray::create();
-    m_pPages->retain();
     setClippingEnabled(true);
     setTouchEnabled(true);
     return true;
@@ -316,6 +316,9 @@ void PageView::handleRelease(const CCPoint&) {
 }
 
 bool PageView::onTouchBegan(CCTouch* touch, CCEvent* event) {
+    if (!touch) {
+        return false;
+    }
     const bool taken = Layout::onTouchBegan(touch, event);
     if (m_bHit) {
         handlePress(touch->getLocation());
@@ -324,6 +327,9 @@ bool PageView::onTouchBegan(CCTouch* touch, CCEvent* event) {
 }
 
 void PageView::onTouchMoved(CCTouch* touch, CCEvent*) {
+    if (!touch) {
+        return;
+    }
     m_touchMovePos = touch->getLocation();
     handleMove(m_touchMovePos);
     if (Widget* parent = parentWidget()) {
@@ -333,11 +339,17 @@ void PageView::onTouchMoved(CCTouch* touch, CCEvent*) {
 }
 
 void PageView::onTouchEnded(CCTouch* touch, CCEvent* event) {
+    if (!touch) {
+        return;
+    }
     Layout::onTouchEnded(touch, event);
     handleRelease(m_touchEndPos);
 }
 
 void PageView::onTouchCancelled(CCTouch* touch, CCEvent* event) {
+    if (!touch) {
+        return;
+    }
     Layout::onTouchCancelled(touch, event);
     handleRelease(touch->getLocation());
 }

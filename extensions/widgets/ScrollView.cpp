@@ -28,11 +28,16 @@ CCPoint unit(const CCPoint& v) {
 
 } // namespace
 
-ScrollView::ScrollView() = default;
+// The inner container exists from construction on, so a view made without its init step (a
+// script's `new`) is safe to use; init adds it as a child.
+ScrollView::ScrollView() : m_pInnerContainer(ScrollInnerContainer::create()) {
+    m_pInnerContainer->retain();
+}
 
 ScrollView::~ScrollView() {
     m_pScrollViewEventListener = nullptr;
     m_pfnScrollViewEventSelector = nullptr;
+    CC_SAFE_RELEASE(m_pInnerContainer);
 }
 
 ScrollView* ScrollView::create() {
@@ -54,7 +59,6 @@ bool ScrollView::init() {
 }
 
 void ScrollView::createRenderers() {
-    m_pInnerContainer = ScrollInnerContainer::create();
     Layout::addChild(m_pInnerContainer, 1, 1);
 }
 
@@ -507,6 +511,9 @@ void ScrollView::update(float dt) {
 }
 
 bool ScrollView::onTouchBegan(CCTouch* touch, CCEvent* event) {
+    if (!touch) {
+        return false;
+    }
     const bool taken = Layout::onTouchBegan(touch, event);
     if (m_bHit) {
         handlePress(m_touchStartPos);
@@ -515,16 +522,25 @@ bool ScrollView::onTouchBegan(CCTouch* touch, CCEvent* event) {
 }
 
 void ScrollView::onTouchMoved(CCTouch* touch, CCEvent* event) {
+    if (!touch) {
+        return;
+    }
     Layout::onTouchMoved(touch, event);
     handleMove(m_touchMovePos);
 }
 
 void ScrollView::onTouchEnded(CCTouch* touch, CCEvent* event) {
+    if (!touch) {
+        return;
+    }
     Layout::onTouchEnded(touch, event);
     handleRelease(m_touchEndPos);
 }
 
 void ScrollView::onTouchCancelled(CCTouch* touch, CCEvent* event) {
+    if (!touch) {
+        return;
+    }
     Layout::onTouchCancelled(touch, event);
     handleRelease(touch->getLocation());
 }

@@ -3,7 +3,9 @@
 -- What the stock generator does not do and the engine needs:
 --  * every pointer result goes through toluafix_push, which C++ overloading turns into the object
 --    push for engine objects and the plain push for everything else; `new` of the classes listed in
---    plain_new_classes uses toluafix_push_new_plain instead;
+--    plain_new_classes (or of a module in plain_new_modules) uses toluafix_push_new_plain instead;
+--    const-reference structure results of the modules in field_value_modules go through
+--    toluafix_push_field, which records them with their owner so they keep a copy once it dies;
 --  * every number fetch goes through toluafix_tonumber<T>, which saturates instead of casting;
 --  * object fetches go through toluafix_tousertype<T>, which refuses non-nodes where a node is due;
 --  * object checks go through toluafix_isusertype, the runtime's check with its answers cached;
@@ -40,6 +42,12 @@ local plain_new_modules = {
     ['editor'] = true,
 }
 
+-- Modules whose `delete` gives back only a reference the script holds (toluafix_deleteHeld): an
+-- engine object the script holds none on is refused rather than released for its other holders.
+local held_delete_modules = {
+    ['editor'] = true,
+}
+
 -- Types that appear only in checks and pushes and get no class table.
 local check_only_types = {
     ['CCControlSaturationBrightnessPicker'] = true,
@@ -53,6 +61,10 @@ local check_only_types = {
     ['CCGridBase'] = true,
     ['SEL_CCControlHandler'] = true,
     ['tCCParticle'] = true,
+    ['UIRelativeAlign'] = true,
+    ['UIScrollInterface'] = true,
+    ['ActionNode'] = true,
+    ['rapidjson::Value'] = true,
 }
 
 -- Classes a later module (the game's, the node-graph one, the editor-file one) uses whose class
@@ -76,7 +88,6 @@ local earlier_module_types = {
 -- Classes that binding files already use but whose own class declarations have not been written
 -- yet. Each name leaves this list when its class declaration lands.
 local pending_class_types = {
-    ['LayoutParameter'] = true,
 }
 
 -- Enumerations that parameters use: fetched as numbers and cast to the enumeration.
@@ -440,6 +451,10 @@ local function postprocess(text)
     text = string.gsub(text, '%(([%w_ :]-)%)%s*%(int%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = string.gsub(text, '%(([%w_ :]-)%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = register_unclassed_collectors(text)
+    if held_delete_modules[flags.n] then
+        text = string.gsub(text, '(\nstatic int tolua_[%w_]+_delete00%(lua_State%* tolua_S%)\n{\n.-)Mtolua_delete%(self%);',
+            '%1toluafix_deleteHeld(tolua_S,self);')
+    end
     -- A collector releases an engine object only for a reference the script still holds.
     text = string.gsub(text, '(static int tolua_collect_[%w_]+ %(lua_State%* tolua_S%)\n{\n[^\n]*\n%s*)Mtolua_delete%(self%);',
         '%1toluafix_collectValue(tolua_S, self);')

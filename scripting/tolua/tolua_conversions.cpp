@@ -140,17 +140,6 @@ namespace {
 const char* const kLentValuesKey = "toluafix_lent_values";
 const char* const kKeptValuesKey = "toluafix_kept_values";
 
-// Pushes a registry table with weak keys, creating it on first use.
-void pushWeakKeyTable(lua_State* L, const char* key) {
-    lua_getfield(L, LUA_REGISTRYINDEX, key);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    toluafix_newWeakKeyTable(L);
-    lua_pushvalue(L, -1);
-    lua_setfield(L, LUA_REGISTRYINDEX, key);
-}
-
 } // namespace
 
 bool toluafix_isLentValue(lua_State* L, int narg) {
@@ -173,7 +162,7 @@ void toluafix_markLentValue(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TUSERDATA)
         return;
     index = index < 0 ? lua_gettop(L) + index + 1 : index;
-    pushWeakKeyTable(L, kLentValuesKey);
+    toluafix_pushWeakKeyRegistryTable(L, kLentValuesKey);
     lua_pushvalue(L, index);
     lua_pushboolean(L, 1);
     lua_rawset(L, -3);
@@ -193,7 +182,7 @@ void toluafix_keepWith(lua_State* L, int objectIndex, int valueIndex) {
     valueIndex = valueIndex < 0 ? lua_gettop(L) + valueIndex + 1 : valueIndex;
     if (lua_type(L, objectIndex) != LUA_TUSERDATA)
         return;
-    pushWeakKeyTable(L, kKeptValuesKey);
+    toluafix_pushWeakKeyRegistryTable(L, kKeptValuesKey);
     lua_pushvalue(L, objectIndex);
     lua_pushvalue(L, valueIndex);
     lua_rawset(L, -3);

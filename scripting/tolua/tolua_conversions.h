@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <type_traits>
 #include <typeinfo>
 
@@ -236,8 +237,11 @@ template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void
 // A structure result that is a reference to a field of self (argument 1, an Owner): pushed plainly as
 // the field's address, so it shows later changes of the field, and recorded with the owner, so that it
 // keeps a copy of the last contents once the owner is destroyed instead of reading freed memory.
-template <class U> void* toluafix_copyField(const void* field) {
-    return new U(*static_cast<const U*>(field));
+template <class U> std::size_t toluafix_copyField(void* destination, const void* field) {
+    static_assert(std::is_trivially_destructible_v<U>, "field copies are never destroyed, only freed");
+    if (destination)
+        new (destination) U(*static_cast<const U*>(field));
+    return sizeof(U);
 }
 template <class Owner, class T> inline void toluafix_push_field(lua_State* L, T* field, const char* type) {
     using U = std::remove_cv_t<T>;
@@ -281,6 +285,20 @@ template <class T> inline void toluafix_deleteValue(lua_State* L, T* value) {
 }
 #undef Mtolua_delete
 #define Mtolua_delete(EXP) toluafix_deleteValue(tolua_S, EXP)
+
+// `delete` that gives back only the script's own reference: an engine object the script holds no
+// reference on raises the reference error (releasing it would free it under its other holders);
+// any other value is deleted as above.
+template <class T> inline void toluafix_deleteHeld(lua_State* L, T* value) {
+    if constexpr (std::is_base_of_v<engine::CCObject, std::remove_cv_t<T>>) {
+        if (value && !toluafix_giveBackScriptReference(L, value->m_uID))
+            toluafix_referenceError(L, "delete");
+        if (value)
+            const_cast<std::remove_cv_t<T>*>(value)->release();
+    } else {
+        toluafix_deleteValue(L, value);
+    }
+}
 
 // What a collector does: as `delete`, except that an engine object is released only for a reference
 // the script still holds (a script that released it already has nothing left to give up).

@@ -14,6 +14,8 @@ char kScriptReferencesKey;
 
 // Registry table owner script id -> {field value -> copy function} (weak keys).
 const char* const kFieldValuesKey = "toluafix_field_values";
+// Registry table field value -> the copy it holds once its owner died (weak keys).
+const char* const kFieldCopiesKey = "toluafix_field_copies";
 
 void pushScriptReferences(lua_State* L) {
     lua_pushlightuserdata(L, &kScriptReferencesKey);
@@ -117,17 +119,25 @@ void detachFieldValues(lua_State* L, int scriptId) {
             void** box = static_cast<void**>(lua_touserdata(L, ud));
             if (copy && box && *box) {
                 void* field = *box;
-                *box = copy(field);
+                // The copy lives in script memory that the value keeps: it goes with the value,
+                // whether or not the value's collector already ran.
+                void* copied = lua_newuserdata(L, copy(nullptr, field));
+                copy(copied, field);
+                toluafix_pushWeakKeyRegistryTable(L, kFieldCopiesKey);
+                lua_pushvalue(L, ud);
+                lua_pushvalue(L, -3);
+                lua_rawset(L, -3);
+                lua_pop(L, 2);
+                *box = copied;
                 // The runtime finds the value under the copy's address from now on.
                 if (lua_getmetatable(L, ud)) {
                     pushUboxOf(L, -1);
                     clearRuntimeEntries(L, -1, ud, field);
-                    lua_pushlightuserdata(L, *box);
+                    lua_pushlightuserdata(L, copied);
                     lua_pushvalue(L, ud);
                     lua_rawset(L, -3);
                     lua_pop(L, 2);
                 }
-                tolua_register_gc(L, ud);
             }
             lua_pop(L, 1);
         }
@@ -179,6 +189,16 @@ void toluafix_newWeakKeyTable(lua_State* L) {
     lua_pushliteral(L, "k");
     lua_setfield(L, -2, "__mode");
     lua_setmetatable(L, -2);
+}
+
+void toluafix_pushWeakKeyRegistryTable(lua_State* L, const char* key) {
+    lua_getfield(L, LUA_REGISTRYINDEX, key);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    toluafix_newWeakKeyTable(L);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, key);
 }
 
 void toluafix_createRefTables(lua_State* L) {

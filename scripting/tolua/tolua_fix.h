@@ -7,6 +7,8 @@
 #include <lua.hpp>
 #include <tolua++.h>
 
+#include <cstddef>
+
 #define TOLUA_REFID_PTR_MAPPING "toluafix_refid_ptr_mapping"
 #define TOLUA_REFID_TYPE_MAPPING "toluafix_refid_type_mapping"
 #define TOLUA_REFID_FUNCTION_MAPPING "toluafix_refid_function_mapping"
@@ -19,6 +21,8 @@ void toluafix_pushRegistryTable(lua_State* L, const char* key);
 
 // Pushes a new table with weak keys.
 void toluafix_newWeakKeyTable(lua_State* L);
+// Pushes the registry table with weak keys stored under key, creating it when there is none yet.
+void toluafix_pushWeakKeyRegistryTable(lua_State* L, const char* key);
 
 // Creates the three registry tables (object id -> address, object id -> type name, handler id ->
 // function). Tables that already exist are kept.
@@ -44,10 +48,11 @@ void toluafix_takeScriptReference(lua_State* L, unsigned int objectId);
 bool toluafix_giveBackScriptReference(lua_State* L, unsigned int objectId);
 
 // Structure values that refer to a field of an engine object (const-reference results): the value at
-// index is recorded with the owner's script id, and copy makes a heap copy of the field that the
-// value's type's collector frees. When the owner dies (toluafix_releaseCCObject) each value still
-// alive takes such a copy of the field's last contents and is registered for collection.
-typedef void* (*toluafix_FieldCopy)(const void* field);
+// index is recorded with the owner's script id; copy(destination, field) copies the field into
+// destination (when not null) and returns its size. When the owner dies (toluafix_releaseCCObject)
+// each value still alive takes such a copy of the field's last contents, kept in script memory as
+// long as the value lives.
+typedef std::size_t (*toluafix_FieldCopy)(void* destination, const void* field);
 void toluafix_recordFieldValue(lua_State* L, int index, int ownerScriptId, toluafix_FieldCopy copy);
 
 // A new handler id for the function at index (ids count from 1, process-wide, never reused), or 0

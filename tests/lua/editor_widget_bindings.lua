@@ -184,6 +184,19 @@ case("life cycle: new, class calls, delete and the collector", function()
     parent:removeChild(held)
     check(gone(held))
 
+    -- delete of an object the script holds no reference on is refused: releasing it would free it
+    -- under its parent
+    local created = Widget:create()
+    parent:addChild(created)
+    local count = created:retainCount()
+    check_error(argerr("delete", 1, "Widget", "CCObject retained by the script"), created.delete, created)
+    check_eq(created:retainCount(), count)
+    parent:removeChild(created)
+    test.drainPool()
+    check(gone(created))
+    local group = TouchGroup:create()
+    check_error(argerr("delete", 1, "TouchGroup", "CCObject retained by the script"), group.delete, group)
+
     -- the class table called like a function: a local widget, released by the collector
     local child = Widget:create()
     child:retain()

@@ -4,6 +4,7 @@
 local Art = require("scenes.Art")
 local CampBoard = require("scenes.CampBoard")
 local CampFire = require("scenes.CampFire")
+local CampPanel = require("scenes.CampPanel")
 local Ground = require("scenes.Ground")
 local Effects = require("scenes.Effects")
 local Roll = require("scenes.Roll")
@@ -59,6 +60,7 @@ function Camp.build(scene, visits)
     title:setPosition(w / 2, h * 0.92)
     scene:addChild(title, 3)
     CampBoard.build(scene)
+    CampPanel.build(scene)
 
     Roll.build(scene, w, h)
 

@@ -573,11 +573,29 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
     recording() = Recording();
     lua_close(L);
 
-    const std::vector<ClassEntry> order = {{"UIHelper", ""}, {"Widget", "CCNode"}, {"TouchGroup", "CCLayer"}};
+    struct Expected {
+        const char* name;
+        const char* base;
+        size_t names; // distinct function names, the life-cycle ones included
+    };
+    const std::vector<Expected> order = {{"UIHelper", "", 4},
+                                         {"Widget", "CCNode", 86},
+                                         {"Layout", "Widget", 43},
+                                         {"ScrollView", "Layout", 55},
+                                         {"PageView", "Layout", 24},
+                                         {"ListView", "ScrollView", 24},
+                                         {"LayoutParameter", "CCObject", 6},
+                                         {"LinearLayoutParameter", "LayoutParameter", 7},
+                                         {"UIRelativeLayoutParameter", "LayoutParameter", 11},
+                                         {"TouchGroup", "CCLayer", 19},
+                                         {"ActionManager", "CCObject", 9},
+                                         {"GUIReader", "CCObject", 11},
+                                         {"ActionObject", "CCObject", 21}};
     ASSERT_EQ(result.classes.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(result.classes[i].name, order[i].name);
         EXPECT_EQ(result.classes[i].base, order[i].base) << order[i].name;
+        EXPECT_EQ(result.functions.at(order[i].name).size(), order[i].names) << order[i].name;
     }
     EXPECT_EQ(result.openModules, std::vector<std::string>());
 
@@ -697,8 +715,6 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
     EXPECT_EQ(result.order.at("UIHelper"), helper);
     EXPECT_EQ(result.order.at("Widget"), widget);
     EXPECT_EQ(result.order.at("TouchGroup"), group);
-    EXPECT_EQ(result.functions.at("Widget").size(), 86u);
-    EXPECT_EQ(result.functions.at("TouchGroup").size(), 19u);
 }
 
 // The WebSocket module: one class without a base, its functions in their registration order.

@@ -1,0 +1,38 @@
+#include "bindings/extensions/readers/readers_support.h"
+
+#include "readers/ActionManager.h"
+#include "readers/GUIReader.h"
+#include "tolua/tolua_conversions.h"
+
+using namespace engine::extension;
+
+namespace {
+
+// `delete` of a class with a shared instance: the shared one is purged (its accessor forgets it),
+// any other is deleted as the generated `delete` does.
+template <class T> int deleteOrPurge(lua_State* L, const char* type, T* (*shared)(), void (*purge)()) {
+    tolua_Error err;
+    if (!toluafix_isusertype(L, 1, type, 0, &err) || !tolua_isnoobj(L, 2, &err)) {
+        toluafix_functionError(L, "delete", &err);
+        return 0;
+    }
+    auto* self = static_cast<T*>(toluafix_tousertype<T>(L, 1, nullptr));
+    if (!self)
+        toluafix_selfError(L, "delete");
+    if (self == shared())
+        purge();
+    else
+        toluafix_deleteHeld(L, self);
+    return 0;
+}
+
+} // namespace
+
+int tolua_editor_GUIReader_delete00(lua_State* L) {
+    return deleteOrPurge<GUIReader>(L, "GUIReader", &GUIReader::shareReader, &GUIReader::purge);
+}
+
+int tolua_editor_ActionManager_delete00(lua_State* L) {
+    return deleteOrPurge<ActionManager>(L, "ActionManager", &ActionManager::shareManager,
+                                        &ActionManager::purge);
+}
