@@ -403,6 +403,15 @@ void CCLuaStack::pushVariantArray(const CCLuaVariantArray& array) {
     pushVariantAtDepth(CCLuaVariant::arrayValue(array), 0);
 }
 
+void CCLuaStack::pushByteArray(const unsigned char* bytes, int length) {
+    const int n = bytes && length > 0 ? length : 0;
+    lua_createtable(m_state, n, 0);
+    for (int i = 0; i < n; ++i) {
+        lua_pushinteger(m_state, bytes[i]);
+        lua_rawseti(m_state, -2, i + 1);
+    }
+}
+
 void CCLuaStack::pushVariantAtDepth(const CCLuaVariant& value, int depth) {
     switch (value.getType()) {
     case CCLuaVariant::kTypeInt:

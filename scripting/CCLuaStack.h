@@ -72,6 +72,8 @@ public:
     virtual void pushVariant(const CCLuaVariant& value);
     virtual void pushVariantDictionary(const CCLuaVariantDict& dict);
     virtual void pushVariantArray(const CCLuaVariantArray& array);
+    // One array table of the bytes' values (0 to 255), indices from 1; an empty table for none.
+    virtual void pushByteArray(const unsigned char* bytes, int length);
     // Pushes the function of the handler id; false (nothing pushed) when there is none.
     virtual bool pushHandler(int nHandler);
 

@@ -1,6 +1,7 @@
 #include "LuaWebSocket.h"
 
 #include "CCLuaEngine.h"
+#include "platform/CCCommon.h"
 
 namespace engine {
 
@@ -69,11 +70,13 @@ void LuaWebSocket::onSocketMessage(extension::WebSocket*, const extension::WsFra
     }
     if (handler <= 0)
         return;
-    CCLuaVariantArray bytes;
-    bytes.reserve(static_cast<size_t>(data.len > 0 ? data.len : 0));
-    for (int i = 0; i < data.len; ++i)
-        bytes.push_back(CCLuaVariant::intValue(static_cast<unsigned char>(data.bytes[i])));
-    stack->pushVariantArray(bytes);
+    // A script gets a table entry a byte: a peer's largest messages would take gigabytes.
+    if (data.len > kMaxScriptBinaryLength) {
+        CCLog("WebSocket: a binary message of %d bytes is too large for scripts (at most %d)", data.len,
+              kMaxScriptBinaryLength);
+        return;
+    }
+    stack->pushByteArray(reinterpret_cast<const unsigned char*>(data.bytes), data.len);
     stack->executeHandler(handler, 1);
     stack->clean();
 }

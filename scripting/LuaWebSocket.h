@@ -12,6 +12,8 @@ namespace engine {
 class LuaWebSocket : public extension::WebSocket, public extension::WebSocket::Delegate {
 public:
     enum HandlerType { kOpen = 0, kMessage = 1, kClose = 2, kError = 3 };
+    // The largest binary message sent from or delivered to a script.
+    static constexpr int kMaxScriptBinaryLength = 16 * 1024 * 1024;
 
     LuaWebSocket() = default;
     // Drops the handlers and closes without calling any of them.

@@ -108,6 +108,8 @@ case("protocol lists: the default, one name, an array, an empty array", function
     check_eq(table.concat(answers, " | "), "default-protocol | chat | chat, echo | (none)")
     for _, ws in ipairs(sockets) do
         ws:close()
+        -- The open handler holds the socket: left registered, it would keep it from the collector.
+        ws:unregisterScriptHandler(kWebSocketScriptHandlerOpen)
     end
 end)
 

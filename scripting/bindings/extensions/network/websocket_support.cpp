@@ -17,10 +17,6 @@ using engine::extension::WebSocket;
 
 namespace {
 
-// A script's binary message is copied into a buffer of the length it names: larger ones are refused
-// rather than allocated.
-constexpr int kMaxBinaryLength = 16 * 1024 * 1024;
-
 int collectWebSocket(lua_State* L) {
     delete static_cast<WebSocket*>(tolua_tousertype(L, 1, nullptr));
     return 0;
@@ -156,8 +152,10 @@ int WebSocket_sendBinaryMsg(lua_State* L) {
     const int length = toluafix_numberTo<int>(lua_tonumber(L, 3));
     if (!socket || length <= 0)
         return 0;
-    if (length > kMaxBinaryLength) {
-        CCLog("WebSocket: sendBinaryMsg refuses %d bytes (at most %d)", length, kMaxBinaryLength);
+    // The buffer has the length the script names: a larger one is refused rather than allocated.
+    if (length > LuaWebSocket::kMaxScriptBinaryLength) {
+        CCLog("WebSocket: sendBinaryMsg refuses %d bytes (at most %d)", length,
+              LuaWebSocket::kMaxScriptBinaryLength);
         return 0;
     }
     std::vector<unsigned char> bytes(static_cast<size_t>(length));
