@@ -85,14 +85,31 @@ void pushBoxTable(lua_State* L, int mt) {
 }
 } // namespace
 
-int toluafix_ownByKnownBox(lua_State* L, int narg, int mt, const void* address) {
-    lua_pushlightuserdata(L, &kBoxKey);
+int toluafix_selfOwn(lua_State* L, int mt, const char* type, const void* address) {
+    // A passing answer becomes the class's box table once that is known (still a true answer to
+    // toluafix_isusertype), so the usual case takes one lookup for both.
+    lua_pushlightuserdata(L, const_cast<char*>(type));
     lua_rawget(L, mt);
-    int own = -1;
-    if (lua_istable(L, -1)) {
+    if (!lua_istable(L, -1)) {
+        const bool passes = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+        if (!passes)
+            return -1;
+        lua_pushlightuserdata(L, &kBoxKey);
+        lua_rawget(L, mt);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            return -1;
+        }
+        lua_pushlightuserdata(L, const_cast<char*>(type));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, mt);
+    }
+    int own = 1;
+    if (address) {
         lua_pushlightuserdata(L, const_cast<void*>(address));
         lua_rawget(L, -2);
-        own = lua_rawequal(L, -1, narg) != 0;
+        own = lua_rawequal(L, -1, 1) != 0;
         lua_pop(L, 1);
     }
     lua_pop(L, 1);

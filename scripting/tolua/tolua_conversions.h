@@ -282,9 +282,10 @@ template <class T> inline void toluafix_collectValue(lua_State* L, T* value) {
 // the runtime interns two strings for every check of a value of a derived class.
 int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
 
-// The own-value test of the user datum at narg (absolute) for the address it holds, when its class
-// table at mt (absolute) already knows its box table: 1 own, 0 not own, -1 not known yet.
-int toluafix_ownByKnownBox(lua_State* L, int narg, int mt, const void* address);
+// For self (the user datum at 1) and its class table at mt (absolute), when the class's answer for
+// type is known to pass and its box table is known: 1 when the value is the runtime's own for
+// address (or address is null), else 0; -1 when either is not known yet. The stack is left as it was.
+int toluafix_selfOwn(lua_State* L, int mt, const char* type, const void* address);
 
 // The check of self (argument 1) and its fetch in one step, for methods: the answer of
 // toluafix_isusertype(L, 1, type, 0, err), and when it passes, *self set to what
@@ -296,26 +297,20 @@ template <class T> inline int toluafix_isself(lua_State* L, const char* type, to
     if constexpr (!toluafix_Lent<T>::kCanBeLent) {
         if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
             const int mt = lua_gettop(L);
-            lua_pushlightuserdata(L, const_cast<char*>(type));
-            lua_rawget(L, mt);
-            const bool passes = lua_toboolean(L, -1) != 0;
-            if (passes) {
-                void* p = *static_cast<void**>(lua_touserdata(L, 1));
-                const int own = p ? toluafix_ownByKnownBox(L, 1, mt, p) : 1;
-                if (own >= 0) {
-                    lua_settop(L, mt - 1);
-                    if (p && own) {
-                        if constexpr (std::is_base_of_v<engine::CCObject, T>) {
-                            if (toluafix_isa<T>(static_cast<engine::CCObject*>(p)))
-                                *self = static_cast<T*>(p);
-                        } else {
-                            *self = static_cast<T*>(p);
-                        }
-                    }
-                    return 1;
-                }
-            }
+            void* p = *static_cast<void**>(lua_touserdata(L, 1));
+            const int own = toluafix_selfOwn(L, mt, type, p);
             lua_settop(L, mt - 1);
+            if (own >= 0) {
+                if (p && own) {
+                    if constexpr (std::is_base_of_v<engine::CCObject, T>) {
+                        if (toluafix_isa<T>(static_cast<engine::CCObject*>(p)))
+                            *self = static_cast<T*>(p);
+                    } else {
+                        *self = static_cast<T*>(p);
+                    }
+                }
+                return 1;
+            }
         }
     }
     const int answer = toluafix_isusertype(L, 1, type, 0, err);
