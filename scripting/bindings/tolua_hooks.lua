@@ -438,8 +438,29 @@ local function add_overload_kind_tests(body)
     end, 1))
 end
 
+-- A method that checks self and later fetches it does both in one step (toluafix_isself), which
+-- reads the value's class table once; the answers and errors stay those of the two steps.
+local function fuse_self_check(body)
+    local check = '\n     !toluafix_isusertype%(tolua_S,1,("[^"\n]*"),0,&tolua_err%)'
+    local fetch = '\n  ([^\n]-)%* self = %(([^\n]-)%*%)  toluafix_tousertype<([^\n]-) >%(tolua_S,1,0%);'
+    if count(body, check) ~= 1 or count(body, fetch) ~= 1 then
+        return body
+    end
+    local at_check = string.find(body, check)
+    local at_fetch, _, declared, cast, t = string.find(body, fetch)
+    if at_fetch < at_check then
+        return body
+    end
+    body = string.gsub(body, check, '\n     !toluafix_isself<' .. t .. ' >(tolua_S,%1,&tolua_err,&toluafix_self)', 1)
+    body = string.gsub(body, fetch, function()
+        return '\n  ' .. declared .. '* self = (' .. cast .. '*) toluafix_self;'
+    end, 1)
+    return (string.gsub(body, '^(\nstatic int [%w_]+%(lua_State%* tolua_S%)\n{\n)', '%1 ' .. t .. '* toluafix_self = nullptr;\n', 1))
+end
+
 local function postprocess(text)
     text = string.gsub(text, '(\nstatic int tolua_[%w_]+%(lua_State%* tolua_S%)\n{\n.-\n}\n)', add_overload_kind_tests)
+    text = string.gsub(text, '(\nstatic int tolua_[%w_]+%(lua_State%* tolua_S%)\n{\n.-\n}\n)', fuse_self_check)
     -- A number argument is most often a number: that answer takes one step.
     text = string.gsub(text, '\n     !tolua_isnumber%(tolua_S,(%d+),(%d),&tolua_err%)',
         '\n     (lua_type(tolua_S,%1) != LUA_TNUMBER && !tolua_isnumber(tolua_S,%1,%2,&tolua_err))')

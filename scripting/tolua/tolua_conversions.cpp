@@ -42,19 +42,18 @@ int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_E
 namespace {
 // Registry key of the interned name of the runtime's box tables.
 char kBoxNameKey;
-} // namespace
+// Key under which a class table keeps its box table, found once.
+char kBoxKey;
 
-bool toluafix_isOwnValue(lua_State* L, int narg, const void* address) {
-    narg = toluafix_absIndex(L, narg);
-    if (lua_type(L, narg) == LUA_TTABLE) {
-        // As the runtime's fetch finds it.
-        lua_getfield(L, narg, ".c_instance");
-        const bool own = lua_type(L, -1) == LUA_TUSERDATA && toluafix_isOwnValue(L, -1, address);
-        lua_pop(L, 1);
-        return own;
-    }
-    if (lua_type(L, narg) != LUA_TUSERDATA || !lua_getmetatable(L, narg))
-        return false;
+// Pushes the box table for values of the class table at index mt (absolute): the class's own, or the
+// registry's for a type without one (as the runtime's push does); nil when there is none. A runtime
+// class table (registry[class table] is the class name) keeps the answer under kBoxKey.
+void pushBoxTable(lua_State* L, int mt) {
+    lua_pushlightuserdata(L, &kBoxKey);
+    lua_rawget(L, mt);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
     lua_pushlightuserdata(L, &kBoxNameKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
     if (lua_type(L, -1) != LUA_TSTRING) {
@@ -64,22 +63,80 @@ bool toluafix_isOwnValue(lua_State* L, int narg, const void* address) {
         lua_pushvalue(L, -2);
         lua_rawset(L, LUA_REGISTRYINDEX);
     }
-    // The class's box table, or the registry's for a type without one (as the runtime's push does).
     lua_pushvalue(L, -1);
-    lua_rawget(L, -3);
+    lua_rawget(L, mt);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_pushvalue(L, -1);
         lua_rawget(L, LUA_REGISTRYINDEX);
     }
+    lua_replace(L, -2);
+    if (!lua_istable(L, -1))
+        return;
+    lua_pushvalue(L, mt);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool isClass = lua_type(L, -1) == LUA_TSTRING;
+    lua_pop(L, 1);
+    if (isClass) {
+        lua_pushlightuserdata(L, &kBoxKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, mt);
+    }
+}
+} // namespace
+
+int toluafix_selfOwn(lua_State* L, int mt, const char* type, const void* address) {
+    // A passing answer becomes the class's box table once that is known (still a true answer to
+    // toluafix_isusertype), so the usual case takes one lookup for both.
+    lua_pushlightuserdata(L, const_cast<char*>(type));
+    lua_rawget(L, mt);
+    if (!lua_istable(L, -1)) {
+        const bool passes = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+        if (!passes)
+            return -1;
+        lua_pushlightuserdata(L, &kBoxKey);
+        lua_rawget(L, mt);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            return -1;
+        }
+        lua_pushlightuserdata(L, const_cast<char*>(type));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, mt);
+    }
+    int own = 1;
+    if (address) {
+        lua_pushlightuserdata(L, const_cast<void*>(address));
+        lua_rawget(L, -2);
+        own = lua_rawequal(L, -1, 1) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return own;
+}
+
+bool toluafix_isOwnValue(lua_State* L, int narg, const void* address) {
+    narg = toluafix_absIndex(L, narg);
+    const int type = lua_type(L, narg);
+    if (type == LUA_TTABLE) {
+        // As the runtime's fetch finds it.
+        lua_getfield(L, narg, ".c_instance");
+        const bool own = lua_type(L, -1) == LUA_TUSERDATA && toluafix_isOwnValue(L, -1, address);
+        lua_pop(L, 1);
+        return own;
+    }
+    if (type != LUA_TUSERDATA || !lua_getmetatable(L, narg))
+        return false;
+    const int top = lua_gettop(L);
+    pushBoxTable(L, top);
     bool own = false;
     if (lua_istable(L, -1)) {
         lua_pushlightuserdata(L, const_cast<void*>(address));
         lua_rawget(L, -2);
         own = lua_rawequal(L, -1, narg) != 0;
-        lua_pop(L, 1);
     }
-    lua_pop(L, 3);
+    lua_settop(L, top - 1);
     return own;
 }
 

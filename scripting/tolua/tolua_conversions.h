@@ -316,6 +316,43 @@ template <class T> inline void toluafix_collectValue(lua_State* L, T* value) {
 // the runtime interns two strings for every check of a value of a derived class.
 int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
 
+// For self (the user datum at 1) and its class table at mt (absolute), when the class's answer for
+// type is known to pass and its box table is known: 1 when the value is the runtime's own for
+// address (or address is null), else 0; -1 when either is not known yet. The stack is left as it was.
+int toluafix_selfOwn(lua_State* L, int mt, const char* type, const void* address);
+
+// The check of self (argument 1) and its fetch in one step, for methods: the answer of
+// toluafix_isusertype(L, 1, type, 0, err), and when it passes, *self set to what
+// toluafix_tousertype<T>(L, 1, 0) gives. Both look at the value's class table; the usual case (a
+// value of a class whose answer and box table are known) reads it once.
+template <class T> inline int toluafix_isself(lua_State* L, const char* type, tolua_Error* err, T** self) {
+    static_assert(std::is_class_v<T>, "self is an object");
+    *self = nullptr;
+    if constexpr (!toluafix_Lent<T>::kCanBeLent) {
+        if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
+            const int mt = lua_gettop(L);
+            void* p = *static_cast<void**>(lua_touserdata(L, 1));
+            const int own = toluafix_selfOwn(L, mt, type, p);
+            lua_settop(L, mt - 1);
+            if (own >= 0) {
+                if (p && own) {
+                    if constexpr (std::is_base_of_v<engine::CCObject, T>) {
+                        if (toluafix_isa<T>(static_cast<engine::CCObject*>(p)))
+                            *self = static_cast<T*>(p);
+                    } else {
+                        *self = static_cast<T*>(p);
+                    }
+                }
+                return 1;
+            }
+        }
+    }
+    const int answer = toluafix_isusertype(L, 1, type, 0, err);
+    if (answer)
+        *self = static_cast<T*>(toluafix_tousertype<T>(L, 1, nullptr));
+    return answer;
+}
+
 // The check of an integer-key dictionary form: a number, or a text that reads as one unless the
 // dictionary (self, argument 1) holds text keys, so that such a text reaches the text-key form.
 int toluafix_isintkey(lua_State* L, int narg, tolua_Error* err);
