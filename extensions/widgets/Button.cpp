@@ -81,7 +81,7 @@ void Button::loadFace(State state, const char* name, int texType) {
     face.texType = texType;
     const bool loaded = loadImageRenderer(face.renderer, name, texType);
     if (m_bScale9Enabled) {
-        ui::setCapInsets(face.renderer, face.capInsets);
+        setRendererCapInsets(face.renderer, face.capInsets);
     }
     face.textureSize = face.renderer->getContentSize();
     fitFace(state);
@@ -111,7 +111,7 @@ void Button::fitFace(State state) {
         return;
     }
     if (m_bScale9Enabled) {
-        setPreferredSize(face.renderer, m_size);
+        setRendererPreferredSize(face.renderer, m_size);
         if (state != kDisabled) {
             face.fitScale = CCPoint(1.0f, 1.0f);
         }
@@ -152,7 +152,7 @@ void Button::setCapInsetsDisabledRenderer(const CCRect& capInsets) {
 void Button::setFaceCapInsets(State state, const CCRect& capInsets) {
     m_faces[state].capInsets = capInsets;
     if (m_bScale9Enabled) {
-        ui::setCapInsets(m_faces[state].renderer, capInsets);
+        setRendererCapInsets(m_faces[state].renderer, capInsets);
     }
 }
 

@@ -40,13 +40,13 @@ bool stretchRenderer(CCNode* renderer, const CCSize& size, const CCSize& texture
     return true;
 }
 
-void setPreferredSize(CCNode* renderer, const CCSize& size) {
+void setRendererPreferredSize(CCNode* renderer, const CCSize& size) {
     if (auto* scale9 = dynamic_cast<CCScale9Sprite*>(renderer)) {
         scale9->setPreferredSize(size);
     }
 }
 
-void setCapInsets(CCNode* renderer, const CCRect& insets) {
+void setRendererCapInsets(CCNode* renderer, const CCRect& insets) {
     if (auto* scale9 = dynamic_cast<CCScale9Sprite*>(renderer)) {
         scale9->setCapInsets(insets);
     }

@@ -24,8 +24,8 @@ bool loadImageRenderer(CCNode* renderer, const char* name, int type);
 bool stretchRenderer(CCNode* renderer, const CCSize& size, const CCSize& textureSize);
 
 // Nine-slice renderers stretch to the size themselves; plain ones are left alone.
-void setPreferredSize(CCNode* renderer, const CCSize& size);
-void setCapInsets(CCNode* renderer, const CCRect& insets);
+void setRendererPreferredSize(CCNode* renderer, const CCSize& size);
+void setRendererCapInsets(CCNode* renderer, const CCRect& insets);
 
 // Mirrors a renderer along x (horizontal) or y. A nine-slice sprite has no flip of its own: its
 // scale on that axis becomes -1 (flipped) or 1.

@@ -36,7 +36,7 @@ void ImageView::loadTexture(const char* fileName, int texType) {
     m_eImageTexType = texType;
     loadImageRenderer(m_pImageRenderer, fileName, texType);
     if (m_bScale9Enabled) {
-        ui::setCapInsets(m_pImageRenderer, m_capInsets);
+        setRendererCapInsets(m_pImageRenderer, m_capInsets);
     }
     m_imageTextureSize = m_pImageRenderer->getContentSize();
     fitRenderer();
@@ -64,7 +64,7 @@ void ImageView::fitRenderer() {
         return;
     }
     if (m_bScale9Enabled) {
-        setPreferredSize(m_pImageRenderer, m_size);
+        setRendererPreferredSize(m_pImageRenderer, m_size);
         return;
     }
     stretchRenderer(m_pImageRenderer, m_size, m_pImageRenderer->getContentSize());
@@ -89,7 +89,7 @@ void ImageView::setScale9Enabled(bool able) {
 void ImageView::setCapInsets(const CCRect& capInsets) {
     m_capInsets = capInsets;
     if (m_bScale9Enabled) {
-        ui::setCapInsets(m_pImageRenderer, capInsets);
+        setRendererCapInsets(m_pImageRenderer, capInsets);
     }
 }
 

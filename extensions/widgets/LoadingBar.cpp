@@ -37,7 +37,7 @@ void LoadingBar::loadTexture(const char* texture, int texType) {
     m_strTextureFile = texture;
     loadImageRenderer(m_pBarRenderer, texture, texType);
     if (m_bScale9Enabled) {
-        ui::setCapInsets(m_pBarRenderer, m_capInsets);
+        setRendererCapInsets(m_pBarRenderer, m_capInsets);
     }
     pushRGBAToRenderer(m_pBarRenderer);
     m_barRendererTextureSize = m_pBarRenderer->getContentSize();
@@ -79,7 +79,8 @@ void LoadingBar::fitRenderer() {
     } else {
         m_fTotalLength = m_size.width;
         if (m_bScale9Enabled) {
-            setPreferredSize(m_pBarRenderer, CCSize(m_fTotalLength * m_nPercent / 100.0f, m_size.height));
+            setRendererPreferredSize(m_pBarRenderer,
+                                     CCSize(m_fTotalLength * m_nPercent / 100.0f, m_size.height));
         } else if (!stretchRenderer(m_pBarRenderer, m_size, m_barRendererTextureSize)) {
             return;
         }
@@ -104,7 +105,7 @@ void LoadingBar::setPercent(int percent) {
     m_nPercent = percent;
     const float share = percent / 100.0f;
     if (m_bScale9Enabled) {
-        setPreferredSize(m_pBarRenderer, CCSize(m_fTotalLength * share, m_size.height));
+        setRendererPreferredSize(m_pBarRenderer, CCSize(m_fTotalLength * share, m_size.height));
     } else {
         cropToWidth(m_pBarRenderer, m_barRendererTextureSize.width * share);
     }
@@ -125,7 +126,7 @@ void LoadingBar::setScale9Enabled(bool enabled) {
 void LoadingBar::setCapInsets(const CCRect& capInsets) {
     m_capInsets = capInsets;
     if (m_bScale9Enabled) {
-        ui::setCapInsets(m_pBarRenderer, capInsets);
+        setRendererCapInsets(m_pBarRenderer, capInsets);
     }
 }
 

@@ -118,7 +118,7 @@ void Slider::fitBar() {
     } else {
         m_fBarLength = m_size.width;
         if (m_bScale9Enabled) {
-            setPreferredSize(m_pBarRenderer, m_size);
+            setRendererPreferredSize(m_pBarRenderer, m_size);
         } else if (!stretchRenderer(m_pBarRenderer, m_size, m_pBarRenderer->getContentSize())) {
             return;
         }
@@ -133,7 +133,7 @@ void Slider::fitProgressBar() {
             return;
         }
     } else if (!m_bIgnoreSize) {
-        setPreferredSize(m_pProgressBarRenderer, m_size);
+        setRendererPreferredSize(m_pProgressBarRenderer, m_size);
         m_progressBarTextureSize = m_pProgressBarRenderer->getContentSize();
     }
     m_pProgressBarRenderer->setPosition(CCPoint(-m_fBarLength * 0.5f, 0.0f));
@@ -174,14 +174,14 @@ void Slider::setCapInsets(const CCRect& capInsets) {
 void Slider::setCapInsetsBarRenderer(const CCRect& capInsets) {
     m_capInsetsBarRenderer = capInsets;
     if (m_bScale9Enabled) {
-        ui::setCapInsets(m_pBarRenderer, capInsets);
+        setRendererCapInsets(m_pBarRenderer, capInsets);
     }
 }
 
 void Slider::setCapInsetProgressBarRebderer(const CCRect& capInsets) {
     m_capInsetsProgressBarRenderer = capInsets;
     if (m_bScale9Enabled) {
-        ui::setCapInsets(m_pProgressBarRenderer, capInsets);
+        setRendererCapInsets(m_pProgressBarRenderer, capInsets);
     }
 }
 
@@ -192,8 +192,8 @@ void Slider::setPercent(int percent) {
     const float share = m_nPercent / 100.0f;
     m_pSlidBallRenderer->setPosition(CCPoint(-m_fBarLength * 0.5f + m_fBarLength * share, 0.0f));
     if (m_bScale9Enabled) {
-        setPreferredSize(m_pProgressBarRenderer,
-                         CCSize(m_fBarLength * share, m_progressBarTextureSize.height));
+        setRendererPreferredSize(m_pProgressBarRenderer,
+                                 CCSize(m_fBarLength * share, m_progressBarTextureSize.height));
     } else {
         cropToWidth(m_pProgressBarRenderer, m_progressBarTextureSize.width * share);
     }
