@@ -104,6 +104,14 @@ TEST_F(WidgetScrollViewTest, ChildrenAndNodesLiveInTheInnerContainer) {
     EXPECT_EQ(at(100, 152), kClear);
     EXPECT_EQ(at(100, 48), kClear);
 
+    // Percentages inside measure against the visible area, not the taller container.
+    Widget* half = box("half", 0, 0, 1, 1);
+    half->setSizeType(SIZE_PERCENT);
+    half->setSizePercent(ccp(0.5f, 0.5f));
+    v->addChild(half);
+    EXPECT_TRUE(half->getSize().equals(CCSize(50, 50)));
+    v->removeChild(half);
+
     v->removeChild(tall);
     EXPECT_EQ(v->getChildrenCount(), 0u);
     v->removeNode(node);
