@@ -190,3 +190,26 @@ TEST(ActionFrameTest, EasingTypesWrapTheAction) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ActionTimelineTest, OverlongPropertiesKeepTheirFirstKeyFrames) {
+    // Each key frame nests one more sequence, which the action steps walk recursively.
+    std::string frames;
+    for (int i = 0; i < 5000; ++i) {
+        frames += (i ? "," : "") + std::string(R"({"frameid":)") + std::to_string(i) + R"(,"positionx":1})";
+    }
+    Widget* root = load("long.json", layoutWith(timeline("t", frames, R"("unittime":0.001,)")));
+    ASSERT_NE(root, nullptr);
+    ActionObject* action = ActionManager::shareManager()->getActionByName("long.json", "t");
+    ASSERT_NE(action, nullptr);
+    auto* node = static_cast<ActionNode*>(action->getActionNodeList()->objectAtIndex(0));
+    EXPECT_EQ(node->getLastFrameIndex(), 1023);
+    root->onEnter();
+    action->play();
+    run(0.2f);
+    action->stop();
+    root->onExit();
+}
+
+} // namespace
