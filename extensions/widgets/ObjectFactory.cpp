@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "components/CCComAttribute.h"
+#include "components/CCComAudio.h"
+#include "components/CCComController.h"
+#include "components/CCComRender.h"
 #include "readers/ButtonReader.h"
 #include "readers/CheckBoxReader.h"
 #include "readers/LabelAtlasReader.h"
@@ -98,6 +102,10 @@ void ObjectFactory::registerBuiltinClasses() {
         {"LabelAtlas", &ui::LabelAtlas::createInstance},
         {"LabelBMFont", &ui::LabelBMFont::createInstance},
         {"TextField", &ui::TextField::createInstance},
+        {"CCComAttribute", &CCComAttribute::createInstance},
+        {"CCComRender", &CCComRender::createInstance},
+        {"CCComAudio", &CCComAudio::createInstance},
+        {"CCComController", &CCComController::createInstance},
     };
     // clang-format on
     for (const auto& builtin : builtins) {
