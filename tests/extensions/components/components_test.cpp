@@ -52,9 +52,9 @@ bool serialize(CCComponent* component, const std::string& text) {
     return component->serialize(&doc);
 }
 
-class ComponentTest : public layouttest::LayoutGLTest {};
+class SceneComponentTest : public layouttest::LayoutGLTest {};
 
-TEST_F(ComponentTest, FactoryMakesEachComponentByItsFileName) {
+TEST_F(SceneComponentTest, FactoryMakesEachComponentByItsFileName) {
     ObjectFactory* factory = ObjectFactory::sharedFactory();
     EXPECT_NE(dynamic_cast<CCComAttribute*>(factory->newComponent("CCComAttribute")), nullptr);
     EXPECT_NE(dynamic_cast<CCComRender*>(factory->newComponent("CCSprite")), nullptr);
@@ -63,7 +63,7 @@ TEST_F(ComponentTest, FactoryMakesEachComponentByItsFileName) {
     EXPECT_STREQ(factory->newComponent("CCComController")->getName(), "CCComController");
 }
 
-TEST_F(ComponentTest, AttributesAnswerFromTheirOwnTypeThenTheFileThenTheDefault) {
+TEST_F(SceneComponentTest, AttributesAnswerFromTheirOwnTypeThenTheFileThenTheDefault) {
     res->write("attr.json", R"({"speed":3,"gone":null,"title":"camp"})");
     CCComAttribute* attr = CCComAttribute::create();
     ASSERT_TRUE(serialize(
@@ -86,7 +86,7 @@ TEST_F(ComponentTest, AttributesAnswerFromTheirOwnTypeThenTheFileThenTheDefault)
     EXPECT_EQ(attr->getInt("absent", 4), 4);
 }
 
-TEST_F(ComponentTest, AttributeSerializeKeepsOrDropsByItsFileReference) {
+TEST_F(SceneComponentTest, AttributeSerializeKeepsOrDropsByItsFileReference) {
     res->writeOutside("secret.json", R"({"speed":3})");
     const struct {
         const char* text;
@@ -107,7 +107,7 @@ TEST_F(ComponentTest, AttributeSerializeKeepsOrDropsByItsFileReference) {
     }
 }
 
-TEST_F(ComponentTest, RenderRowsByTypeClassAndPath) {
+TEST_F(SceneComponentTest, RenderRowsByTypeClassAndPath) {
     image("hero.png", 8, 8);
     image("ui/hero.png", 16, 16);
     res->write("ui/hero.plist", framePlist("hero_idle.png", 8, 8, "hero.png"));
@@ -135,7 +135,7 @@ TEST_F(ComponentTest, RenderRowsByTypeClassAndPath) {
     EXPECT_FLOAT_EQ(frame->getTexture()->getContentSize().width, 16.0f);
 }
 
-TEST_F(ComponentTest, ArmatureNeedsANameItsFileDefines) {
+TEST_F(SceneComponentTest, ArmatureNeedsANameItsFileDefines) {
     res->write("noname.json", R"({"armature_data":[{}]})");
     res->write("empty.json", R"({"armature_data":[{"name":"ghost"}]})");
     for (const char* file : {"noname.json", "empty.json"}) {
@@ -146,7 +146,7 @@ TEST_F(ComponentTest, ArmatureNeedsANameItsFileDefines) {
     }
 }
 
-TEST_F(ComponentTest, LayoutThatDoesNotLoadLeavesAnEmptyGroup) {
+TEST_F(SceneComponentTest, LayoutThatDoesNotLoadLeavesAnEmptyGroup) {
     CCComRender* render = CCComRender::create();
     ASSERT_TRUE(serialize(
         render, R"({"classname":"GUIComponent","fileData":{"path":"none.json","resourceType":0}})"));
@@ -155,7 +155,7 @@ TEST_F(ComponentTest, LayoutThatDoesNotLoadLeavesAnEmptyGroup) {
     EXPECT_EQ(group->getRootWidget()->getChildrenCount(), 0u);
 }
 
-TEST_F(ComponentTest, RenderNodeIsAChildOnlyWhileAttached) {
+TEST_F(SceneComponentTest, RenderNodeIsAChildOnlyWhileAttached) {
     CCNode* owner = CCNode::create();
     ASSERT_TRUE(owner->addComponent(CCComRender::create()));
     EXPECT_EQ(owner->getChildrenCount(), 0u);
@@ -168,7 +168,7 @@ TEST_F(ComponentTest, RenderNodeIsAChildOnlyWhileAttached) {
     EXPECT_EQ(sprite->getParent(), nullptr);
 }
 
-TEST_F(ComponentTest, BackgroundAudioPlaysWhileReadingAndStopsWhenRemoved) {
+TEST_F(SceneComponentTest, BackgroundAudioPlaysWhileReadingAndStopsWhenRemoved) {
     ASSERT_TRUE(audiotest::writeWav16(res->res("camp.wav"), 1, 22050, 22050 * 4));
     CCNode* owner = CCNode::create();
     CCComAudio* audio =
@@ -193,7 +193,7 @@ TEST_F(ComponentTest, BackgroundAudioPlaysWhileReadingAndStopsWhenRemoved) {
     SimpleAudioEngine::end();
 }
 
-TEST_F(ComponentTest, ControllerRegistersByModeAndUnregistersOnExit) {
+TEST_F(SceneComponentTest, ControllerRegistersByModeAndUnregistersOnExit) {
     CCTouchDispatcher* touches = CCDirector::sharedDirector()->getTouchDispatcher();
     CCAccelerometer* accelerometer = CCDirector::sharedDirector()->getAccelerometer();
     CCNode* owner = CCNode::create();
@@ -220,7 +220,7 @@ TEST_F(ComponentTest, ControllerRegistersByModeAndUnregistersOnExit) {
     EXPECT_EQ(accelerometer->getDelegate(), nullptr);
 }
 
-TEST_F(ComponentTest, DestroyedControllerLeavesNoAccelerometerDelegate) {
+TEST_F(SceneComponentTest, DestroyedControllerLeavesNoAccelerometerDelegate) {
     CCAccelerometer* accelerometer = CCDirector::sharedDirector()->getAccelerometer();
     CCComController* controller = new CCComController();
     controller->setAccelerometerEnabled(true);
