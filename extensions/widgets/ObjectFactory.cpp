@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "components/CCComAttribute.h"
+#include "components/CCComAudio.h"
+#include "components/CCComController.h"
+#include "components/CCComRender.h"
 #include "readers/ButtonReader.h"
 #include "readers/CheckBoxReader.h"
 #include "readers/ImageViewReader.h"
@@ -116,6 +120,10 @@ void ObjectFactory::registerBuiltinClasses() {
         {"ListView", &ui::ListView::createInstance},
         {"Slider", &ui::Slider::createInstance},
         {"PageView", &ui::PageView::createInstance},
+        {"CCComAttribute", &CCComAttribute::createInstance},
+        {"CCComRender", &CCComRender::createInstance},
+        {"CCComAudio", &CCComAudio::createInstance},
+        {"CCComController", &CCComController::createInstance},
     };
     // clang-format on
     for (const auto& builtin : builtins) {
