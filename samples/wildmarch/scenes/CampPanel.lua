@@ -1,13 +1,41 @@
 -- The camp's panel: the editor layout of the camp (its banner and name over a dark band), read with
--- the layout reader, hosted in a touch group and brought in by the layout's "banner" timeline.
+-- the layout reader, with the day's marchers beside it, hosted in a touch group and brought in by the
+-- layout's "banner" timeline.
+
+local Art = require("scenes.Art")
+local Roll = require("scenes.Roll")
 
 local CampPanel = {}
+
+-- The day's marchers on a parchment ground: a clipped list that scrolls and bounces under the finger.
+local function marcherList()
+    local list = ListView:create()
+    list:setSize(CCSizeMake(150, 200))
+    list:setPosition(ccp(16, 20))
+    list:setBackGroundColorType(LAYOUT_COLOR_SOLID)
+    list:setBackGroundColor(ccc3(222, 200, 150))
+    list:setClippingEnabled(true)
+    list:setBounceEnabled(true)
+    list:setItemsMargin(4)
+    for i = 1, 12 do
+        local item = Layout:create()
+        item:setSize(CCSizeMake(150, 24))
+        local label = Art.label(Roll.rowName(i), 16)
+        label:setColor(ccc3(70, 44, 20))
+        label:setAnchorPoint(ccp(0, 0.5))
+        label:setPosition(8, 12)
+        item:addNode(label)
+        list:pushBackCustomItem(item)
+    end
+    return list
+end
 
 function CampPanel.build(scene)
     local root = GUIReader:shareReader():widgetFromJsonFile("ui/camp_panel.json")
     if not root then
         return
     end
+    root:addChild(marcherList())
     local group = TouchGroup:create()
     group:addWidget(root)
     scene:addChild(group, 3)
