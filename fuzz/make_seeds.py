@@ -799,6 +799,27 @@ def main():
     for name, layout in layouts():
         put("layout", name, json.dumps(layout, indent=1))
 
+    # Scene files: nodes with each kind of component, children, and triggers.
+    put("scene", "components.json", json.dumps({
+        "classname": "CCNode", "objecttag": 1, "x": 10.5, "y": -4, "zorder": 3, "visible": 1,
+        "components": [
+            {"classname": "CCComAttribute", "name": "stats", "fileData": {"path": "attr.json", "resourceType": 0}},
+            {"classname": "CCSprite", "fileData": {"path": "fuzz.png", "resourceType": 0}},
+            {"classname": "CCBackgroundAudio", "loop": 1, "fileData": {"path": "song.ogg", "resourceType": 0}},
+            {"classname": "CCComController"},
+            None,
+            {"classname": "CCComAttribute"}],
+        "gameobjects": [
+            {"classname": "CCNode", "objecttag": 5, "gameobjects": [{"classname": "CCNode", "objecttag": 7}]},
+            {"classname": "CCSprite", "objecttag": 8},
+            {"classname": None}]}, indent=1))
+    put("scene", "triggers.json", json.dumps({
+        "classname": "CCNode",
+        "Triggers": [{"id": 1, "events": [{"id": 3}, {"id": -1}],
+                      "conditions": [{"classname": "Unknown"}, {"classname": "CCComAttribute"}],
+                      "actions": [{"classname": "CCComRender"}]},
+                     {"id": 1, "events": [{"id": 4}]}]}, indent=1))
+
 
 def layouts():
     """Layout documents of the older (no version) and newer (version 1.2.0.0) formats."""
