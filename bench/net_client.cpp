@@ -323,7 +323,8 @@ void BM_BarePcallPerMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_BarePcallPerMessage);
 
-void BM_PlainBlockingReadLoop(benchmark::State& state) {
+// A blocking read loop over the client's socket settings, each message handed to the sink.
+template <typename Sink> void runReadLoop(benchmark::State& state, Sink sink) {
     const uint32_t size = uint32_t(state.range(0));
     const uint32_t count = kRequestBytes / (size + 2);
     int fd = connectToServer();
@@ -333,45 +334,31 @@ void BM_PlainBlockingReadLoop(benchmark::State& state) {
     }
     std::vector<uint8_t> buffer(16384);
     std::vector<uint8_t> pending;
-    int64_t total = 0;
     for (auto _ : state) {
-        if (!readBatch(fd, size, count, buffer, pending, [&](const uint8_t* body, size_t) {
-                int32_t value;
-                std::memcpy(&value, body + 4, 4);
-                total += value;
-            })) {
+        if (!readBatch(fd, size, count, buffer, pending, sink)) {
             state.SkipWithError("server closed");
             break;
         }
     }
-    benchmark::DoNotOptimize(total);
     state.SetItemsProcessed(int64_t(state.iterations()) * count);
     state.SetBytesProcessed(int64_t(state.iterations()) * count * size);
     ::close(fd);
 }
+
+void BM_PlainBlockingReadLoop(benchmark::State& state) {
+    int64_t total = 0;
+    runReadLoop(state, [&](const uint8_t* body, size_t) {
+        int32_t value;
+        std::memcpy(&value, body + 4, 4);
+        total += value;
+    });
+    benchmark::DoNotOptimize(total);
+}
 BENCHMARK(BM_PlainBlockingReadLoop)->Arg(64)->Arg(4096)->UseRealTime()->MinWarmUpTime(0.3);
 
 void BM_ReadLoopLuaPcall(benchmark::State& state) {
-    const uint32_t size = uint32_t(state.range(0));
-    const uint32_t count = kRequestBytes / (size + 2);
     BareHandler handler;
-    int fd = connectToServer();
-    if (fd < 0) {
-        state.SkipWithError("no connection");
-        return;
-    }
-    std::vector<uint8_t> buffer(16384);
-    std::vector<uint8_t> pending;
-    for (auto _ : state) {
-        if (!readBatch(fd, size, count, buffer, pending,
-                       [&](const uint8_t* body, size_t length) { handler.Call(body, length); })) {
-            state.SkipWithError("server closed");
-            break;
-        }
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * count);
-    state.SetBytesProcessed(int64_t(state.iterations()) * count * size);
-    ::close(fd);
+    runReadLoop(state, [&](const uint8_t* body, size_t length) { handler.Call(body, length); });
 }
 BENCHMARK(BM_ReadLoopLuaPcall)->Arg(64)->Arg(4096)->UseRealTime()->MinWarmUpTime(0.3);
 
