@@ -372,15 +372,7 @@ CCTextureAtlas* CCArmature::getTexureAtlasWithTexture(CCTexture2D* texture) {
     if (m_pBatchNode) {
         return m_pBatchNode->getTexureAtlasWithTexture(texture);
     }
-    const int key = static_cast<int>(texture->getName());
-    CCTextureAtlas* atlas = static_cast<CCTextureAtlas*>(m_pTextureAtlasDic->objectForKey(key));
-    if (!atlas) {
-        atlas = CCTextureAtlas::createWithTexture(texture, 4);
-        if (atlas) {
-            m_pTextureAtlasDic->setObject(atlas, key);
-        }
-    }
-    return atlas;
+    return atlasForTexture(m_pTextureAtlasDic, texture);
 }
 
 void CCArmature::visit() {

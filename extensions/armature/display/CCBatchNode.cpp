@@ -59,18 +59,7 @@ bool CCBatchNode::init() {
 }
 
 CCTextureAtlas* CCBatchNode::getTexureAtlasWithTexture(CCTexture2D* texture) {
-    if (!texture) {
-        return nullptr;
-    }
-    const int key = static_cast<int>(texture->getName());
-    CCTextureAtlas* atlas = static_cast<CCTextureAtlas*>(m_pTextureAtlasDic->objectForKey(key));
-    if (!atlas) {
-        atlas = CCTextureAtlas::createWithTexture(texture, 4);
-        if (atlas) {
-            m_pTextureAtlasDic->setObject(atlas, key);
-        }
-    }
-    return atlas;
+    return atlasForTexture(m_pTextureAtlasDic, texture);
 }
 
 void CCBatchNode::addChild(CCNode* child) {
