@@ -21,19 +21,6 @@ enum {
     SLIDER_PERCENTCHANGED = 0,
 };
 
-enum {
-    TEXTFIELD_EVENT_ATTACH_WITH_IME = 0,
-    TEXTFIELD_EVENT_DETACH_WITH_IME = 1,
-    TEXTFIELD_EVENT_INSERT_TEXT = 2,
-    TEXTFIELD_EVENT_DELETE_BACKWARD = 3,
-};
-
-enum {
-    RICH_TEXT = 0,
-    RICH_IMAGE = 1,
-    RICH_CUSTOM = 2,
-};
-
 } // namespace toluafix_editor_constants
 
 #endif
