@@ -13,7 +13,11 @@ namespace {
 const extension::ObjectFactoryEntry s_labelEntry("Label", &Label::createInstance);
 } // namespace
 
-Label::Label() = default;
+// The renderer exists from construction on, so a label made without its init step (a script's `new`)
+// is safe to use.
+Label::Label() : m_pLabelRenderer(CCLabelTTF::create()) {
+    CCNode::addChild(m_pLabelRenderer, -1, -1);
+}
 
 Label* Label::create() {
     return createInitialised<Label>();
@@ -25,11 +29,6 @@ CCObject* Label::createInstance() {
 
 bool Label::init() {
     return Widget::init();
-}
-
-void Label::createRenderers() {
-    m_pLabelRenderer = CCLabelTTF::create();
-    CCNode::addChild(m_pLabelRenderer, -1, -1);
 }
 
 void Label::setText(const char* text) {

@@ -50,7 +50,6 @@ public:
 
 protected:
     void handleSizeChanged() override;
-    void createRenderers() override;
     void showNormalState() override;
     void showPressedState() override;
     void applyColorToRenderers() override;

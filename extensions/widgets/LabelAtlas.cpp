@@ -12,7 +12,11 @@ namespace {
 const extension::ObjectFactoryEntry s_labelAtlasEntry("LabelAtlas", &LabelAtlas::createInstance);
 } // namespace
 
-LabelAtlas::LabelAtlas() = default;
+// The renderer exists from construction on, so a label made without its init step (a script's `new`)
+// is safe to use.
+LabelAtlas::LabelAtlas() {
+    addRenderer();
+}
 
 LabelAtlas* LabelAtlas::create() {
     return createInitialised<LabelAtlas>();
@@ -22,7 +26,7 @@ CCObject* LabelAtlas::createInstance() {
     return create();
 }
 
-void LabelAtlas::createRenderers() {
+void LabelAtlas::addRenderer() {
     m_pLabelAtlasRenderer = UICCLabelAtlas::create();
     CCNode::addChild(m_pLabelAtlasRenderer, -1, -1);
 }
@@ -46,7 +50,7 @@ void LabelAtlas::setProperty(const char* stringValue, const char* charMapFile, i
     } else if (rendererHasMap()) {
         // The map set up before no longer matches the stored values.
         CCNode::removeChild(m_pLabelAtlasRenderer, true);
-        createRenderers();
+        addRenderer();
         applyRGBAToRenderers();
     }
     reapplyAnchorPoint();
@@ -62,7 +66,7 @@ void LabelAtlas::setStringValue(const char* value) {
     fitRenderer();
 }
 
-const char* LabelAtlas::getStringValue() {
+const char* LabelAtlas::getStringValue() const {
     return m_pLabelAtlasRenderer->getString();
 }
 

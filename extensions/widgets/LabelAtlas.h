@@ -25,7 +25,7 @@ public:
                      const char* startCharMap);
     // Before the renderer has a map the text is only stored.
     void setStringValue(const char* value);
-    const char* getStringValue();
+    const char* getStringValue() const;
 
     void setAnchorPoint(const CCPoint& point) override;
     const CCSize& getContentSize() const override;
@@ -34,7 +34,6 @@ public:
 
 protected:
     void handleSizeChanged() override;
-    void createRenderers() override;
     void applyColorToRenderers() override;
     void applyOpacityToRenderers() override;
     void applyRGBAToRenderers() override;
@@ -42,6 +41,7 @@ protected:
     void copyClassProperties(Widget* model) override;
 
 private:
+    void addRenderer();
     void fitRenderer();
     bool rendererHasMap();
 

@@ -11,7 +11,11 @@ namespace {
 const extension::ObjectFactoryEntry s_labelBMFontEntry("LabelBMFont", &LabelBMFont::createInstance);
 } // namespace
 
-LabelBMFont::LabelBMFont() = default;
+// The renderer exists from construction on, so a label made without its init step (a script's `new`)
+// is safe to use.
+LabelBMFont::LabelBMFont() {
+    addRenderer();
+}
 
 LabelBMFont* LabelBMFont::create() {
     return createInitialised<LabelBMFont>();
@@ -21,7 +25,7 @@ CCObject* LabelBMFont::createInstance() {
     return create();
 }
 
-void LabelBMFont::createRenderers() {
+void LabelBMFont::addRenderer() {
     m_pLabelBMFontRenderer = CCLabelBMFont::create();
     CCNode::addChild(m_pLabelBMFontRenderer, -1, -1);
 }
@@ -33,7 +37,7 @@ void LabelBMFont::setFntFile(const char* fileName) {
     m_strFntFileName = fileName;
     // A fresh renderer: a label keeps glyph sprites and settings of its previous font.
     CCNode::removeChild(m_pLabelBMFontRenderer, true);
-    createRenderers();
+    addRenderer();
     m_pLabelBMFontRenderer->initWithString("", m_strFntFileName.c_str(), kCCLabelAutomaticWidth,
                                            kCCTextAlignmentLeft, CCPointZero);
     applyRGBAToRenderers();

@@ -34,7 +34,6 @@ public:
 
 protected:
     void handleSizeChanged() override;
-    void createRenderers() override;
     void applyColorToRenderers() override;
     void applyOpacityToRenderers() override;
     void applyRGBAToRenderers() override;
@@ -42,6 +41,7 @@ protected:
     void copyClassProperties(Widget* model) override;
 
 private:
+    void addRenderer();
     void fitRenderer();
 
     CCLabelBMFont* m_pLabelBMFontRenderer = nullptr;

@@ -28,7 +28,9 @@ public:
 protected:
     friend class RichText;
 
-    int m_nType = RICH_TEXT;
+    // A bare element (a script's `new` of the base) is of no kind: the layout skips it rather than read
+    // it as a text run.
+    int m_nType = -1;
     int m_nTag = 0;
     ccColor3B m_color = ccWHITE;
     GLubyte m_nOpacity = 255;

@@ -22,7 +22,12 @@ void tint(CCNode* node, const ccColor3B& color, GLubyte opacity) {
 
 } // namespace
 
-RichText::RichText() = default;
+// The element list and the renderers' container exist from construction on, so a rich text made
+// without its init step (a script's `new`) is safe to use.
+RichText::RichText() : m_pRichElements(new CCArray()), m_pElementRenderersContainer(CCNode::create()) {
+    m_pElementRenderersContainer->setAnchorPoint(CCPoint(0.5f, 0.5f));
+    CCNode::addChild(m_pElementRenderersContainer, 0, -1);
+}
 
 RichText::~RichText() {
     CC_SAFE_RELEASE(m_pRichElements);
@@ -30,21 +35,6 @@ RichText::~RichText() {
 
 RichText* RichText::create() {
     return createInitialised<RichText>();
-}
-
-bool RichText::init() {
-    if (!Widget::init()) {
-        return false;
-    }
-    m_pRichElements = CCArray::create();
-    m_pRichElements->retain();
-    return true;
-}
-
-void RichText::createRenderers() {
-    m_pElementRenderersContainer = CCNode::create();
-    m_pElementRenderersContainer->setAnchorPoint(CCPoint(0.5f, 0.5f));
-    CCNode::addChild(m_pElementRenderersContainer, 0, -1);
 }
 
 void RichText::insertElement(RichElement* element, int index) {

@@ -19,7 +19,6 @@ public:
     ~RichText() override;
 
     static RichText* create();
-    bool init() override;
 
     // Null elements and indices outside the elements are ignored.
     void insertElement(RichElement* element, int index);
@@ -35,9 +34,6 @@ public:
     void ignoreContentAdaptWithSize(bool ignore) override;
     void setAnchorPoint(const CCPoint& point) override;
     const CCSize& getContentSize() const override;
-
-protected:
-    void createRenderers() override;
 
 private:
     CCNode* nodeOf(RichElement* element);

@@ -12,7 +12,11 @@ namespace {
 const extension::ObjectFactoryEntry s_textFieldEntry("TextField", &TextField::createInstance);
 } // namespace
 
-TextField::TextField() = default;
+// The renderer exists from construction on, so a field made without its init step (a script's `new`)
+// is safe to use.
+TextField::TextField() : m_pTextFieldRenderer(UICCTextField::create("input words here", "Thonburi", 20.0f)) {
+    CCNode::addChild(m_pTextFieldRenderer, -1, -1);
+}
 
 TextField* TextField::create() {
     return createInitialised<TextField>();
@@ -28,11 +32,6 @@ bool TextField::init() {
     }
     setTouchEnabled(true);
     return true;
-}
-
-void TextField::createRenderers() {
-    m_pTextFieldRenderer = UICCTextField::create("input words here", "Thonburi", 20.0f);
-    CCNode::addChild(m_pTextFieldRenderer, -1, -1);
 }
 
 void TextField::onEnter() {

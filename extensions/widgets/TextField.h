@@ -93,7 +93,6 @@ public:
 
 protected:
     void handleSizeChanged() override;
-    void createRenderers() override;
     void applyColorToRenderers() override;
     void applyOpacityToRenderers() override;
     void applyRGBAToRenderers() override;

@@ -584,8 +584,12 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
                                          {"Button", "Widget", 32},
                                          {"CheckBox", "Widget", 18},
                                          {"ImageView", "Widget", 18},
+                                         {"Label", "Widget", 24},
+                                         {"LabelAtlas", "Widget", 12},
+                                         {"LabelBMFont", "Widget", 12},
                                          {"LoadingBar", "Widget", 16},
                                          {"Slider", "Widget", 28},
+                                         {"TextField", "Widget", 47},
                                          {"ScrollView", "Layout", 55},
                                          {"PageView", "Layout", 24},
                                          {"ListView", "ScrollView", 24},
@@ -595,7 +599,12 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
                                          {"TouchGroup", "CCLayer", 19},
                                          {"ActionManager", "CCObject", 9},
                                          {"GUIReader", "CCObject", 11},
-                                         {"ActionObject", "CCObject", 21}};
+                                         {"ActionObject", "CCObject", 21},
+                                         {"RichElement", "CCObject", 5},
+                                         {"RichElementText", "RichElement", 6},
+                                         {"RichElementImage", "RichElement", 6},
+                                         {"RichElementCustomNode", "RichElement", 6},
+                                         {"RichText", "Widget", 14}};
     ASSERT_EQ(result.classes.size(), order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         EXPECT_EQ(result.classes[i].name, order[i].name);
@@ -720,6 +729,24 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
     EXPECT_EQ(result.order.at("UIHelper"), helper);
     EXPECT_EQ(result.order.at("Widget"), widget);
     EXPECT_EQ(result.order.at("TouchGroup"), group);
+
+    // The element form of removeElement is registered last, so that it is tried first.
+    const std::vector<std::string> richText = {"new",
+                                               "new_local",
+                                               ".call",
+                                               "delete",
+                                               "create",
+                                               "insertElement",
+                                               "pushBackElement",
+                                               "removeElement",
+                                               "removeElement",
+                                               "visit",
+                                               "setVerticalSpace",
+                                               "setAnchorPoint",
+                                               "getContentSize",
+                                               "formatText",
+                                               "ignoreContentAdaptWithSize"};
+    EXPECT_EQ(result.order.at("RichText"), richText);
 }
 
 // The WebSocket module: one class without a base, its functions in their registration order.
