@@ -2,6 +2,7 @@
 
 #include "readers/ActionManager.h"
 #include "readers/GUIReader.h"
+#include "readers/SceneReader.h"
 #include "tolua/tolua_conversions.h"
 
 using namespace engine::extension;
@@ -35,4 +36,18 @@ int tolua_editor_GUIReader_delete00(lua_State* L) {
 int tolua_editor_ActionManager_delete00(lua_State* L) {
     return deleteOrPurge<ActionManager>(L, "ActionManager", &ActionManager::shareManager,
                                         &ActionManager::purge);
+}
+
+int tolua_editor_SceneReader_delete00(lua_State* L) {
+    tolua_Error err;
+    if (!toluafix_isusertype(L, 1, "SceneReader", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
+        toluafix_functionError(L, "delete", &err);
+        return 0;
+    }
+    auto* self = static_cast<SceneReader*>(toluafix_tousertype<SceneReader>(L, 1, nullptr));
+    if (!self)
+        toluafix_selfError(L, "delete");
+    delete self;
+    toluafix_forgetPlainValue(L, 1);
+    return 0;
 }
