@@ -1,6 +1,7 @@
 #include "readers/SceneReader.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "audio/SimpleAudioEngine.h"
 #include "base_nodes/CCNode.h"
@@ -19,10 +20,28 @@ namespace {
 
 SceneReader* s_reader = nullptr;
 
+std::unordered_set<const void*>& liveReaders() {
+    static std::unordered_set<const void*> readers;
+    return readers;
+}
+
 } // namespace
 
+SceneReader::SceneReader() {
+    liveReaders().insert(this);
+}
+
 SceneReader::~SceneReader() {
+    liveReaders().erase(this);
+    // A shared reader destroyed directly is forgotten, so the accessor makes a new one.
+    if (s_reader == this) {
+        s_reader = nullptr;
+    }
     setCurrentNode(nullptr);
+}
+
+bool SceneReader::isLive(const void* reader) {
+    return reader && liveReaders().count(reader) != 0;
 }
 
 SceneReader* SceneReader::sharedSceneReader() {
@@ -38,7 +57,6 @@ void SceneReader::purge() {
     TriggerMng::destroyInstance();
     SimpleAudioEngine::end();
     delete s_reader;
-    s_reader = nullptr;
 }
 
 const char* SceneReader::sceneReaderVersion() {

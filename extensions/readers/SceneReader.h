@@ -13,7 +13,14 @@ namespace extension {
 // components, and hands the file's triggers to the trigger manager.
 class SceneReader {
 public:
+    SceneReader();
     virtual ~SceneReader();
+    SceneReader(const SceneReader&) = delete;
+    SceneReader& operator=(const SceneReader&) = delete;
+
+    // True while a reader lives at the address: scripts hold plain pointers to readers, which
+    // native code (purge) may destroy under them.
+    static bool isLive(const void* reader);
 
     static SceneReader* sharedSceneReader();
     // Frees the reader and the shared services scenes use (JSON helper, triggers, audio).
@@ -26,8 +33,6 @@ public:
     CCNode* getNodeByTag(int tag);
 
 private:
-    SceneReader() = default;
-
     bool readSceneJson(const char* fileName, rapidjson::Document& document);
     CCNode* buildNodeFromJson(const rapidjson::Value& object, CCNode* parent);
     void applyNodeProperties(const rapidjson::Value& object, CCNode* node);

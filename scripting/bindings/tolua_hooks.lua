@@ -65,6 +65,7 @@ local check_only_types = {
     ['UIScrollInterface'] = true,
     ['ActionNode'] = true,
     ['rapidjson::Value'] = true,
+    ['CCInputDelegate'] = true,
 }
 
 -- Classes a later module (the game's, the node-graph one, the editor-file one) uses whose class
@@ -83,6 +84,7 @@ local earlier_module_types = {
     ['ccColor3B'] = true,
     ['CCTouch'] = true,
     ['CCEvent'] = true,
+    ['CCComponent'] = true,
 }
 
 -- Classes that binding files already use but whose own class declarations have not been written

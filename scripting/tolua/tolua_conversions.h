@@ -145,12 +145,14 @@ template <class T> inline void toluafix_push_owned(lua_State* L, T* value, const
 }
 
 // `new` of the engine classes that push plainly: the value is recorded like an object push, so it is
-// cleared when the engine destroys the object, but the script host does not keep it alive.
+// cleared when the engine destroys the object, but the script host does not keep it alive. Any
+// other class is pushed plainly.
 template <class T> inline void toluafix_push_new_plain(lua_State* L, T* value, const char* type) {
-    static_assert(std::is_base_of_v<engine::CCObject, T>, "plain `new` pushes are for engine objects");
     toluafix_push_owned(L, value, type);
-    if (value)
-        tolua_remove_value_from_root(L, static_cast<engine::CCObject*>(value));
+    if constexpr (std::is_base_of_v<engine::CCObject, T>) {
+        if (value)
+            tolua_remove_value_from_root(L, static_cast<engine::CCObject*>(value));
+    }
 }
 
 // Raises the argument error of a `release` or `autorelease` of a reference the script does not hold
@@ -172,6 +174,14 @@ template <class T> struct toluafix_Lent {
     static constexpr bool kFreedByScript = false;
     static bool isLent(const void*) { return false; }
     static void endLoan(const void*) {}
+};
+
+// Plain classes whose native side knows which objects are alive. A script value whose object native
+// code destroyed fetches as null (its methods raise the invalid-self error) and is never destroyed
+// again. A class specialises this with its test.
+template <class T> struct toluafix_Tracked {
+    static constexpr bool kTracked = false;
+    static bool isLive(const void*) { return true; }
 };
 
 // True when the user datum at narg was made by the checked cast from a lent address.
@@ -230,6 +240,10 @@ template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void
             if (!toluafix_Lent<U>::isLent(p) && toluafix_isLentValue(L, narg))
                 return nullptr;
         }
+        if constexpr (toluafix_Tracked<U>::kTracked) {
+            if (!toluafix_Tracked<U>::isLive(p))
+                return nullptr;
+        }
     }
     return p;
 }
@@ -272,6 +286,9 @@ template <class T> inline void toluafix_deleteValue(lua_State* L, T* value) {
             toluafix_giveBackScriptReference(L, value->m_uID);
             const_cast<U*>(value)->release();
         }
+    } else if constexpr (toluafix_Tracked<U>::kTracked) {
+        if (toluafix_Tracked<U>::isLive(value))
+            delete value;
     } else if constexpr (toluafix_Lent<U>::kCanBeLent) {
         if (!toluafix_Lent<U>::isLent(value)) {
             delete value;
@@ -339,7 +356,7 @@ template <class T> inline int toluafix_isself(lua_State* L, const char* type, to
                     if constexpr (std::is_base_of_v<engine::CCObject, T>) {
                         if (toluafix_isa<T>(static_cast<engine::CCObject*>(p)))
                             *self = static_cast<T*>(p);
-                    } else {
+                    } else if (toluafix_Tracked<T>::isLive(p)) {
                         *self = static_cast<T*>(p);
                     }
                 }

@@ -307,6 +307,17 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId) {
     return 0;
 }
 
+void toluafix_forgetPlainValue(lua_State* L, int index) {
+    index = toluafix_absIndex(L, index);
+    void** box =
+        lua_type(L, index) == LUA_TUSERDATA ? static_cast<void**>(lua_touserdata(L, index)) : nullptr;
+    if (!box || !*box)
+        return;
+    void* ptr = *box;
+    *box = nullptr;
+    clearRuntimeEntries(L, 0, index, ptr);
+}
+
 void toluafix_takeScriptReference(lua_State* L, unsigned int objectId) {
     setHeldReferences(L, objectId, pushHeldReferences(L, objectId) + 1);
 }

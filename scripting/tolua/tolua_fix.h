@@ -40,6 +40,11 @@ int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* objec
 // already null), -2 (id unknown) or -3 (no script value) otherwise. The stack is left as found.
 int toluafix_releaseCCObject(lua_State* L, int scriptId);
 
+// For a plain (non-engine) object that a script just destroyed through the user datum at index: nulls
+// the pointer inside it and drops the runtime's address and collector entries, so the value raises
+// the invalid-self error and a new object born at the same address gets a value of its own.
+void toluafix_forgetPlainValue(lua_State* L, int index);
+
 // The references a script holds on engine objects, counted per object id: taken by `retain`, `new`
 // and the results a script owns (copies, objects a container gave up without releasing), given back
 // by `release`, `autorelease`, `delete` and collectors. Only main-thread script calls use them.

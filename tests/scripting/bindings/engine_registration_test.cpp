@@ -597,7 +597,12 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
                                          {"LinearLayoutParameter", "LayoutParameter", 7},
                                          {"UIRelativeLayoutParameter", "LayoutParameter", 11},
                                          {"TouchGroup", "CCLayer", 19},
+                                         {"CCComController", "CCComponent", 9},
+                                         {"CCComAudio", "CCComponent", 30},
+                                         {"CCComAttribute", "CCComponent", 10},
+                                         {"CCComRender", "CCComponent", 3},
                                          {"ActionManager", "CCObject", 9},
+                                         {"SceneReader", "", 9},
                                          {"GUIReader", "CCObject", 11},
                                          {"ActionObject", "CCObject", 21},
                                          {"RichElement", "CCObject", 5},
@@ -747,6 +752,61 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
                                                "formatText",
                                                "ignoreContentAdaptWithSize"};
     EXPECT_EQ(result.order.at("RichText"), richText);
+
+    const std::vector<std::string> controller = {"new",    "new_local", ".call",      "delete", "init",
+                                                 "update", "isEnabled", "setEnabled", "create"};
+    const std::vector<std::string> audio = {"init",
+                                            "isEnabled",
+                                            "setEnabled",
+                                            "create",
+                                            "end",
+                                            "preloadBackgroundMusic",
+                                            "playBackgroundMusic",
+                                            "playBackgroundMusic",
+                                            "playBackgroundMusic",
+                                            "stopBackgroundMusic",
+                                            "stopBackgroundMusic",
+                                            "pauseBackgroundMusic",
+                                            "resumeBackgroundMusic",
+                                            "rewindBackgroundMusic",
+                                            "willPlayBackgroundMusic",
+                                            "isBackgroundMusicPlaying",
+                                            "getBackgroundMusicVolume",
+                                            "setBackgroundMusicVolume",
+                                            "getEffectsVolume",
+                                            "setEffectsVolume",
+                                            "playEffect",
+                                            "playEffect",
+                                            "playEffect",
+                                            "pauseEffect",
+                                            "pauseAllEffects",
+                                            "resumeEffect",
+                                            "resumeAllEffects",
+                                            "stopEffect",
+                                            "stopAllEffects",
+                                            "preloadEffect",
+                                            "unloadEffect",
+                                            "setFile",
+                                            "getFile",
+                                            "setLoop",
+                                            "isLoop"};
+    const std::vector<std::string> attribute = {"init",       "create", "setInt",   "setFloat", "setBool",
+                                                "setCString", "getInt", "getFloat", "getBool",  "getCString"};
+    const std::vector<std::string> render = {"getNode", "setNode", "create"};
+    const std::vector<std::string> sceneReader = {"new",
+                                                  "new_local",
+                                                  ".call",
+                                                  "delete",
+                                                  "sharedSceneReader",
+                                                  "purge",
+                                                  "sceneReaderVersion",
+                                                  "createNodeWithSceneFile",
+                                                  "getNodeByTag"};
+    EXPECT_EQ(result.order.at("CCComController"), controller);
+    EXPECT_EQ(result.order.at("CCComAudio"), audio);
+    EXPECT_EQ(result.order.at("CCComAttribute"), attribute);
+    EXPECT_EQ(result.order.at("CCComRender"), render);
+    EXPECT_EQ(result.order.at("SceneReader"), sceneReader);
 }
 
 // The WebSocket module: one class without a base, its functions in their registration order.

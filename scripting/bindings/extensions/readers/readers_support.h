@@ -8,10 +8,23 @@
 
 #include <lua.hpp>
 
+#include "readers/SceneReader.h"
+#include "tolua/tolua_conversions.h"
+
 int tolua_editor_GUIReader_delete00(lua_State* L);
 int tolua_editor_ActionManager_delete00(lua_State* L);
+int tolua_editor_SceneReader_delete00(lua_State* L);
 
 #define TOLUA_DISABLE_tolua_editor_GUIReader_delete00
 #define TOLUA_DISABLE_tolua_editor_ActionManager_delete00
+#define TOLUA_DISABLE_tolua_editor_SceneReader_delete00
+
+// Scene readers are plain values that purge destroys behind the scripts' backs: a value is used only
+// while its reader lives. `delete` also clears the value itself, so that a reader made later at the
+// same address gets a value of its own.
+template <> struct toluafix_Tracked<engine::extension::SceneReader> {
+    static constexpr bool kTracked = true;
+    static bool isLive(const void* reader) { return engine::extension::SceneReader::isLive(reader); }
+};
 
 #endif
