@@ -350,3 +350,32 @@ case("text widgets made by new work without their init step", function()
     bitmap = nil
     test.collect()
 end)
+
+case("bad arguments never crash", function()
+    local values = {nil, -1, 1e300, "x", CCSize(0, 0), CCNode:create(),
+        RichElementText:create(0, ccc3(0, 0, 0), 255, "a", "", 0)}
+    local held = {values[6], values[7]}
+    local colour = ccc3(0, 0, 0)
+    -- one object per class takes every call, whatever state the calls before left it in
+    local samples = {
+        {Label, Label:create()}, {LabelAtlas, LabelAtlas:create()}, {LabelBMFont, LabelBMFont:create()},
+        {TextField, TextField:create()}, {RichText, RichText:create()},
+        {RichElementText, RichElementText:create(0, colour, 255, nil, nil, 0)},
+        {RichElementImage, RichElementImage:create(0, colour, 255, nil)},
+        {RichElementCustomNode, RichElementCustomNode:create(0, colour, 255, nil)}}
+    for _, sample in ipairs(samples) do
+        table.insert(held, sample[2])
+    end
+    for _, object in ipairs(held) do
+        object:retain()
+    end
+    local skip = {new = true, new_local = true, delete = true}
+    local count = 0
+    for _, sample in ipairs(samples) do
+        count = count + fuzz_class(sample[1], function() return sample[2] end, values, skip)
+    end
+    check(count > 1000, "every function was called")
+    for _, object in ipairs(held) do
+        object:release()
+    end
+end)
