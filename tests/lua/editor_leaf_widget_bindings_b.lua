@@ -10,6 +10,11 @@ local function gone(value)
     return not ok and err == "invalid 'self' in function 'retainCount'"
 end
 
+local function colour_at(x, y)
+    local r, g, b = test.pixel(x, y)
+    return string.format("%d,%d,%d", r, g, b)
+end
+
 -- How many results a call gave, and the results.
 local function results(...)
     return select("#", ...), {...}
@@ -51,8 +56,18 @@ end)
 
 case("a character-map label gives back its three strings, and cells of no size draw nothing", function()
     test.resources()
-    test.writePNG("digits.png", 100, 20, string.rep("\255\255\255\255", 2000))
+    -- ten cells of 10 x 20: "1" green, "2" blue, the others red
+    local row = {}
+    for x = 0, 99 do
+        local cell = math.floor(x / 10)
+        row[#row + 1] = cell == 1 and "\0\255\0\255" or cell == 2 and "\0\0\255\255" or "\255\0\0\255"
+    end
+    test.writePNG("digits.png", 100, 20, string.rep(table.concat(row), 20))
+    local scene = test.runningScene()
     local atlas = LabelAtlas:create()
+    atlas:setAnchorPoint(CCPoint(0, 0))
+    atlas:setPosition(CCPoint(20, 20))
+    scene:addChild(atlas)
     check_eq(atlas:getDescription(), "LabelAtlas")
     local size = atlas:getContentSize()
     check_eq(tolua.type(size), "const CCSize")
@@ -64,6 +79,10 @@ case("a character-map label gives back its three strings, and cells of no size d
     check_eq(atlas:getStringValue(), "12")
     check_eq(atlas:getContentSize().width, 20)
     check_eq(atlas:getContentSize().height, 20)
+    test.drawFrame(0)
+    check_eq(colour_at(25, 30), "0,255,0", "the cell of 1, counted from 0")
+    check_eq(colour_at(35, 30), "0,0,255")
+    check_eq(colour_at(45, 30), "0,0,0")
     check_eq(atlas:setStringValue("345"), "345")
     check_eq(atlas:getContentSize().width, 30)
 
@@ -84,6 +103,8 @@ case("a character-map label gives back its three strings, and cells of no size d
     atlas:setProperty("12", "digits.png", 0, 0, "0")
     check_eq(atlas:getContentSize().width, 0)
     check_eq(atlas:getStringValue(), "")
+    test.drawFrame(0)
+    check_eq(colour_at(25, 30), "0,0,0", "nothing drawn")
     check_eq(size.width, 30)
     check_eq(size.height, 20)
     local bitmap = LabelBMFont:create()
@@ -349,4 +370,33 @@ case("text widgets made by new work without their init step", function()
     rich:delete()
     bitmap = nil
     test.collect()
+end)
+
+case("bad arguments never crash", function()
+    local values = {nil, -1, 1e300, "x", CCSize(0, 0), CCNode:create(),
+        RichElementText:create(0, ccc3(0, 0, 0), 255, "a", "", 0)}
+    local held = {values[6], values[7]}
+    local colour = ccc3(0, 0, 0)
+    -- one object per class takes every call, whatever state the calls before left it in
+    local samples = {
+        {Label, Label:create()}, {LabelAtlas, LabelAtlas:create()}, {LabelBMFont, LabelBMFont:create()},
+        {TextField, TextField:create()}, {RichText, RichText:create()},
+        {RichElementText, RichElementText:create(0, colour, 255, nil, nil, 0)},
+        {RichElementImage, RichElementImage:create(0, colour, 255, nil)},
+        {RichElementCustomNode, RichElementCustomNode:create(0, colour, 255, nil)}}
+    for _, sample in ipairs(samples) do
+        table.insert(held, sample[2])
+    end
+    for _, object in ipairs(held) do
+        object:retain()
+    end
+    local skip = {new = true, new_local = true, delete = true}
+    local count = 0
+    for _, sample in ipairs(samples) do
+        count = count + fuzz_class(sample[1], function() return sample[2] end, values, skip)
+    end
+    check(count > 1000, "every function was called")
+    for _, object in ipairs(held) do
+        object:release()
+    end
 end)

@@ -208,6 +208,22 @@ TEST_F(RichTextTest, ElementChangesOutsideTheElementsAreIgnored) {
     EXPECT_EQ(container()->getChildrenCount(), 1u);
 }
 
+TEST_F(RichTextTest, ABareElementIsOfNoKindAndTakesNoPlace) {
+    // What a script's `new` of the base class makes: no text, image or node behind it.
+    auto* bare = new RichElement();
+    bare->autorelease();
+    ASSERT_TRUE(bare->init(1, ccc3(255, 0, 0), 255));
+    rich->pushBackElement(bare);
+    rich->pushBackElement(text("a"));
+    for (bool ignoreSize : {true, false}) {
+        rich->ignoreContentAdaptWithSize(ignoreSize);
+        rich->setSize(CCSize(200, 50));
+        rich->formatText();
+        EXPECT_EQ(container()->getChildrenCount(), 1u) << ignoreSize;
+        EXPECT_EQ(textAt(0), "a") << ignoreSize;
+    }
+}
+
 TEST_F(RichTextTest, ADisabledRichTextNeitherLaysOutNorDraws) {
     write("red.png", spritetest::png(Picture(20, 20, kRed)));
     wrapAt(100, 50);
