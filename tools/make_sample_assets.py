@@ -10,6 +10,10 @@ images/controls/      the parade's control bar: button backgrounds, slider track
                       switch mask, on and off images and thumb
 armatures/bannerbearer.ExportJson  a JSON armature of a banner-bearer marching, with its sheet
                       armatures/bannerbearer.png and .plist
+sounds/night.wav      a slow, quiet tune for the camp
+scenes/camp.json      the camp's scene file: its props (tents, a log pile, a banner from the sheet) as
+                      render components and the night tune as a looping background-audio component,
+                      with the props' pictures in images/props/
 
 Everything is synthesised or drawn here, so the sample ships no recorded or painted material.
 """
@@ -71,6 +75,16 @@ def march():
         start = int(b * 0.5 * RATE)
         for i, s in enumerate(beat):
             out[start + i] += s
+    return out
+
+
+def night():
+    # A slow falling arpeggio, two seconds a chord: A minor, F, C, E minor.
+    chords = [(440.0, 329.6, 261.6), (349.2, 261.6, 220.0), (392.0, 329.6, 261.6), (392.0, 329.6, 246.9)]
+    out = []
+    for chord in chords:
+        for f in chord:
+            out += tone(f, 2.0 / 3, 0.12)
     return out
 
 
@@ -462,6 +476,58 @@ def write_camp_panel(folder):
         json.dump(document, f, indent=1)
 
 
+def tent(cloth):
+    """A 96 x 72 tent: a cloth triangle with a dark door, pegged to the ground."""
+    c = Canvas(96, 72)
+    for y in range(64):
+        half = 4 + y * 44 // 63
+        c.rect(48 - half, y, 2 * half, 1, cloth)
+    for y in range(30, 64):
+        half = (y - 30) * 10 // 34
+        c.rect(48 - half, y, 2 * half + 1, 1, DARK)
+    c.rect(0, 64, 96, 8, (60, 50, 30, 255))
+    return c
+
+
+def logs():
+    """A 64 x 32 pile of three logs with light ends."""
+    c = Canvas(64, 32)
+    for (x, y) in ((4, 16), (34, 16), (19, 2)):
+        c.rect(x, y, 26, 14, POLE)
+        c.disc(x + 26, y + 7, 7, (200, 160, 100, 255))
+    return c
+
+
+def write_camp_scene(out):
+    """The camp as a scene-editor file: a root game object with the night tune, and one game object a
+    prop, each shown by a render component. Positions are for a 640 x 960 screen."""
+    props = os.path.join(out, "images", "props")
+    tent((150, 120, 70, 255)).png(os.path.join(props, "tent.png"))
+    tent((90, 110, 140, 255)).png(os.path.join(props, "tent_blue.png"))
+    logs().png(os.path.join(props, "logs.png"))
+
+    def sprite(name, path, plist=None):
+        data = {"path": path, "resourceType": 1 if plist else 0}
+        if plist:
+            data["plistFile"] = plist
+        return {"classname": "CCSprite", "name": name, "fileData": data}
+
+    def prop(tag, x, y, z, render, scale=1):
+        return {"classname": "CCNode", "name": render["name"], "objecttag": tag, "x": x, "y": y, "zorder": z,
+                "scalex": scale, "scaley": scale, "components": [render]}
+
+    scene = {"classname": "CCNode", "name": "camp", "objecttag": 100,
+             "components": [{"classname": "CCBackgroundAudio", "name": "music", "loop": 1,
+                             "fileData": {"path": "sounds/night.wav", "resourceType": 0}}],
+             "gameobjects": [prop(101, 110, 420, 0, sprite("tent", "images/props/tent.png")),
+                             prop(102, 540, 400, 0, sprite("tent", "images/props/tent_blue.png"), 1.2),
+                             prop(103, 420, 240, 1, sprite("logs", "images/props/logs.png")),
+                             prop(104, 200, 330, 1, sprite("banner", "banner.png", "images/marchers.plist"))]}
+    os.makedirs(os.path.join(out, "scenes"), exist_ok=True)
+    with open(os.path.join(out, "scenes", "camp.json"), "w") as f:
+        json.dump(scene, f, indent=1)
+
+
 def main():
     if len(sys.argv) != 2:
         sys.stderr.write("usage: make_sample_assets.py OUT\n")
@@ -480,6 +546,8 @@ def main():
     write_ground_map(maps)
     write_banner_bearer(os.path.join(out, "armatures"))
     write_camp_panel(os.path.join(out, "ui"))
+    write_wav(os.path.join(out, "sounds", "night.wav"), night())
+    write_camp_scene(out)
     return 0
 
 

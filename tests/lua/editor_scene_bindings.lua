@@ -73,8 +73,24 @@ case("a scene file read, searched and drawn, its components cast and driven", fu
 
     check(rawequal(reader:createNodeWithSceneFile("missing.json"), root), "a missing file gives the last root")
     check(rawequal(reader:createNodeWithSceneFile(nil), root))
+
+    -- The next file read lets the camp go, and its audio silences music and effects as it goes. The
+    -- next file's triggers reach the script as text.
     scene:removeChild(root, true)
-    music:stopBackgroundMusic()
+    local effect = music:playEffect(folder .. "blip.wav", true)
+    check_eq(test.sourceState(effect), "playing")
+    local configs = {}
+    __onParseConfig = function(kind, text)
+        configs[#configs + 1] = kind .. " " .. text
+        return true
+    end
+    write("triggers.json", [[{"classname":"CCNode", "Triggers": [ {"id": 1} ]}]])
+    check_eq(reader:createNodeWithSceneFile("triggers.json"):getTag(), -1)
+    __onParseConfig = nil
+    check_eq(table.concat(configs, "|"), '1 [{"id":1}]')
+    check_error("invalid 'self' in function 'isLoop'", music.isLoop, music)
+    check_eq(test.sourceState(effect), "stopped")
+    check_eq(SimpleAudioEngine:sharedEngine():isBackgroundMusicPlaying(), false)
     test.drainPool()
 end)
 

@@ -1,10 +1,11 @@
--- The camp: night, a fire whose flames flicker, stars that blink, and the marchers resting in a ring
--- around the fire. A tap lights a new star that swells and fades.
+-- The camp: night, a fire whose flames flicker, stars that blink, tents and props from the camp's scene
+-- file, and the marchers resting in a ring around the fire. A tap lights a new star that swells and fades.
 
 local Art = require("scenes.Art")
 local CampBoard = require("scenes.CampBoard")
 local CampFire = require("scenes.CampFire")
 local CampPanel = require("scenes.CampPanel")
+local CampProps = require("scenes.CampProps")
 local Ground = require("scenes.Ground")
 local Effects = require("scenes.Effects")
 local Roll = require("scenes.Roll")
@@ -43,6 +44,7 @@ function Camp.build(scene, visits)
     Effects.heatOverFire(fire)
 
     CampFire.build(scene, w / 2, h * 0.3)
+    CampProps.build(scene, w, h)
 
     local ring = Art.batch(6)
     scene:addChild(ring, 2)

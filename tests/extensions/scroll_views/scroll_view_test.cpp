@@ -269,6 +269,7 @@ TEST_F(ScrollViewTest, UnregisteringAHandlerReleasesItsScriptReference) {
         view->registerScriptHandler(12, CCScrollView::kScrollViewZoom);
         EXPECT_EQ(view->getScriptHandler(CCScrollView::kScrollViewZoom), 12);
         view->registerScriptHandler(13, CCScrollView::kScrollViewScroll); // replaces 11
+        EXPECT_EQ(view->getScriptHandler(CCScrollView::kScrollViewScroll), 13);
         view->unregisterScriptHandler(CCScrollView::kScrollViewZoom);
         EXPECT_EQ(view->getScriptHandler(CCScrollView::kScrollViewZoom), 0);
         view->unregisterScriptHandler(CCScrollView::kScrollViewZoom); // nothing left to release
