@@ -66,6 +66,13 @@ local check_only_types = {
     ['ActionNode'] = true,
     ['rapidjson::Value'] = true,
     ['CCInputDelegate'] = true,
+    ['CCProcessBase'] = true,
+    ['DisplayType'] = true,
+    ['CCBlendProtocol'] = true,
+    ['CCArmatureData'] = true,
+    ['CCAnimationData'] = true,
+    ['CCMovementBoneData'] = true,
+    ['CCDisplayData'] = true,
 }
 
 -- Classes a later module (the game's, the node-graph one, the editor-file one) uses whose class
@@ -85,6 +92,13 @@ local earlier_module_types = {
     ['CCTouch'] = true,
     ['CCEvent'] = true,
     ['CCComponent'] = true,
+    ['CCNodeRGBA'] = true,
+    ['CCSprite'] = true,
+    ['CCTexture2D'] = true,
+    ['CCTextureAtlas'] = true,
+    ['ccBlendFunc'] = true,
+    ['ccColor4B'] = true,
+    ['CCAffineTransform'] = true,
 }
 
 -- Classes that binding files already use but whose own class declarations have not been written
