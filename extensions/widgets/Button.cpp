@@ -23,7 +23,11 @@ void scaleTo(CCNode* renderer, const CCPoint& scale) {
 }
 } // namespace
 
-Button::Button() = default;
+// The renderers exist from construction on, so a button made without its init step (a script's
+// `new`) is safe to use.
+Button::Button() {
+    addRenderers();
+}
 
 Button::~Button() = default;
 
@@ -43,7 +47,7 @@ bool Button::init() {
     return true;
 }
 
-void Button::createRenderers() {
+void Button::addRenderers() {
     for (Face& face : m_faces) {
         face.renderer = CCSprite::create();
         CCNode::addChild(face.renderer, -2, -1);

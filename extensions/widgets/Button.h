@@ -58,7 +58,6 @@ public:
 
 protected:
     void handleSizeChanged() override;
-    void createRenderers() override;
     void showNormalState() override;
     void showPressedState() override;
     void showDisabledState() override;
@@ -71,6 +70,7 @@ protected:
     void copyClassProperties(Widget* model) override;
 
 private:
+    void addRenderers();
     enum State { kNormal, kPressed, kDisabled, kStates };
 
     // What one state keeps of its image.

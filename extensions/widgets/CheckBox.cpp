@@ -12,7 +12,11 @@ namespace {
 const extension::ObjectFactoryEntry s_checkBoxEntry("CheckBox", &CheckBox::createInstance);
 } // namespace
 
-CheckBox::CheckBox() = default;
+// The renderers exist from construction on, so a check box made without its init step (a script's
+// `new`) is safe to use.
+CheckBox::CheckBox() {
+    addRenderers();
+}
 
 CheckBox::~CheckBox() {
     m_pSelectedStateEventListener = nullptr;
@@ -36,7 +40,7 @@ bool CheckBox::init() {
     return true;
 }
 
-void CheckBox::createRenderers() {
+void CheckBox::addRenderers() {
     for (CCSprite*& renderer : m_renderers) {
         renderer = CCSprite::create();
         CCNode::addChild(renderer, -1, -1);
@@ -138,6 +142,9 @@ void CheckBox::addEventListenerCheckBox(CCObject* target, SEL_SelectedStateEvent
 }
 
 void CheckBox::onTouchEnded(CCTouch* touch, CCEvent*) {
+    if (!touch) {
+        return;
+    }
     m_touchEndPos = touch->getLocation();
     // Only a tap that stayed on the box toggles it; one that left it ends quietly.
     if (m_bFocus) {

@@ -55,7 +55,6 @@ public:
 
 protected:
     void handleSizeChanged() override;
-    void createRenderers() override;
     void showNormalState() override;
     void showPressedState() override;
     void showDisabledState() override;
@@ -68,6 +67,7 @@ protected:
     void copyClassProperties(Widget* model) override;
 
 private:
+    void addRenderers();
     // In drawing order.
     enum Part { kBox, kBoxSelected, kCross, kBoxDisabled, kCrossDisabled, kParts };
 

@@ -11,7 +11,11 @@ namespace {
 const extension::ObjectFactoryEntry s_imageViewEntry("ImageView", &ImageView::createInstance);
 } // namespace
 
-ImageView::ImageView() = default;
+// The renderers exist from construction on, so a image view made without its init step (a script's
+// `new`) is safe to use.
+ImageView::ImageView() {
+    addRenderers();
+}
 
 ImageView::~ImageView() = default;
 
@@ -23,7 +27,7 @@ CCObject* ImageView::createInstance() {
     return create();
 }
 
-void ImageView::createRenderers() {
+void ImageView::addRenderers() {
     m_pImageRenderer = CCSprite::create();
     CCNode::addChild(m_pImageRenderer, -1, -1);
 }

@@ -33,7 +33,6 @@ public:
 
 protected:
     void handleSizeChanged() override;
-    void createRenderers() override;
     void applyColorToRenderers() override;
     void applyOpacityToRenderers() override;
     void applyRGBAToRenderers() override;
@@ -43,6 +42,7 @@ protected:
     void copyClassProperties(Widget* model) override;
 
 private:
+    void addRenderers();
     void fitRenderer();
 
     CCRect m_capInsets;

@@ -11,7 +11,11 @@ namespace {
 const extension::ObjectFactoryEntry s_loadingBarEntry("LoadingBar", &LoadingBar::createInstance);
 } // namespace
 
-LoadingBar::LoadingBar() = default;
+// The renderers exist from construction on, so a loading bar made without its init step (a script's
+// `new`) is safe to use.
+LoadingBar::LoadingBar() {
+    addRenderers();
+}
 
 LoadingBar::~LoadingBar() = default;
 
@@ -23,7 +27,7 @@ CCObject* LoadingBar::createInstance() {
     return create();
 }
 
-void LoadingBar::createRenderers() {
+void LoadingBar::addRenderers() {
     m_pBarRenderer = CCSprite::create();
     CCNode::addChild(m_pBarRenderer, -1, -1);
     m_pBarRenderer->setAnchorPoint(CCPoint(0.0f, 0.5f));

@@ -40,7 +40,6 @@ public:
 
 protected:
     void handleSizeChanged() override;
-    void createRenderers() override;
     void applyColorToRenderers() override;
     void applyOpacityToRenderers() override;
     void applyRGBAToRenderers() override;
@@ -48,6 +47,7 @@ protected:
     void copyClassProperties(Widget* model) override;
 
 private:
+    void addRenderers();
     void fitRenderer();
     // Anchors the renderer at the edge the bar grows from; false for an unknown direction.
     bool anchorAtDirection();

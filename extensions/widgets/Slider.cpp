@@ -13,7 +13,11 @@ namespace {
 const extension::ObjectFactoryEntry s_sliderEntry("Slider", &Slider::createInstance);
 } // namespace
 
-Slider::Slider() = default;
+// The renderers exist from construction on, so a slider made without its init step (a script's
+// `new`) is safe to use.
+Slider::Slider() {
+    addRenderers();
+}
 
 Slider::~Slider() {
     m_pSliderEventListener = nullptr;
@@ -36,7 +40,7 @@ bool Slider::init() {
     return true;
 }
 
-void Slider::createRenderers() {
+void Slider::addRenderers() {
     m_pBarRenderer = CCSprite::create();
     m_pProgressBarRenderer = CCSprite::create();
     m_pProgressBarRenderer->setAnchorPoint(CCPoint(0.0f, 0.5f));
@@ -61,6 +65,7 @@ void Slider::loadBarTexture(const char* fileName, int texType) {
     m_strTextureFile = fileName;
     m_eBarTexType = texType;
     loadImageRenderer(m_pBarRenderer, fileName, texType);
+    syncBarContentSize();
     pushRGBAToRenderer(m_pBarRenderer);
     fitBar();
     fitProgressBar();
@@ -123,6 +128,7 @@ void Slider::fitBar() {
             return;
         }
     }
+    syncBarContentSize();
     setPercent(m_nPercent);
 }
 
@@ -147,7 +153,8 @@ void Slider::handleSizeChanged() {
 }
 
 const CCSize& Slider::getContentSize() const {
-    return m_pBarRenderer->getContentSize();
+    syncBarContentSize();
+    return m_barContentSize;
 }
 
 // ---- scale9
@@ -164,6 +171,7 @@ void Slider::setScale9Enabled(bool able) {
     adaptSizeToScale9();
     setCapInsetsBarRenderer(m_capInsetsBarRenderer);
     setCapInsetProgressBarRebderer(m_capInsetsProgressBarRenderer);
+    syncBarContentSize();
 }
 
 void Slider::setCapInsets(const CCRect& capInsets) {
@@ -175,6 +183,7 @@ void Slider::setCapInsetsBarRenderer(const CCRect& capInsets) {
     m_capInsetsBarRenderer = capInsets;
     if (m_bScale9Enabled) {
         setRendererCapInsets(m_pBarRenderer, capInsets);
+        syncBarContentSize();
     }
 }
 
@@ -233,6 +242,9 @@ bool Slider::onTouchBegan(CCTouch* touch, CCEvent* event) {
 // Every move reports, also one that leaves the value as it was; the widget's own move handling
 // (focus and the moved event) does not run for a slider.
 void Slider::onTouchMoved(CCTouch* touch, CCEvent*) {
+    if (!touch) {
+        return;
+    }
     m_touchMovePos = touch->getLocation();
     m_pSlidBallRenderer->setPosition(CCPoint(convertToNodeSpace(m_touchMovePos).x, 0.0f));
     setPercent(percentAt(m_touchMovePos));

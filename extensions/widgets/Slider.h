@@ -56,14 +56,14 @@ public:
     void onTouchEnded(CCTouch* touch, CCEvent* event) override;
     void onTouchCancelled(CCTouch* touch, CCEvent* event) override;
 
-    // The bar image's size.
+    // The bar renderer's size, held by the slider itself: the renderer is replaced when scale9 is
+    // switched, and a reference to its field would dangle.
     const CCSize& getContentSize() const override;
     CCNode* getVirtualRenderer() override { return m_pBarRenderer; }
     std::string getDescription() const override { return "Slider"; }
 
 protected:
     void handleSizeChanged() override;
-    void createRenderers() override;
     void showNormalState() override;
     void showPressedState() override;
     void showDisabledState() override;
@@ -74,10 +74,12 @@ protected:
     void copyClassProperties(Widget* model) override;
 
 private:
+    void addRenderers();
     enum Ball { kBallNormal, kBallPressed, kBallDisabled, kBalls };
 
     void loadBall(Ball ball, const char* name, int texType);
     void fitBar();
+    void syncBarContentSize() const { m_barContentSize = m_pBarRenderer->getContentSize(); }
     void fitProgressBar();
     void showBall(Ball ball);
     // The percent at a point in GL coordinates.
@@ -85,6 +87,7 @@ private:
     void percentChangedEvent();
 
     CCNode* m_pBarRenderer = nullptr;
+    mutable CCSize m_barContentSize;
     CCNode* m_pProgressBarRenderer = nullptr;
     CCSize m_progressBarTextureSize;
     CCSprite* m_balls[kBalls] = {};

@@ -7,6 +7,7 @@
 #include "CCProtocols.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
+#include "script_support/CCScriptSupport.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "widgets/Layout.h"
 #include "widgets/LayoutParameter.h"
@@ -40,6 +41,14 @@ Widget::Widget()
       m_pNodes(new CCArray()) {}
 
 Widget::~Widget() {
+    // Scripts let go of the widget before its renderers go: values that refer to a renderer's field
+    // (a check box's size, a button's title colour) take their copies while the renderer lives.
+    if (m_nLuaID != 0) {
+        if (CCScriptEngineProtocol* engine = CCScriptEngineRegistry::sharedRegistry()->getScriptEngine()) {
+            engine->releaseScriptObject(this);
+        }
+        m_nLuaID = 0;
+    }
     for (Widget** slot : m_weakReferences) {
         *slot = nullptr;
     }

@@ -8,20 +8,6 @@
 namespace toluafix_editor_constants {
 
 enum {
-    CHECKBOX_STATE_EVENT_SELECTED = 0,
-    CHECKBOX_STATE_EVENT_UNSELECTED = 1,
-};
-
-enum {
-    LoadingBarTypeLeft = 0,
-    LoadingBarTypeRight = 1,
-};
-
-enum {
-    SLIDER_PERCENTCHANGED = 0,
-};
-
-enum {
     TEXTFIELD_EVENT_ATTACH_WITH_IME = 0,
     TEXTFIELD_EVENT_DETACH_WITH_IME = 1,
     TEXTFIELD_EVENT_INSERT_TEXT = 2,
