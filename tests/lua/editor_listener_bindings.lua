@@ -3,10 +3,10 @@
 
 test.useView(320, 480)
 
--- A touch-enabled widget of 80 x 40 points in the middle of the view (touches are in view pixels,
--- counted from the top: keep things on the middle line).
-local function touchable()
-    local w = Widget:create()
+-- A touch-enabled widget (a button unless class is given) of 80 x 40 points in the middle of the view
+-- (touches are in view pixels, counted from the top: keep things on the middle line).
+local function touchable(class)
+    local w = (class or Button):create()
     w:ignoreContentAdaptWithSize(false)
     w:setSize(CCSize(80, 40))
     w:setPosition(CCPoint(160, 240))
@@ -65,6 +65,28 @@ case("touch events reach the function with the sender and the event type", funct
         check_eq(seen(), g[3], g[1])
         scene:removeChild(group, true)
     end
+end)
+
+case("check boxes and sliders report their own events", function()
+    local box = touchable(CheckBox)
+    local group, scene = host(box)
+    local listener, seen = recorder(box)
+    box:addEventListenerCheckBox(listener)
+    local touches, touches_seen = recorder(box)
+    box:addTouchEventListener(touches)
+    gesture(TAP)
+    gesture(TAP)
+    check_eq(seen(), CHECKBOX_STATE_EVENT_SELECTED .. "," .. CHECKBOX_STATE_EVENT_UNSELECTED)
+    check_eq(touches_seen(), "0,2,0,2", "the touch listener is a listener of its own")
+    scene:removeChild(group, true)
+
+    local slider = touchable(Slider)
+    group, scene = host(slider)
+    listener, seen = recorder(slider)
+    slider:addEventListenerSlider(listener)
+    gesture({ { "began", 150, 240 }, { "moved", 170, 240 }, { "ended", 170, 240 } })
+    check_eq(seen(), SLIDER_PERCENTCHANGED .. "," .. SLIDER_PERCENTCHANGED)
+    scene:removeChild(group, true)
 end)
 
 case("a second listener replaces the first, whose function is let go", function()
