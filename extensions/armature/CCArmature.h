@@ -50,19 +50,19 @@ public:
     virtual CCArmatureAnimation* getAnimation() { return m_pAnimation; }
     virtual CCTextureAtlas* getTexureAtlasWithTexture(CCTexture2D* texture);
     virtual void drawColliderOutlines();
-    virtual CCArmatureData* getArmatureData() { return m_pArmatureData; }
+    virtual CCArmatureData* getArmatureData() const { return m_pArmatureData; }
     virtual void setArmatureData(CCArmatureData* data);
-    virtual CCBatchNode* getBatchNode() { return m_pBatchNode; }
+    virtual CCBatchNode* getBatchNode() const { return m_pBatchNode; }
     virtual void setBatchNode(CCBatchNode* batchNode) { m_pBatchNode = batchNode; }
-    virtual const std::string& getName() { return m_strName; }
+    virtual const std::string& getName() const { return m_strName; }
     virtual void setName(const std::string& name) { m_strName = name; }
-    virtual CCTextureAtlas* getTextureAtlas() { return m_pAtlas; }
+    virtual CCTextureAtlas* getTextureAtlas() const { return m_pAtlas; }
     virtual void setTextureAtlas(CCTextureAtlas* atlas) { m_pAtlas = atlas; }
     virtual CCBone* getParentBone() { return m_pParentBone; }
     virtual void setParentBone(CCBone* parentBone);
-    virtual float getVersion() { return m_fVersion; }
+    virtual float getVersion() const { return m_fVersion; }
     virtual void setVersion(float version) { m_fVersion = version; }
-    virtual bool getArmatureTransformDirty() { return m_bArmatureTransformDirty; }
+    virtual bool getArmatureTransformDirty() const { return m_bArmatureTransformDirty; }
 
     void update(float dt) override;
     void onEnter() override;

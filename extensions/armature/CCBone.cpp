@@ -54,11 +54,21 @@ CCBone::~CCBone() {
     CC_SAFE_RELEASE_NULL(m_pChildArmature);
 }
 
+// A bone made without init (a script's `new`) has its parts too, so that every operation finds them.
+CCBone::CCBone() {
+    makeParts();
+}
+
 bool CCBone::init(const char* name) {
     CCNodeRGBA::init();
     if (name) {
         m_strName = name;
     }
+    makeParts();
+    return true;
+}
+
+void CCBone::makeParts() {
     CC_SAFE_RELEASE_NULL(m_pTweenData);
     m_pTweenData = new CCFrameData();
     m_bTweenValuesCombined = false;
@@ -80,7 +90,6 @@ bool CCBone::init(const char* name) {
     CC_SAFE_RELEASE_NULL(m_pBoneData);
     m_pBoneData = new CCBoneData();
     m_pBoneData->init();
-    return true;
 }
 
 void CCBone::setBoneDefinition(CCBoneData* boneData) {

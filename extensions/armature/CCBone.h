@@ -22,7 +22,7 @@ class CCBone : public CCNodeRGBA {
 public:
     static CCBone* create();
     static CCBone* create(const char* name);
-    CCBone() = default;
+    CCBone();
     ~CCBone() override;
 
     bool init() override { return init(nullptr); }
@@ -41,15 +41,15 @@ public:
     virtual void setArmature(CCArmature* armature);
     virtual CCArmature* getChildArmature() { return m_pChildArmature; }
     virtual void setChildArmature(CCArmature* armature);
-    virtual CCDisplayManager* getDisplayManager() { return m_pDisplayManager; }
+    virtual CCDisplayManager* getDisplayManager() const { return m_pDisplayManager; }
     virtual void setDisplayManager(CCDisplayManager* manager);
     virtual bool getIgnoreMovementBoneData() { return m_bIgnoreMovementBoneData; }
     virtual void setIgnoreMovementBoneData(bool ignore) { m_bIgnoreMovementBoneData = ignore; }
     virtual void applyParentWorldInfo(CCBone* parent);
     virtual CCFrameData* getTweenValues() { return m_pTweenData; }
-    virtual std::string getName() { return m_strName; }
+    virtual std::string getName() const { return m_strName; }
     virtual void setName(const std::string& name) { m_strName = name; }
-    virtual CCBaseData* getWorldInfo() { return m_pWorldInfo; }
+    virtual CCBaseData* getWorldInfo() const { return m_pWorldInfo; }
 
     void update(float dt) override;
     void setZOrder(int zOrder) override;
@@ -86,6 +86,9 @@ public:
     bool areTweenValuesCombined() const { return m_bTweenValuesCombined; }
 
 protected:
+    // The tween values, tween, display manager, world values and definition, made anew.
+    void makeParts();
+
     CCBoneData* m_pBoneData = nullptr;
     CCArmature* m_pArmature = nullptr;
     CCArmature* m_pChildArmature = nullptr;

@@ -65,6 +65,13 @@ local check_only_types = {
     ['UIScrollInterface'] = true,
     ['ActionNode'] = true,
     ['rapidjson::Value'] = true,
+    ['CCProcessBase'] = true,
+    ['DisplayType'] = true,
+    ['CCBlendProtocol'] = true,
+    ['CCArmatureData'] = true,
+    ['CCAnimationData'] = true,
+    ['CCMovementBoneData'] = true,
+    ['CCDisplayData'] = true,
 }
 
 -- Classes a later module (the game's, the node-graph one, the editor-file one) uses whose class
@@ -83,6 +90,13 @@ local earlier_module_types = {
     ['ccColor3B'] = true,
     ['CCTouch'] = true,
     ['CCEvent'] = true,
+    ['CCNodeRGBA'] = true,
+    ['CCSprite'] = true,
+    ['CCTexture2D'] = true,
+    ['CCTextureAtlas'] = true,
+    ['ccBlendFunc'] = true,
+    ['ccColor4B'] = true,
+    ['CCAffineTransform'] = true,
 }
 
 -- Classes that binding files already use but whose own class declarations have not been written

@@ -23,6 +23,11 @@ CCArmatureAnimation* CCArmatureAnimation::create(CCArmature* armature) {
     return nullptr;
 }
 
+// A player made without init (a script's `new`) has its tween list too; with no armature it plays nothing.
+CCArmatureAnimation::CCArmatureAnimation() : m_pTweenList(new CCArray()) {
+    m_pTweenList->init();
+}
+
 CCArmatureAnimation::~CCArmatureAnimation() {
     CC_SAFE_RELEASE_NULL(m_pTweenList);
     CC_SAFE_RELEASE_NULL(m_pAnimationData);
@@ -97,7 +102,7 @@ void CCArmatureAnimation::setSpeedScale(float speedScale) {
     m_fSpeedScale = speedScale;
     m_fProcessScale = m_pMovementData ? m_fSpeedScale * m_pMovementData->scale : m_fSpeedScale;
     CCDictElement* element = nullptr;
-    CCDICT_FOREACH(m_pArmature->getBoneDic(), element) {
+    CCDICT_FOREACH(m_pArmature ? m_pArmature->getBoneDic() : nullptr, element) {
         CCBone* bone = static_cast<CCBone*>(element->getObject());
         bone->getTween()->setProcessScale(m_fProcessScale);
         if (CCArmature* child = bone->getChildArmature()) {
@@ -110,7 +115,7 @@ void CCArmatureAnimation::play(const char* movementName, int durationTo, int dur
                                int tweenEasing) {
     CCMovementData* movement =
         m_pAnimationData && movementName ? m_pAnimationData->getMovement(movementName) : nullptr;
-    if (!movement) {
+    if (!movement || !m_pArmature) {
         return;
     }
     m_pMovementData = movement;
@@ -230,7 +235,7 @@ void CCArmatureAnimation::playNextInList() {
 }
 
 void CCArmatureAnimation::gotoAndPlay(int frameIndex) {
-    if (!m_pMovementData || frameIndex < 0 || frameIndex >= m_pMovementData->duration) {
+    if (!m_pMovementData || !m_pArmature || frameIndex < 0 || frameIndex >= m_pMovementData->duration) {
         return;
     }
     const bool ignoreFrameEvent = m_bIgnoreFrameEvent;

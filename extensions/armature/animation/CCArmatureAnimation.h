@@ -31,7 +31,7 @@ typedef void (CCObject::*SEL_FrameEventCallFunc)(CCBone*, const char*, int, int)
 class CCArmatureAnimation : public CCProcessBase {
 public:
     static CCArmatureAnimation* create(CCArmature* armature);
-    CCArmatureAnimation() = default;
+    CCArmatureAnimation();
     ~CCArmatureAnimation() override;
 
     virtual bool init(CCArmature* armature);
@@ -39,7 +39,7 @@ public:
     virtual void setPlaybackScale(float scale) { setSpeedScale(scale); }
     virtual float getPlaybackScale() { return getSpeedScale(); }
     virtual void setSpeedScale(float speedScale);
-    virtual float getSpeedScale() { return m_fSpeedScale; }
+    virtual float getSpeedScale() const { return m_fSpeedScale; }
     // Kept for callers of the old interface: the clock runs at a fixed rate.
     virtual void setFrameInterval(float) {}
 

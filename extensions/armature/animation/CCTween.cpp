@@ -28,6 +28,9 @@ CCTween::~CCTween() {
 }
 
 bool CCTween::init(CCBone* bone) {
+    if (!bone) {
+        return false;
+    }
     CC_SAFE_RELEASE_NULL(m_pFrom);
     CC_SAFE_RELEASE_NULL(m_pBetween);
     m_pFrom = new CCFrameData();

@@ -28,7 +28,7 @@ public:
 
     virtual CCMovementBoneData* getMovementBoneData() { return m_pMovementBoneData; }
     virtual void setMovementBoneData(CCMovementBoneData* data) { m_pMovementBoneData = data; }
-    CCArmatureAnimation* getAnimation() { return m_pAnimation; }
+    CCArmatureAnimation* getAnimation() const { return m_pAnimation; }
     void setAnimation(CCArmatureAnimation* animation) { m_pAnimation = animation; }
 
 protected:

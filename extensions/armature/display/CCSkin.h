@@ -29,7 +29,7 @@ public:
     virtual void setSkinData(const CCBaseData& data);
     virtual CCBone* getBone() { return m_pBone; }
     virtual void setBone(CCBone* bone);
-    virtual const std::string& getDisplayName() { return m_strDisplayName; }
+    virtual const std::string& getDisplayName() const { return m_strDisplayName; }
 
     void updateTransform() override;
     CCAffineTransform nodeToWorldTransform() override;

@@ -52,11 +52,13 @@ CCArmatureDataManager::~CCArmatureDataManager() {
     CC_SAFE_RELEASE(m_textureDatas);
 }
 
+// Scripts may call init on the shared manager again: the stores it has stay, with what they hold.
 bool CCArmatureDataManager::init() {
     StoreLock lock(CCDataReaderHelper::addDataMutex());
-    m_armatureDatas = new CCDictionary();
-    m_animationDatas = new CCDictionary();
-    m_textureDatas = new CCDictionary();
+    for (CCDictionary** store : {&m_armatureDatas, &m_animationDatas, &m_textureDatas}) {
+        if (!*store)
+            *store = new CCDictionary();
+    }
     return true;
 }
 

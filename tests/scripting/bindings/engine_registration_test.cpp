@@ -562,6 +562,112 @@ TEST(NodeGraphModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
 // The editor-file module, opened after the engine module as every script state does: its classes in
 // the module's order with their bases, and each class's functions in their registration order (an
 // overloaded name once per form; the last form registered is the entry point).
+// The armature classes' overload sets and the functions around them, in registration order: the
+// last form of a name is the entry point, so the order decides which form a call reaches first.
+void expectArmatureFunctionOrder(const Recording& result) {
+    const std::vector<std::string> armature = {"create",
+                                               "create",
+                                               "create",
+                                               "new",
+                                               "new_local",
+                                               ".call",
+                                               "delete",
+                                               "init",
+                                               "init",
+                                               "init",
+                                               "addBone",
+                                               "getBone",
+                                               "changeBoneParent",
+                                               "removeBone",
+                                               "getBoneDic",
+                                               "boundingBox",
+                                               "getBoneAtPoint",
+                                               "visit",
+                                               "update",
+                                               "draw",
+                                               "nodeToParentTransform",
+                                               "updateOffsetPoint",
+                                               "setBlendFunc",
+                                               "getBlendFunc",
+                                               "setAnimation",
+                                               "getAnimation",
+                                               "getTexureAtlasWithTexture",
+                                               "getArmatureData",
+                                               "setArmatureData",
+                                               "getBatchNode",
+                                               "setBatchNode",
+                                               "getName",
+                                               "setName",
+                                               "getTextureAtlas",
+                                               "setTextureAtlas",
+                                               "getParentBone",
+                                               "setParentBone",
+                                               "getVersion",
+                                               "setVersion",
+                                               "getArmatureTransformDirty"};
+    EXPECT_EQ(result.order.at("CCArmature"), armature);
+    const std::vector<std::string> skin = {"create",
+                                           "createWithSpriteFrameName",
+                                           "create",
+                                           "new",
+                                           "new_local",
+                                           ".call",
+                                           "initWithSpriteFrameName",
+                                           "initWithFile",
+                                           "updateArmatureTransform",
+                                           "updateTransform",
+                                           "nodeToWorldTransform",
+                                           "nodeToWorldTransformAR",
+                                           "getSkinData",
+                                           "setSkinData",
+                                           "getBone",
+                                           "setBone",
+                                           "getDisplayName"};
+    EXPECT_EQ(result.order.at("CCSkin"), skin);
+    const std::vector<std::string> bone = {"create",
+                                           "create",
+                                           "new",
+                                           "new_local",
+                                           ".call",
+                                           "delete",
+                                           "init",
+                                           "init",
+                                           "addDisplay",
+                                           "addDisplay",
+                                           "removeDisplay",
+                                           "changeDisplayWithIndex",
+                                           "addChildBone",
+                                           "setParentBone",
+                                           "getParentBone",
+                                           "removeFromParent",
+                                           "removeFromParent",
+                                           "removeChildBone"};
+    const std::vector<std::string>& bones = result.order.at("CCBone");
+    ASSERT_GE(bones.size(), bone.size());
+    EXPECT_EQ(std::vector<std::string>(bones.begin(), bones.begin() + bone.size()), bone);
+    const std::vector<std::string> manager = {"sharedArmatureDataManager",
+                                              "purge",
+                                              "init",
+                                              "addArmatureFileInfo",
+                                              "addArmatureFileInfo",
+                                              "removeArmatureFileInfo",
+                                              "addSpriteFrameFromFile",
+                                              "isAutoLoadSpriteFile"};
+    EXPECT_EQ(result.order.at("CCArmatureDataManager"), manager);
+    const std::vector<std::string> batch = {
+        "create",   "new",      "new_local", ".call",       "delete",
+        "addChild", "addChild", "addChild",  "removeChild", "getTexureAtlasWithTexture"};
+    EXPECT_EQ(result.order.at("CCBatchNode"), batch);
+    const std::vector<std::string> baseData = {"create", "new", "new_local", ".call", "setColor", "getColor"};
+    EXPECT_EQ(result.order.at("CCBaseData"), baseData);
+    const std::vector<std::string>& display = result.order.at("CCDisplayManager");
+    ASSERT_GE(display.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(display.begin() + 5, display.begin() + 8),
+              (std::vector<std::string>{"init", "addDisplay", "addDisplay"}));
+    EXPECT_EQ(std::vector<std::string>(display.end() - 2, display.end()),
+              (std::vector<std::string>{"containPoint", "containPoint"}));
+}
+
 TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
     lua_State* L = luaL_newstate();
     luaL_openlibs(L);
@@ -578,7 +684,16 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
         const char* base;
         size_t names; // distinct function names, the life-cycle ones included
     };
-    const std::vector<Expected> order = {{"UIHelper", "", 4},
+    const std::vector<Expected> order = {{"CCArmature", "CCNodeRGBA", 36},
+                                         {"CCArmatureAnimation", "CCProcessBase", 22},
+                                         {"CCSkin", "CCSprite", 16},
+                                         {"CCBone", "CCNodeRGBA", 40},
+                                         {"CCArmatureDataManager", "CCObject", 7},
+                                         {"CCBatchNode", "CCNode", 8},
+                                         {"CCTween", "CCProcessBase", 11},
+                                         {"CCBaseData", "CCObject", 6},
+                                         {"CCDisplayManager", "CCObject", 20},
+                                         {"UIHelper", "", 4},
                                          {"Widget", "CCNode", 86},
                                          {"Layout", "Widget", 43},
                                          {"Button", "Widget", 32},
@@ -718,6 +833,7 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
                                             "clear",
                                             "getRootWidget"};
     EXPECT_EQ(result.order.at("UIHelper"), helper);
+    expectArmatureFunctionOrder(result);
     EXPECT_EQ(result.order.at("Widget"), widget);
     EXPECT_EQ(result.order.at("TouchGroup"), group);
 }
