@@ -362,8 +362,8 @@ def write_banner_bearer(folder):
                      "tweenFrame": True}
             if name == "body":
                 frame["y"] = round(2 * abs(phase), 3)
-                if i in (0, 2):
-                    frame["evt"] = "step"  # a foot comes down: the scene beats the drum
+                if i in (1, 3):
+                    frame["evt"] = "step"  # a leg straight under the body: the scene beats the drum
             elif name == "head":
                 frame["kX"] = frame["kY"] = round(0.08 * phase, 4)
             elif name == "flag":

@@ -303,3 +303,150 @@ case("a layout parameter's margin as a table", function()
     check_eq(w:getPositionX(), 15, "placed after its left margin")
     scene:removeChild(layout, true)
 end)
+
+-- ---- armatures
+
+local resources = test.resources()
+local manager = CCArmatureDataManager:sharedArmatureDataManager()
+
+-- An armature file of one two-bone armature named name with a movement "walk" of 10 frames whose
+-- body has the frame events "step" at frame 0 and "stomp" at frame 5; its path.
+local function armature_file(name)
+    local path = resources .. name .. ".ExportJson"
+    local f = assert(io.open(path, "w"))
+    f:write(string.format([[{"armature_data": [{"name": "%s", "version": 1.6,
+        "bone_data": [{"name": "body"}, {"name": "arm", "parent": "body"}]}],
+      "animation_data": [{"name": "%s", "mov_data": [{"name": "walk", "dr": 10, "to": 0, "lp": false,
+        "mov_bone_data": [{"name": "body", "frame_data": [{"fi": 0, "evt": "step"}, {"fi": 5, "evt": "stomp"},
+          {"fi": 10}]}]}]}],
+      "texture_data": []}]], name, name))
+    f:close()
+    return path
+end
+
+-- A walker armature in a running scene, its file loaded.
+local walker_path = armature_file("lt_walker")
+manager:addArmatureFileInfo(walker_path)
+local function walker()
+    local scene = test.runningScene()
+    local armature = CCArmature:create("lt_walker")
+    scene:addChild(armature)
+    return armature, scene
+end
+
+local function frames(n)
+    for _ = 1, n do
+        test.tick(1 / 60)
+    end
+end
+
+case("movement and frame callbacks get their values", function()
+    local armature, scene = walker()
+    local animation = armature:getAnimation()
+    local moves, marks = {}, {}
+    animation:setMovementEventCallFunc(function(sender, kind, id)
+        check(rawequal(sender, armature), "the armature")
+        moves[#moves + 1] = kind .. " " .. id
+    end)
+    animation:setFrameEventCallFunc(function(bone, name, origin, current)
+        check_eq(type(current), "number")
+        check_eq(tolua.type(bone), "CCBone")
+        check_eq(bone:getName(), "body")
+        marks[#marks + 1] = name .. " " .. origin
+    end)
+    animation:play("walk")
+    frames(14)
+    check_eq(table.concat(moves, ","), "0 walk,1 walk")
+    check_eq(table.concat(marks, ","), "step 0,stomp 5")
+    scene:removeChild(armature, true)
+end)
+
+case("armature callbacks: wrong arguments, replacing, kept out of scripts' reach, let go", function()
+    local animation = CCArmature:create("lt_walker"):getAnimation()
+    for _, name in ipairs({ "setMovementEventCallFunc", "setFrameEventCallFunc" }) do
+        check_error(argerr(name, 2, "number", "[not function]"), animation[name], animation, 1)
+        check_error("invalid 'self' in function '" .. name .. "'", animation[name], nil, function() end)
+    end
+    test.drainPool()
+
+    local before = handler_references()
+    local armature, scene = walker()
+    animation = armature:getAnimation()
+    local firsts, seconds = 0, 0
+    animation:setMovementEventCallFunc(function() firsts = firsts + 1 end)
+    animation:setMovementEventCallFunc(function() seconds = seconds + 1 end)
+    animation:setFrameEventCallFunc(function() end)
+    -- the script drops the user-object dictionary: the callbacks still come
+    animation:setUserObject(CCNode:create())
+    test.drainPool()
+    check_eq(handler_references(), before + 2, "the replaced function is let go")
+    animation:play("walk")
+    frames(14)
+    check_eq(firsts, 0)
+    check_eq(seconds, 2)
+    scene:removeChild(armature, true)
+    test.drainPool()
+    check_eq(handler_references(), before, "let go with the armature")
+end)
+
+case("a callback may replace itself or remove its armature during its call", function()
+    local before = handler_references()
+    local armature, scene = walker()
+    local animation = armature:getAnimation()
+    local log = {}
+    animation:setFrameEventCallFunc(function(bone, name)
+        log[#log + 1] = "first " .. name
+        animation:setFrameEventCallFunc(function(_, later)
+            log[#log + 1] = "second " .. later
+        end)
+        collectgarbage()
+    end)
+    animation:setMovementEventCallFunc(function(sender, kind)
+        if kind == 1 then
+            sender:removeFromParentAndCleanup(true)
+            collectgarbage()
+        end
+    end)
+    test.drainPool() -- the player holds the only references on its forwarders
+    animation:play("walk")
+    frames(14)
+    check_eq(table.concat(log, ","), "first step,second stomp")
+    check_eq(scene:getChildrenCount(), 0, "removed by its own callback")
+    test.drainPool()
+    check_eq(handler_references(), before)
+end)
+
+case("an asynchronous load reports its progress, the last 1", function()
+    local before = handler_references()
+    local seen = {}
+    local function progress(p)
+        seen[#seen + 1] = p
+    end
+    local a, b = armature_file("lt_async_a"), armature_file("lt_async_b")
+    manager:addArmatureFileInfoAsync(a, progress)
+    manager:addArmatureFileInfoAsync("", "", b, progress) -- the four-argument form
+    check_eq(handler_references(), before + 2)
+    for _ = 1, 500 do
+        if #seen == 2 then
+            break
+        end
+        test.sleep(0.005)
+        test.frame(1 / 60)
+    end
+    check_eq(table.concat(seen, ","), "0.5,1")
+    check(CCArmature:create("lt_async_b") ~= nil, "the file is in")
+    -- a file already in reports at once
+    manager:addArmatureFileInfoAsync(a, progress)
+    check_eq(seen[3], 1)
+    test.drainPool()
+    check_eq(handler_references(), before, "each function is let go after its report")
+
+    check_error(argerr("addArmatureFileInfoAsync", 3, "number", "[not function]"),
+        manager.addArmatureFileInfoAsync, manager, a, 5)
+    check_error(argerr("addArmatureFileInfoAsync", 2, "[no object]", "string"),
+        manager.addArmatureFileInfoAsync, manager)
+    manager:removeArmatureFileInfo(a)
+    manager:removeArmatureFileInfo(b)
+end)
+
+manager:removeArmatureFileInfo(walker_path)

@@ -15,8 +15,10 @@ local audio = SimpleAudioEngine:sharedEngine()
 local function walk(scene, w, y)
     local bearer = CCArmature:create("bannerbearer")
     local animation = bearer:getAnimation()
-    animation:setFrameEventCallFunc(function(bone, event)
-        if event == "step" then
+    animation:setFrameEventCallFunc(function(bone, event, origin, current)
+        -- As the movement loops the player reports the key frames it went round again, far from where
+        -- it stands: only a step under the feet beats.
+        if event == "step" and math.abs(current - origin) <= 2 then
             audio:playEffect("sounds/drum.wav")
         end
     end)
@@ -32,9 +34,6 @@ end
 -- Starts the load (at once when the file is in already); the bearer walks along y once it is in.
 -- onWalk(bearer), when given, hears of the bearer.
 function ParadeBearer.build(scene, w, h, y, onWalk)
-    if not rawget(_G, "CCArmatureDataManager") then
-        return -- a client whose scripts cannot reach armatures yet
-    end
     local label = Art.label("banner-bearer 0%", 18)
     label:setPosition(w * 0.5, h * 0.7)
     scene:addChild(label, 5)
