@@ -4,15 +4,7 @@
 
 test.openGL()
 test.resources() -- the file utilities, search paths and all, are put back after the script
-local here = debug.getinfo(1, "S").source:match("^@(.*/)")
-local oldPath = package.path
-package.path = here .. "../../samples/wildmarch/?.lua;" .. package.path
-CCFileUtils:sharedFileUtils():addSearchPath(test.builtResources("sample"))
-local CampPanel = require("scenes.CampPanel")
-package.path = oldPath
-for _, name in ipairs({ "CampPanel", "CampControls", "Art", "Roll" }) do
-    package.loaded["scenes." .. name] = nil
-end
+local CampPanel = sample_module("CampPanel")
 local audio = SimpleAudioEngine:sharedEngine()
 
 -- The layout's design size: view pixels and points match, y counted from the top.

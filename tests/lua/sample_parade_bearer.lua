@@ -3,13 +3,7 @@
 
 test.openGL()
 test.resources() -- the file utilities, search paths and all, are put back after the script
-local here = debug.getinfo(1, "S").source:match("^@(.*/)")
-local oldPath = package.path
-package.path = here .. "../../samples/wildmarch/?.lua;" .. package.path
-CCFileUtils:sharedFileUtils():addSearchPath(test.builtResources("sample"))
-local ParadeBearer = require("scenes.ParadeBearer")
-package.path = oldPath
-package.loaded["scenes.ParadeBearer"], package.loaded["scenes.Art"] = nil, nil
+local ParadeBearer = sample_module("ParadeBearer")
 
 case("the bearer comes in behind its label and walks with the drum", function()
     local scene = test.runningScene()
