@@ -9,6 +9,7 @@
 #include "CCLuaModuleLoader.h"
 #include "CCLuaObjcBridge.h"
 #include "bindings/engine/base_nodes/node_support.h"
+#include "bindings/extensions/editor_manual_support.h"
 #include "bindings/extensions/tolua_editor.h"
 #include "bindings/extensions/scroll_views/scroll_views_support.h"
 #include "tolua/tolua_class_fixup.h"
@@ -205,9 +206,10 @@ bool CCLuaStack::init() {
     registerObjcBridge(m_state);
 
     // The engine's hand-written overloads, then the functions through which scripts serve and hear
-    // scroll and table views.
+    // scroll and table views, and last those through which they hear editor widgets and armatures.
     tolua_node_support_open(m_state);
     tolua_extension_manual_open(m_state);
+    tolua_editor_manual_open(m_state);
 
     // After every module: class-table lookups climb to the bases, and the checked cast.
     toluafix_fixupClassTables(m_state);

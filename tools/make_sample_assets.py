@@ -8,12 +8,13 @@ images/marchers.plist flames, a star, the sun and a banner, with its frame list
 images/digits.png     ten digits of 16 x 24 pixels in a row, for the character-map label
 images/controls/      the parade's control bar: button backgrounds, slider track, progress and thumb,
                       switch mask, on and off images and thumb
-armatures/bannerbearer.ExportJson  a JSON armature of a banner-bearer marching, with its sheet
-                      armatures/bannerbearer.png and .plist
+armatures/bannerbearer.ExportJson  a JSON armature of a banner-bearer marching (a "step" frame event
+                      on each footfall), with its sheet armatures/bannerbearer.png and .plist
 sounds/night.wav      a slow, quiet tune for the camp
 scenes/camp.json      the camp's scene file: its props (tents, a log pile, a banner from the sheet) as
                       render components and the night tune as a looping background-audio component,
                       with the props' pictures in images/props/
+ui/camp_panel.json    the camp's panel as an editor layout, with its controls' pictures beside it
 
 Everything is synthesised or drawn here, so the sample ships no recorded or painted material.
 """
@@ -375,6 +376,8 @@ def write_banner_bearer(folder):
                      "tweenFrame": True}
             if name == "body":
                 frame["y"] = round(2 * abs(phase), 3)
+                if i in (1, 3):
+                    frame["evt"] = "step"  # a leg straight under the body: the scene beats the drum
             elif name == "head":
                 frame["kX"] = frame["kY"] = round(0.08 * phase, 4)
             elif name == "flag":
@@ -440,6 +443,51 @@ def write_ground_map(folder):
                 '</map>\n' % (width, height, width, height, data))
 
 
+def write_camp_controls(folder, node):
+    """The camp panel's controls and their pictures (files beside the layout): a button that starts the
+    night, a check box for the music and a slider for its volume."""
+    os.makedirs(folder, exist_ok=True)
+    for name, fill in (("camp_button.png", (90, 60, 30, 255)), ("camp_button_down.png", (160, 110, 40, 255))):
+        pic = Canvas(96, 36)
+        pic.rect(0, 0, 96, 36, (240, 220, 170, 255))
+        pic.rect(2, 2, 92, 32, fill)
+        pic.png(os.path.join(folder, name))
+    box = Canvas(28, 28)
+    box.rect(0, 0, 28, 28, (240, 220, 170, 255))
+    box.rect(3, 3, 22, 22, (50, 40, 30, 255))
+    box.png(os.path.join(folder, "camp_box.png"))
+    cross = Canvas(28, 28)
+    cross.rect(7, 7, 14, 14, (250, 200, 70, 255))
+    cross.png(os.path.join(folder, "camp_box_cross.png"))
+    bar = Canvas(160, 12)
+    bar.rect(0, 0, 160, 12, (50, 40, 30, 255))
+    bar.rect(1, 1, 158, 10, (110, 90, 60, 255))
+    bar.png(os.path.join(folder, "camp_bar.png"))
+    progress = Canvas(160, 12)
+    progress.rect(0, 0, 160, 12, (250, 200, 70, 255))
+    progress.png(os.path.join(folder, "camp_bar_progress.png"))
+    ball = Canvas(20, 20)
+    ball.disc(10, 10, 9, (240, 220, 170, 255))
+    ball.png(os.path.join(folder, "camp_ball.png"))
+
+    def image(name):
+        return {"resourceType": 0, "path": name}
+
+    night = node("Button", {"name": "night", "x": 540, "y": 190, "touchAble": True, "text": "rest",
+                            "fontSize": 18, "normalData": image("camp_button.png"),
+                            "pressedData": image("camp_button_down.png")})
+    music = node("CheckBox", {"name": "music", "x": 480, "y": 120, "touchAble": True,
+                              "backGroundBoxData": image("camp_box.png"),
+                              "backGroundBoxSelectedData": image("camp_box.png"),
+                              "frontCrossData": image("camp_box_cross.png")})
+    music_label = node("Label", {"name": "music_label", "x": 550, "y": 120, "text": "music", "fontSize": 18})
+    volume = node("Slider", {"name": "volume", "x": 540, "y": 60, "touchAble": True, "percent": 100,
+                             "barFileName": "camp_bar.png", "barFileNameData": image("camp_bar.png"),
+                             "ballNormalData": image("camp_ball.png"),
+                             "progressBarData": image("camp_bar_progress.png")})
+    return [night, music, music_label, volume]
+
+
 def write_camp_panel(folder):
     """The camp's panel as an editor layout (format 0300): the banner and the camp's name over a dark
     band, with a "banner" timeline that drops the banner in and raises the name. Its pictures are frames
@@ -451,9 +499,10 @@ def write_camp_panel(folder):
                                 "fileNameData": {"resourceType": 1, "path": "banner.png"}})
     title = node("Label", {"name": "title", "actiontag": 12, "x": 320, "y": 60, "text": "Camp", "fontSize": 28,
                            "colorR": 250, "colorG": 220, "colorB": 90})
+    controls = write_camp_controls(folder, node)
     panel = node("Panel", {"name": "camp_panel", "width": 640, "height": 240, "y": 720, "colorType": 1,
                            "bgColorR": 20, "bgColorG": 18, "bgColorB": 40, "bgColorOpacity": 160},
-                 [banner, title])
+                 [banner, title] + controls)
 
     def frame(index, easing=0, **values):
         out = {"frameid": index, "tweenType": easing}

@@ -66,6 +66,7 @@ Widget::~Widget() {
         m_pNodes->removeAllObjects();
         CC_SAFE_RELEASE(m_pNodes);
     }
+    CC_SAFE_RELEASE(m_pScriptDelegates);
 }
 
 Widget* Widget::create() {
@@ -143,6 +144,12 @@ void Widget::setName(const char* name) {
 void Widget::addTouchEventListener(CCObject* target, SEL_TouchEvent selector) {
     m_pTouchEventListener = target;
     m_pfnTouchEventSelector = selector;
+}
+
+void Widget::setScriptDelegates(CCObject* holder) {
+    CC_SAFE_RETAIN(holder);
+    CC_SAFE_RELEASE(m_pScriptDelegates);
+    m_pScriptDelegates = holder;
 }
 
 void Widget::setColor(const ccColor3B& color) {

@@ -88,6 +88,10 @@ public:
 
     // Not retained; replaces the previous pair.
     void addTouchEventListener(CCObject* target, SEL_TouchEvent selector);
+    // Keeps the objects behind script-side listeners alive as long as the widget (retained; the previous
+    // holder is released). The widget never reads it: unlike the user object, scripts cannot replace it.
+    void setScriptDelegates(CCObject* holder);
+    CCObject* getScriptDelegates() { return m_pScriptDelegates; }
 
     virtual void setColor(const ccColor3B& color);
     const ccColor3B& getColor() const { return m_color; }
@@ -241,6 +245,7 @@ protected:
     CCPoint m_touchEndPos;
     CCObject* m_pTouchEventListener = nullptr;
     SEL_TouchEvent m_pfnTouchEventSelector = nullptr;
+    CCObject* m_pScriptDelegates = nullptr;
     std::string m_strName = "default";
     int m_nWidgetType = WidgetTypeWidget;
     int m_nActionTag = 0;

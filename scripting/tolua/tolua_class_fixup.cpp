@@ -426,3 +426,12 @@ void toluafix_addTypeChecks(lua_State* L, const toluafix_TypeCheck* checks) {
     }
     lua_pop(L, 1);
 }
+
+void toluafix_addFunctions(lua_State* L, const toluafix_AddedFunction* functions, int count) {
+    for (int i = 0; i < count; ++i) {
+        luaL_getmetatable(L, functions[i].className);
+        if (lua_istable(L, -1))
+            tolua_function(L, functions[i].name, functions[i].function);
+        lua_pop(L, 1);
+    }
+}

@@ -23,6 +23,17 @@ struct toluafix_TypeCheck;
 // Installs the corrections on every class of the state; idempotent.
 void toluafix_fixupClassTables(lua_State* L);
 
+// A function that a hand-written module adds to the class table another module registered.
+struct toluafix_AddedFunction {
+    const char* className;
+    const char* name;
+    lua_CFunction function;
+};
+
+// Adds each function, in order, to the table of its class (looked up by class name in the registry);
+// a class that has no table is skipped. A name already in the table is replaced.
+void toluafix_addFunctions(lua_State* L, const toluafix_AddedFunction* functions, int count);
+
 // Adds a module's type checks (a table ending with a null name) for the checked cast.
 void toluafix_addTypeChecks(lua_State* L, const toluafix_TypeCheck* checks);
 

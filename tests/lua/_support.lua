@@ -130,3 +130,26 @@ function run_action(action, node, ...)
     end
     return node
 end
+
+-- The sample game's module scenes.<name>, loaded from the sample's own scripts with the sample's
+-- built resources in the file utilities' search paths (the script calls test.resources() first, so
+-- that they are put back); the sample modules it pulled in are forgotten again, so that another
+-- script's load gets fresh ones.
+function sample_module(name)
+    local here = debug.getinfo(2, "S").source:match("^@(.*/)")
+    local oldPath = package.path
+    package.path = here .. "../../samples/wildmarch/?.lua;" .. package.path
+    CCFileUtils:sharedFileUtils():addSearchPath(test.builtResources("sample"))
+    local loaded = {}
+    for key in pairs(package.loaded) do
+        loaded[key] = true
+    end
+    local module = require("scenes." .. name)
+    package.path = oldPath
+    for key in pairs(package.loaded) do
+        if not loaded[key] and key:find("^scenes%.") then
+            package.loaded[key] = nil
+        end
+    end
+    return module
+end

@@ -4,13 +4,7 @@
 
 test.openGL()
 test.resources() -- the file utilities, search paths and all, are put back after the script
-local here = debug.getinfo(1, "S").source:match("^@(.*/)")
-local oldPath = package.path
-package.path = here .. "../../samples/wildmarch/?.lua;" .. package.path
-CCFileUtils:sharedFileUtils():addSearchPath(test.builtResources("sample"))
-local ControlBar = require("scenes.ControlBar")
-package.path = oldPath
-package.loaded["scenes.ControlBar"], package.loaded["scenes.Art"] = nil, nil
+local ControlBar = sample_module("ControlBar")
 local audio = SimpleAudioEngine:sharedEngine()
 
 local function title(button, state)

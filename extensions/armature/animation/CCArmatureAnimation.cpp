@@ -32,6 +32,7 @@ CCArmatureAnimation::~CCArmatureAnimation() {
     CC_SAFE_RELEASE_NULL(m_pTweenList);
     CC_SAFE_RELEASE_NULL(m_pAnimationData);
     CC_SAFE_RELEASE_NULL(m_pUserObject);
+    CC_SAFE_RELEASE_NULL(m_pScriptDelegates);
     for (FrameEvent& event : m_frameEventQueue) {
         event.bone->release();
     }
@@ -61,6 +62,12 @@ void CCArmatureAnimation::setUserObject(CCObject* object) {
     CC_SAFE_RETAIN(object);
     CC_SAFE_RELEASE(m_pUserObject);
     m_pUserObject = object;
+}
+
+void CCArmatureAnimation::setScriptDelegates(CCObject* holder) {
+    CC_SAFE_RETAIN(holder);
+    CC_SAFE_RELEASE(m_pScriptDelegates);
+    m_pScriptDelegates = holder;
 }
 
 void CCArmatureAnimation::pause() {

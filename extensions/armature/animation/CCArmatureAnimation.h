@@ -62,6 +62,10 @@ public:
     virtual void gotoAndPause(int frameIndex);
     virtual CCObject* getUserObject() { return m_pUserObject; }
     virtual void setUserObject(CCObject* object);
+    // Keeps the objects behind script-side callbacks alive as long as the player (retained; the previous
+    // holder is released). The player never reads it: unlike the user object, scripts cannot replace it.
+    void setScriptDelegates(CCObject* holder);
+    CCObject* getScriptDelegates() { return m_pScriptDelegates; }
     virtual CCAnimationData* getAnimationData() { return m_pAnimationData; }
     virtual void setAnimationData(CCAnimationData* data);
 
@@ -112,6 +116,7 @@ protected:
     unsigned int m_uMovementIndex = 0;
     int m_iMovementListDurationTo = -1;
     CCObject* m_pUserObject = nullptr;
+    CCObject* m_pScriptDelegates = nullptr;
     CCObject* m_sMovementEventTarget = nullptr;
     SEL_MovementEventCallFunc m_sMovementEventCallFunc = nullptr;
     CCObject* m_sFrameEventTarget = nullptr;

@@ -1,8 +1,9 @@
 -- The camp's panel: the editor layout of the camp (its banner and name over a dark band), read with
--- the layout reader, with the day's marchers beside it, hosted in a touch group and brought in by the
--- layout's "banner" timeline.
+-- the layout reader, with the day's marchers beside it and its controls (scenes/CampControls.lua),
+-- hosted in a touch group and brought in by the layout's "banner" timeline.
 
 local Art = require("scenes.Art")
+local CampControls = require("scenes.CampControls")
 local Roll = require("scenes.Roll")
 
 local CampPanel = {}
@@ -30,6 +31,7 @@ local function marcherList()
     return list
 end
 
+-- Adds the panel to scene; returns its controls (CampControls.attach), nil without the layout.
 function CampPanel.build(scene)
     local root = GUIReader:shareReader():widgetFromJsonFile("ui/camp_panel.json")
     if not root then
@@ -39,7 +41,9 @@ function CampPanel.build(scene)
     local group = TouchGroup:create()
     group:addWidget(root)
     scene:addChild(group, 3)
+    local controls = CampControls.attach(root, scene)
     ActionManager:shareManager():playActionByName("camp_panel.json", "banner")
+    return controls
 end
 
 return CampPanel

@@ -4,6 +4,7 @@
 
 local Art = require("scenes.Art")
 local ControlBar = require("scenes.ControlBar")
+local ParadeBearer = require("scenes.ParadeBearer")
 
 local Parade = { name = "parade" }
 
@@ -76,6 +77,7 @@ function Parade.build(scene, visits)
         SimpleAudioEngine:sharedEngine():playEffect("sounds/drum.wav")
     end), 4)
     ControlBar.build(scene, w, h)
+    ParadeBearer.build(scene, w, h, h * 0.15 + 40)
 end
 
 function Parade.update(dt)

@@ -2,8 +2,9 @@
 
 #include <tolua++.h>
 
+#include "LuaScriptDelegates.h"
 #include "LuaScrollViewDelegates.h"
-#include "cocoa/CCDictionary.h"
+#include "tolua/tolua_class_fixup.h"
 #include "tolua/tolua_conversions.h"
 #include "tolua/tolua_fix.h"
 
@@ -14,22 +15,6 @@ namespace {
 
 const char kDataSourceKey[] = "TableViewDataSource";
 const char kDelegateKey[] = "TableViewDelegate";
-
-// Keeps a table's script-side delegate or data source under key: in the view's own slot, which
-// scripts cannot replace, and in its user-object dictionary (made when there is no user object). A
-// user object of another kind is left as it is and never taken for a dictionary.
-void keepWithTable(CCTableView* table, CCObject* object, const char* key) {
-    auto* own = dynamic_cast<CCDictionary*>(table->getScriptDelegates());
-    if (!own) {
-        own = CCDictionary::create();
-        table->setScriptDelegates(own);
-    }
-    own->setObject(object, key);
-    if (!table->getUserObject())
-        table->setUserObject(CCDictionary::create());
-    if (auto* shown = dynamic_cast<CCDictionary*>(table->getUserObject()))
-        shown->setObject(object, key);
-}
 
 // The handler of argument 2 for the type of argument 3, stored on the view (any earlier one of that
 // type released).
@@ -80,7 +65,7 @@ int CCTableView_registerScriptHandler(lua_State* L) {
         toluafix_selfError(L, "registerScriptHandler");
     if (!table->getDelegate()) {
         auto* delegate = new LUA_TableViewDelegate();
-        keepWithTable(table, delegate, kDelegateKey);
+        keepScriptDelegate(table, delegate, kDelegateKey);
         table->setDelegate(delegate);
         delegate->release();
     }
@@ -100,7 +85,7 @@ int CCTableView_setDataSource(lua_State* L) {
     auto* source = new LUA_TableViewDataSource();
     // The table takes the new source before the old one is let go.
     table->setDataSource(source);
-    keepWithTable(table, source, kDataSourceKey);
+    keepScriptDelegate(table, source, kDataSourceKey);
     source->release();
     return 0;
 }
@@ -113,7 +98,7 @@ int createTable(lua_State* L, const CCSize& size, CCNode* container) {
         return 0;
     }
     table->reloadData();
-    keepWithTable(table, source, kDataSourceKey);
+    keepScriptDelegate(table, source, kDataSourceKey);
     source->release();
     toluafix_push(L, table, "CCTableView");
     return 1;
@@ -157,13 +142,7 @@ int CCTableViewCell_new(lua_State* L) {
     return 1;
 }
 
-struct SAddedFunction {
-    const char* className;
-    const char* name;
-    lua_CFunction function;
-};
-
-const SAddedFunction kAddedFunctions[] = {
+const toluafix_AddedFunction kAddedFunctions[] = {
     {"CCScrollView", "setDelegate", ignoreSetDelegate},
     {"CCScrollView", "registerScriptHandler", CCScrollView_registerScriptHandler},
     {"CCTableView", "setDelegate", ignoreSetDelegate},
@@ -177,11 +156,6 @@ const SAddedFunction kAddedFunctions[] = {
 } // namespace
 
 int tolua_extension_manual_open(lua_State* L) {
-    for (const SAddedFunction& added : kAddedFunctions) {
-        luaL_getmetatable(L, added.className);
-        if (lua_istable(L, -1))
-            tolua_function(L, added.name, added.function);
-        lua_pop(L, 1);
-    }
+    toluafix_addFunctions(L, kAddedFunctions, sizeof kAddedFunctions / sizeof kAddedFunctions[0]);
     return 0;
 }
