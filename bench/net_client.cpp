@@ -279,7 +279,8 @@ void BM_WholeClient(benchmark::State& state) {
 BENCHMARK(BM_WholeClient)->Arg(64)->Arg(4096)->UseRealTime()->MinWarmUpTime(0.3);
 
 // The main thread's share alone, without sockets: a batch of messages queued as the receive thread
-// queues one read's worth, drained into the Lua handler.
+// queues one read's worth (not timed: that is the receive thread's share), drained into the Lua
+// handler.
 void BM_DrainToLua(benchmark::State& state) {
     BenchApplication app;
     lua_State* L = engine::CCLuaEngine::defaultEngine()->getLuaStack()->getLuaState();
@@ -296,7 +297,9 @@ void BM_DrainToLua(benchmark::State& state) {
     }
     const int slot = global->GetSocket()->GetSlot();
     for (auto _ : state) {
+        state.PauseTiming();
         global->GetManager()->PostReceived(slot, frames);
+        state.ResumeTiming();
         global->runLogicLoop();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kBatch);

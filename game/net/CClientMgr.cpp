@@ -8,6 +8,11 @@
 #include "net/IClientSocketSink.h"
 #include "net/SocketApi.h"
 
+namespace {
+// Byte buffers larger than this are let go once drained rather than kept for reuse.
+const size_t kKeptBytes = size_t(4) << 20;
+} // namespace
+
 CClientMgr::CClientMgr() : m_nextSlot(0), m_sinks{}, m_queued(false), m_readAt(0), m_draining(false) {}
 
 bool CClientMgr::InitSocket() {
@@ -89,25 +94,62 @@ void CClientMgr::PostReceived(int slot, const void* bytes, int64_t length) {
     Queue(SClientMgrCommand::kData, slot, 0, bytes, size_t(length));
 }
 
+void CClientMgr::QueueFrames(int slot, const SReceivedFrames& frames, size_t base) {
+    const size_t count = m_write.events.size();
+    try {
+        m_write.events.reserve(count + frames.lengths.size());
+    } catch (const std::bad_alloc&) {
+        // None of them can be held: nothing to deliver.
+        m_write.bytes.resize(base);
+        return;
+    }
+    size_t offset = base;
+    for (uint32_t length : frames.lengths) {
+        m_write.events.push_back(SEvent{SClientMgrCommand::kData, slot, 0, offset, length});
+        offset += length;
+    }
+    m_queued.store(true, std::memory_order_release);
+}
+
 void CClientMgr::PostReceived(int slot, const SReceivedFrames& frames) {
     if (frames.lengths.empty()) {
         return;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     const size_t base = m_write.bytes.size();
-    const size_t count = m_write.events.size();
     try {
         m_write.bytes.insert(m_write.bytes.end(), frames.bytes.begin(), frames.bytes.end());
-        size_t offset = base;
-        for (uint32_t length : frames.lengths) {
-            m_write.events.push_back(SEvent{SClientMgrCommand::kData, slot, 0, offset, length});
-            offset += length;
-        }
-        m_queued.store(true, std::memory_order_release);
     } catch (const std::bad_alloc&) {
-        // None of them can be held: nothing to deliver.
         m_write.bytes.resize(base);
-        m_write.events.resize(count);
+        return;
+    }
+    QueueFrames(slot, frames, base);
+}
+
+void CClientMgr::TakeReceived(int slot, SReceivedFrames& frames) {
+    if (frames.lengths.empty()) {
+        frames.Clear();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_write.bytes.empty()) {
+            m_write.bytes.swap(frames.bytes);
+            QueueFrames(slot, frames, 0);
+        } else {
+            const size_t base = m_write.bytes.size();
+            try {
+                m_write.bytes.insert(m_write.bytes.end(), frames.bytes.begin(), frames.bytes.end());
+                QueueFrames(slot, frames, base);
+            } catch (const std::bad_alloc&) {
+                m_write.bytes.resize(base);
+            }
+        }
+    }
+    frames.Clear();
+    // The buffer traded in may be a large one a burst left behind.
+    if (frames.bytes.capacity() > kKeptBytes) {
+        std::vector<uint8_t>().swap(frames.bytes);
     }
 }
 
@@ -129,7 +171,6 @@ void CClientMgr::ProcessCommands() {
         m_read.events.clear();
         m_read.bytes.clear();
         // A burst of long messages leaves a large buffer behind; let it go rather than keep it.
-        const size_t kKeptBytes = size_t(4) << 20;
         if (m_read.bytes.capacity() > kKeptBytes) {
             std::vector<uint8_t>().swap(m_read.bytes);
         }

@@ -54,6 +54,9 @@ public:
     void PostReceived(int slot, const void* bytes, int64_t length);
     // Every gathered message under one lock, in order.
     void PostReceived(int slot, const SReceivedFrames& frames);
+    // The same, leaving frames empty: when nothing is queued its bytes trade places with the queue's
+    // (spare) buffer rather than being copied.
+    void TakeReceived(int slot, SReceivedFrames& frames);
     void PostConnectError(int slot, int code, const char* text);
     void PostClosed(int slot);
 
@@ -77,6 +80,8 @@ private:
         std::vector<uint8_t> bytes;
     };
 
+    // Under m_mutex: one data event per frame, the frames' bytes from base on in m_write.bytes.
+    void QueueFrames(int slot, const SReceivedFrames& frames, size_t base);
     // Under m_mutex. False (nothing queued) when the event cannot be held.
     bool Queue(int kind, int slot, intptr_t value, const void* bytes, size_t length);
 

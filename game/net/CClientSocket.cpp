@@ -325,38 +325,10 @@ void CClientSocket::ConnectThreadProc(std::shared_ptr<SConnection> connection) {
 
 void CClientSocket::RecvThreadProc(std::shared_ptr<SConnection> connection) {
     SConnection* c = connection.get();
-    // After a read that got bytes more are likely waiting: try for them before sleeping in poll.
-    bool readAgain = false;
+    // A plain blocking read: one call per wake-up. Whoever ends the connection sets stop and shuts
+    // the socket down, which ends a read that is waiting.
     while (!c->stop) {
-        ssize_t n;
-        if (readAgain) {
-            n = ::recv(c->fd, c->buffer, size_t(c->readSize), MSG_DONTWAIT);
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                readAgain = false;
-                continue;
-            }
-        } else {
-            pollfd fds[2] = {{c->fd, POLLIN, 0}, {c->wakeFd, POLLIN, 0}};
-            int ready = ::poll(fds, 2, -1);
-            if (ready < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                LoseConnection(c);
-                return;
-            }
-            if (fds[1].revents || c->stop) {
-                return;
-            }
-            if (fds[0].revents & POLLNVAL) {
-                LoseConnection(c);
-                return;
-            }
-            if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
-                continue;
-            }
-            n = ::recv(c->fd, c->buffer, size_t(c->readSize), 0);
-        }
+        const ssize_t n = ::recv(c->fd, c->buffer, size_t(c->readSize), 0);
         if (n > 0) {
             const CFrameSplitter::EResult result = c->splitter.Feed(c->buffer, size_t(n), c);
             // What was cut before a bad frame still goes out, ahead of the closed event.
@@ -365,7 +337,6 @@ void CClientSocket::RecvThreadProc(std::shared_ptr<SConnection> connection) {
                 LoseConnection(c);
                 return;
             }
-            readAgain = true;
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else {
@@ -382,7 +353,7 @@ void CClientSocket::PostReceived(SConnection* connection) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!connection->stop && m_current.get() == connection && m_pManager) {
-            m_pManager->PostReceived(m_slot, connection->frames);
+            m_pManager->TakeReceived(m_slot, connection->frames);
         }
     }
     connection->frames.Clear();

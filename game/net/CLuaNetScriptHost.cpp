@@ -7,13 +7,7 @@ namespace {
 
 const int kMaxArgs = 8;
 
-// Calls the value on top of the stack (pushed above top) with the arguments; no results. False when
-// it is not a function or the call fails; the stack is back at top either way.
-bool callPushed(lua_State* L, int top, const SNetScriptArg* args, int count) {
-    if (!lua_isfunction(L, -1) || !lua_checkstack(L, count + 1)) {
-        lua_settop(L, top);
-        return false;
-    }
+void pushArgs(lua_State* L, const SNetScriptArg* args, int count) {
     for (int i = 0; i < count; ++i) {
         if (args[i].kind == SNetScriptArg::kPointer) {
             lua_pushlightuserdata(L, args[i].pointer);
@@ -21,9 +15,83 @@ bool callPushed(lua_State* L, int top, const SNetScriptArg* args, int count) {
             lua_pushnumber(L, static_cast<lua_Number>(args[i].integer));
         }
     }
+}
+
+// Calls the value on top of the stack (pushed above top) with the arguments; no results. False when
+// it is not a function or the call fails; the stack is back at top either way.
+bool callPushed(lua_State* L, int top, const SNetScriptArg* args, int count) {
+    if (!lua_isfunction(L, -1) || !lua_checkstack(L, count + 1)) {
+        lua_settop(L, top);
+        return false;
+    }
+    pushArgs(L, args, count);
     const bool ok = lua_pcall(L, count, 0, 0) == 0;
     lua_settop(L, top);
     return ok;
+}
+
+// Registry references to the interned strings of constant names, valid in one state: a user datum
+// left in that state forgets them when the state closes, so a later state at the same address
+// never sees another state's references.
+struct SNameCache {
+    static constexpr int kSize = 4;
+    lua_State* state = nullptr;
+    const char* names[kSize] = {};
+    int refs[kSize] = {};
+    int count = 0;
+};
+SNameCache s_names;
+
+int forgetNames(lua_State* L) {
+    lua_State** owner = static_cast<lua_State**>(lua_touserdata(L, 1));
+    if (owner && *owner == s_names.state) {
+        s_names = SNameCache();
+    }
+    return 0;
+}
+
+// Starts the cache over for L, with the user datum that forgets it. False when that fails.
+bool adoptState(lua_State* L) {
+    s_names = SNameCache();
+    lua_State** owner = static_cast<lua_State**>(lua_newuserdata(L, sizeof(lua_State*)));
+    *owner = L;
+    lua_newtable(L);
+    lua_pushcfunction(L, forgetNames);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    if (luaL_ref(L, LUA_REGISTRYINDEX) == LUA_REFNIL) {
+        return false;
+    }
+    s_names.state = L;
+    return true;
+}
+
+// Pushes the interned string of a constant name from the cache, adding it when there is room. False
+// (nothing pushed) when the cache cannot hold it.
+bool pushConstantName(lua_State* L, const char* name) {
+    if (s_names.state != L && !adoptState(L)) {
+        return false;
+    }
+    for (int i = 0; i < s_names.count; ++i) {
+        if (s_names.names[i] == name) {
+            lua_rawgeti(L, LUA_REGISTRYINDEX, s_names.refs[i]);
+            return true;
+        }
+    }
+    if (s_names.count == SNameCache::kSize) {
+        return false;
+    }
+    lua_pushstring(L, name);
+    lua_pushvalue(L, -1);
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+    if (ref == LUA_REFNIL) {
+        lua_pop(L, 1);
+        return false;
+    }
+    s_names.names[s_names.count] = name;
+    s_names.refs[s_names.count] = ref;
+    ++s_names.count;
+    return true;
 }
 
 } // namespace
@@ -44,4 +112,31 @@ bool CLuaNetScriptHost::CallGlobal(const char* name, const SNetScriptArg* args, 
     const int top = lua_gettop(L);
     lua_getglobal(L, name);
     return callPushed(L, top, args, count);
+}
+
+bool CLuaNetScriptHost::CallReceived(const char* name, int mainId, void* reader, int bodyLength) {
+    if (!name) {
+        return false;
+    }
+    lua_State* L = engine::LuaCppData::ScriptState();
+    // Room for the function and its arguments.
+    if (!L || !lua_checkstack(L, 4)) {
+        return false;
+    }
+    const int top = lua_gettop(L);
+    if (!pushConstantName(L, name)) {
+        lua_pushstring(L, name);
+    }
+    // As lua_getglobal: through the globals' metatable, if any.
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    if (!lua_isfunction(L, -1)) {
+        lua_settop(L, top);
+        return false;
+    }
+    lua_pushnumber(L, mainId);
+    lua_pushlightuserdata(L, reader);
+    lua_pushnumber(L, bodyLength);
+    const bool ok = lua_pcall(L, 3, 0, 0) == 0;
+    lua_settop(L, top);
+    return ok;
 }

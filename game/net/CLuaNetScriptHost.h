@@ -10,6 +10,9 @@ public:
     static CLuaNetScriptHost* shared();
 
     bool CallGlobal(const char* name, const SNetScriptArg* args, int count) override;
+    // Keeps the name's interned string referenced in the state, so that the call per message looks
+    // the handler up without hashing and interning its name again.
+    bool CallReceived(const char* name, int mainId, void* reader, int bodyLength) override;
 };
 
 #endif

@@ -131,8 +131,7 @@ void GameNetClient::onReceived(const uint8_t* data, uint32_t length) {
     // The reader, its state and the bytes live only for this call.
     CLuaIBuff reader(bodyLength > 0 ? data + 4 : nullptr, bodyLength);
     CHandedPointerScope handed(&reader, "CLuaIBuff");
-    SNetScriptArg args[3] = {SNetScriptArg::Integer(mainId), SNetScriptArg::Pointer(&reader),
-                             SNetScriptArg::Integer(bodyLength)};
-    m_pScriptHost->CallGlobal(
-        mainId >= kExtendedMainId ? "NetUpdate_OnReceivedEx" : "EntityClient_OnReceived", args, 3);
+    m_pScriptHost->CallReceived(mainId >= kExtendedMainId ? "NetUpdate_OnReceivedEx"
+                                                          : "EntityClient_OnReceived",
+                                mainId, &reader, bodyLength);
 }

@@ -31,6 +31,14 @@ public:
     virtual ~INetScriptHost() = default;
     // False when the global is not a function or the call failed; never throws.
     virtual bool CallGlobal(const char* name, const SNetScriptArg* args, int count) = 0;
+    // A received message for its handler: (main id, the reader as light user data, body length).
+    // The name is a string constant (static storage, never changing), so a host may keep what it
+    // derives from it by address.
+    virtual bool CallReceived(const char* name, int mainId, void* reader, int bodyLength) {
+        const SNetScriptArg args[3] = {SNetScriptArg::Integer(mainId), SNetScriptArg::Pointer(reader),
+                                       SNetScriptArg::Integer(bodyLength)};
+        return CallGlobal(name, args, 3);
+    }
 };
 
 #endif
