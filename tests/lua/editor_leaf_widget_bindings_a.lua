@@ -292,7 +292,7 @@ case("values out of range and sizes of 0 from scripts", function()
     image:loadTexture("n.png", 7)
     check_eq(image:getContentSize().width, 0)
 
-    -- an unknown direction is kept and moves nothing; a known one works again afterwards
+    -- an unknown direction is kept; a known one works again afterwards
     bar:setDirection(7)
     check_eq(bar:getDirection(), 7)
     bar:setPercent(50)
