@@ -255,6 +255,26 @@ case("scroll view listeners on list views and plain scroll views", function()
     scene:removeChild(group, true)
 end)
 
+case("a page view reports each page turned", function()
+    local view = PageView:create()
+    view:setSize(CCSize(100, 100))
+    for _ = 1, 2 do
+        local page = Layout:create()
+        page:setSize(CCSize(100, 100))
+        view:addPage(page)
+    end
+    local group, scene = host(view)
+    local listener, seen = recorder(view)
+    view:addEventListenerPageView(listener)
+    view:scrollToPage(1)
+    for _ = 1, 60 do
+        test.tick(1 / 60)
+    end
+    check_eq(seen(), tostring(PAGEVIEW_EVENT_TURNING))
+    check_eq(view:getCurPageIndex(), 1)
+    scene:removeChild(group, true)
+end)
+
 case("a layout parameter's margin as a table", function()
     local defaults = setmetatable({}, { __index = function(_, key) return key == "top" and 7 or nil end })
     local margins = {
