@@ -4,13 +4,7 @@
 
 test.openGL()
 test.resources() -- the file utilities, search paths and all, are put back after the script
-local here = debug.getinfo(1, "S").source:match("^@(.*/)")
-local oldPath = package.path
-package.path = here .. "../../samples/wildmarch/?.lua;" .. package.path
-CCFileUtils:sharedFileUtils():addSearchPath(test.builtResources("sample"))
-local CampProps = require("scenes.CampProps")
-package.path = oldPath
-package.loaded["scenes.CampProps"] = nil
+local CampProps = sample_module("CampProps")
 local audio = SimpleAudioEngine:sharedEngine()
 
 local function colour_at(x, y)
