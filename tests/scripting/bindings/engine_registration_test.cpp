@@ -732,6 +732,16 @@ TEST(EditorModuleRegistration, ClassesAndFunctionsComeInTheirOrder) {
         EXPECT_EQ(result.functions.at(order[i].name).size(), order[i].names) << order[i].name;
     }
     EXPECT_EQ(result.openModules, std::vector<std::string>());
+    // The whole module: every class, each overload counted once per form (35 forms beyond the
+    // first under the 791 names).
+    size_t names = 0, registrations = 0;
+    for (const Expected& entry : order) {
+        names += result.functions.at(entry.name).size();
+        registrations += result.order.at(entry.name).size();
+    }
+    EXPECT_EQ(order.size(), 41u);
+    EXPECT_EQ(names, 791u);
+    EXPECT_EQ(registrations, 826u);
 
     const std::vector<std::string> helper = {"seekWidgetByTag", "seekWidgetByName",
                                              "seekWidgetByRelativeName", "seekActionWidgetByActionTag"};
