@@ -17,6 +17,7 @@
 #include "platform/CCCommon.h"
 #include "script_support/CCScriptSupport.h"
 #include "shaders/CCGLProgram.h"
+#include "sprite_nodes/CCSpriteDrawBatch.h"
 #include "support/TransformUtils.h"
 #include "support/component/CCComponent.h"
 #include "support/component/CCComponentContainer.h"
@@ -563,6 +564,20 @@ void CCNode::visit() {
     kmGLPopMatrix();
 }
 
+namespace {
+
+// Runs of plain sprite siblings are drawn together; anything else first draws the run before it.
+void visitChild(CCNode* child) {
+    if (CCSpriteDrawBatch::canJoin(child)) {
+        CCSpriteDrawBatch::visitJoining(child);
+    } else {
+        CCSpriteDrawBatch::flush();
+        child->visit();
+    }
+}
+
+} // namespace
+
 void CCNode::drawWithChildren() {
     if (m_pChildren && m_pChildren->count() > 0) {
         sortAllChildren();
@@ -573,12 +588,14 @@ void CCNode::drawWithChildren() {
             if (child->m_nZOrder >= 0) {
                 break;
             }
-            child->visit();
+            visitChild(child);
         }
+        CCSpriteDrawBatch::flush();
         draw();
         for (; i < m_pChildren->count(); ++i) {
-            static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->visit();
+            visitChild(static_cast<CCNode*>(m_pChildren->objectAtIndex(i)));
         }
+        CCSpriteDrawBatch::flush();
     } else {
         draw();
     }

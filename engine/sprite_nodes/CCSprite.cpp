@@ -14,6 +14,7 @@
 #include "sprite_nodes/CCAnimation.h"
 #include "sprite_nodes/CCAnimationCache.h"
 #include "sprite_nodes/CCSpriteBatchNode.h"
+#include "sprite_nodes/CCSpriteDrawBatch.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 #include "textures/CCTexture2D.h"
@@ -644,6 +645,10 @@ void CCSprite::writeQuadToAtlas() {
 
 void CCSprite::draw() {
     if (!m_pShaderProgram || !m_pobTexture) {
+        return;
+    }
+    if (CCSpriteDrawBatch::isRecording()) {
+        CCSpriteDrawBatch::record(m_sQuad, m_pobTexture->getName(), m_pShaderProgram, m_sBlendFunc);
         return;
     }
     ccGLEnable(m_eGLServerState);
