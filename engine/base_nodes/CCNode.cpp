@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "CCCamera.h"
@@ -17,6 +18,7 @@
 #include "platform/CCCommon.h"
 #include "script_support/CCScriptSupport.h"
 #include "shaders/CCGLProgram.h"
+#include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteDrawBatch.h"
 #include "support/TransformUtils.h"
 #include "support/component/CCComponent.h"
@@ -568,12 +570,13 @@ namespace {
 
 // Runs of plain sprite siblings are drawn together; anything else first draws the run before it.
 void visitChild(CCNode* child) {
-    if (CCSpriteDrawBatch::canJoin(child)) {
-        CCSpriteDrawBatch::visitJoining(child);
-    } else {
-        CCSpriteDrawBatch::flush();
-        child->visit();
+    // Subclasses may draw or visit in their own way: only sprites of the class itself join.
+    if (CCSpriteDrawBatch::isEnabled() && typeid(*child) == typeid(CCSprite) &&
+        static_cast<CCSprite*>(child)->visitIntoDrawBatch()) {
+        return;
     }
+    CCSpriteDrawBatch::flush();
+    child->visit();
 }
 
 } // namespace

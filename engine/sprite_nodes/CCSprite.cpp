@@ -6,6 +6,7 @@
 
 #include "CCDirector.h"
 #include "cocoa/CCArray.h"
+#include "effects/CCGrid.h"
 #include "platform/CCCommon.h"
 #include "platform/CCImage.h"
 #include "shaders/CCGLProgram.h"
@@ -647,10 +648,6 @@ void CCSprite::draw() {
     if (!m_pShaderProgram || !m_pobTexture) {
         return;
     }
-    if (CCSpriteDrawBatch::isRecording()) {
-        CCSpriteDrawBatch::record(m_sQuad, m_pobTexture->getName(), m_pShaderProgram, m_sBlendFunc);
-        return;
-    }
     ccGLEnable(m_eGLServerState);
     m_pShaderProgram->use();
     m_pShaderProgram->setUniformsForBuiltins();
@@ -671,6 +668,20 @@ void CCSprite::draw() {
                           base + offsetof(ccV3F_C4B_T2F, colors));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++ccDrawCallCount;
+}
+
+bool CCSprite::visitIntoDrawBatch() {
+    if ((m_pChildren && m_pChildren->count() != 0) || (m_pGrid && m_pGrid->isActive()) || m_pCamera ||
+        !m_pobTexture || !m_pShaderProgram || !m_pShaderProgram->isPlainSpriteProgram()) {
+        return false;
+    }
+    // What CCNode::visit does, the matrix stack aside.
+    if (m_bVisible) {
+        CCSpriteDrawBatch::record(m_sQuad, nodeToParentTransform(), m_fVertexZ, m_pobTexture->getName(),
+                                  m_pShaderProgram, m_sBlendFunc);
+        m_uOrderOfArrival = 0;
+    }
+    return true;
 }
 
 // ---- colour
