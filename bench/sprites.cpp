@@ -1,7 +1,9 @@
 // Frames of moving, rotated, alpha-blended sprites rendered headless (EGL + OpenGL ES 2.0 on llvmpipe) at
-// 960 x 640: N sprites in one batch node, and the same N as plain children of a layer, 32 x 32 and 1 x 1
-// pixels (the latter isolates triangle set-up from fill). Beside them the floor: a raw loop that writes the
-// same quads into one vertex buffer and draws them with one glDrawElements per 16384 quads.
+// 960 x 640: N sprites in one batch node, and the same N as plain children of a layer (drawn in runs as the
+// engine draws them, and each sprite on its own), 32 x 32 and 1 x 1 pixels (the latter isolates triangle
+// set-up from fill). Beside them the floor: a raw loop that writes the same quads into one vertex buffer and
+// draws them with one glDrawElements per 16384 quads. After the report, each engine scenario's frame time
+// over the floor's.
 //
 // Each run: 30 warm-up frames, then 300 measured frames with a fixed dt; glFinish before every swap. One line
 // per run: scenario=... N=... avg_frame_ms=... update_ms=... submit_ms=... (update: moving the sprites;
@@ -25,6 +27,7 @@
 #include "CCConfiguration.h"
 #include "CCDirector.h"
 #include "bench/director_view.h"
+#include "bench/ratios.h"
 #include "bench/raw_quads.h"
 #include "ccTypes.h"
 #include "cocoa/CCAutoreleasePool.h"
@@ -39,6 +42,7 @@
 #include "shaders/ccGLStateCache.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteBatchNode.h"
+#include "sprite_nodes/CCSpriteDrawBatch.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureAtlas.h"
 #include "textures/CCTextureCache.h"
@@ -53,7 +57,8 @@ constexpr int kWarmupFrames = 30;
 constexpr int kMeasuredFrames = 300;
 constexpr float kDt = 1.0f / 60.0f;
 
-enum Mode { kRawFloor = 0, kBatchNode = 1, kLayerChildren = 2 };
+// Plain children are drawn in runs as the engine draws them, or each sprite on its own as before runs.
+enum Mode { kRawFloor = 0, kBatchNode = 1, kLayerChildren = 2, kLayerChildrenEachOnItsOwn = 3 };
 
 // The headless view of the platform layer and a director drawing through it, opened once.
 CCSDLView* view() {
@@ -176,6 +181,7 @@ Totals runEngine(Mode mode, int n, int pixels) {
     }
     CCPoolManager::sharedPoolManager()->pop();
 
+    CCSpriteDrawBatch::setEnabled(mode != kLayerChildrenEachOnItsOwn);
     Totals totals;
     for (int frame = 0; frame < kWarmupFrames + kMeasuredFrames; ++frame) {
         const Clock::time_point t0 = Clock::now();
@@ -199,6 +205,7 @@ Totals runEngine(Mode mode, int n, int pixels) {
             totals.submit += ms(t1, t3);
         }
     }
+    CCSpriteDrawBatch::setEnabled(true);
     scene->release();
     CCPoolManager::sharedPoolManager()->pop();
     return totals;
@@ -270,13 +277,13 @@ Totals runRawFloor(int n, int pixels, int warmup = kWarmupFrames, int measured =
     return totals;
 }
 
-// Args: mode, sprite size in pixels, N; the mode varies fastest, so each raw floor runs right before the two
+// Args: mode, sprite size in pixels, N; the mode varies fastest, so each raw floor runs right before the
 // engine scenarios of the same size and count.
 void BM_SpriteFrames(benchmark::State& state) {
     const Mode mode = static_cast<Mode>(state.range(0));
     const int pixels = static_cast<int>(state.range(1));
     const int n = static_cast<int>(state.range(2));
-    static const char* const kinds[] = {"raw_floor", "batch_node", "layer_children"};
+    static const char* const kinds[] = {"raw_floor", "batch_node", "layer_children", "layer_children_each"};
     // llvmpipe draws slowly through the whole first run of a process (well past any per-run warm-up): one
     // untimed pass first, so that the first scenario measured is not penalised.
     static bool warmedUp = false;
@@ -291,9 +298,30 @@ void BM_SpriteFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_SpriteFrames)
     ->ArgNames({"mode", "px", "N"})
-    ->ArgsProduct({{kRawFloor, kBatchNode, kLayerChildren}, {32, 1}, {1000, 10000, 50000}})
+    ->ArgsProduct({{kRawFloor, kBatchNode, kLayerChildren, kLayerChildrenEachOnItsOwn},
+                   {32, 1},
+                   {1000, 10000, 50000}})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+#define WM_SPRITE_RATIO(label, mode, px, n)                                                                  \
+    bench::Ratio {                                                                                           \
+        label, "BM_SpriteFrames/mode:" #mode "/px:" #px "/N:" #n, "BM_SpriteFrames/mode:0/px:" #px "/N:" #n, \
+            bench::Ratio::kRealTime                                                                          \
+    }
+
+// Each engine scenario against the raw floor of the same size and count (frame time: update and submit).
+WM_BENCHMARK_MAIN_WITH_RATIOS(WM_SPRITE_RATIO("10k 32-px sprites, plain children / raw floor", 2, 32, 10000),
+                              WM_SPRITE_RATIO("10k 1-px sprites, plain children / raw floor", 2, 1, 10000),
+                              WM_SPRITE_RATIO("10k 32-px, children each on its own / raw floor", 3, 32,
+                                              10000),
+                              WM_SPRITE_RATIO("10k 1-px, children each on its own / raw floor", 3, 1, 10000),
+                              WM_SPRITE_RATIO("10k 32-px sprites, batch node / raw floor", 1, 32, 10000),
+                              WM_SPRITE_RATIO("10k 1-px sprites, batch node / raw floor", 1, 1, 10000),
+                              WM_SPRITE_RATIO("1k 32-px sprites, plain children / raw floor", 2, 32, 1000),
+                              WM_SPRITE_RATIO("1k 1-px sprites, plain children / raw floor", 2, 1, 1000),
+                              WM_SPRITE_RATIO("50k 32-px sprites, plain children / raw floor", 2, 32, 50000),
+                              WM_SPRITE_RATIO("50k 1-px sprites, plain children / raw floor", 2, 1, 50000))

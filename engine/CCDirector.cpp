@@ -27,6 +27,7 @@
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
 #include "sprite_nodes/CCAnimationCache.h"
+#include "sprite_nodes/CCSpriteDrawBatch.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 #include "support/CCNotificationCenter.h"
 #include "support/user_default/CCUserDefault.h"
@@ -691,6 +692,7 @@ void CCDirector::purgeDirector() {
     CCNotificationCenter::purgeNotificationCenter();
 
     const bool hadGL = m_pobOpenGLView && m_pobOpenGLView->isOpenGLReady();
+    CCSpriteDrawBatch::purge(hadGL);
     if (hadGL) {
         ccGLInvalidateStateCache();
     }

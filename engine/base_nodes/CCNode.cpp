@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "CCCamera.h"
@@ -17,6 +18,8 @@
 #include "platform/CCCommon.h"
 #include "script_support/CCScriptSupport.h"
 #include "shaders/CCGLProgram.h"
+#include "sprite_nodes/CCSprite.h"
+#include "sprite_nodes/CCSpriteDrawBatch.h"
 #include "support/TransformUtils.h"
 #include "support/component/CCComponent.h"
 #include "support/component/CCComponentContainer.h"
@@ -563,6 +566,21 @@ void CCNode::visit() {
     kmGLPopMatrix();
 }
 
+namespace {
+
+// Runs of plain sprite siblings are drawn together; anything else first draws the run before it.
+void visitChild(CCNode* child) {
+    // Subclasses may draw or visit in their own way: only sprites of the class itself join.
+    if (CCSpriteDrawBatch::isEnabled() && typeid(*child) == typeid(CCSprite) &&
+        static_cast<CCSprite*>(child)->visitIntoDrawBatch()) {
+        return;
+    }
+    CCSpriteDrawBatch::flush();
+    child->visit();
+}
+
+} // namespace
+
 void CCNode::drawWithChildren() {
     if (m_pChildren && m_pChildren->count() > 0) {
         sortAllChildren();
@@ -573,12 +591,14 @@ void CCNode::drawWithChildren() {
             if (child->m_nZOrder >= 0) {
                 break;
             }
-            child->visit();
+            visitChild(child);
         }
+        CCSpriteDrawBatch::flush();
         draw();
         for (; i < m_pChildren->count(); ++i) {
-            static_cast<CCNode*>(m_pChildren->objectAtIndex(i))->visit();
+            visitChild(static_cast<CCNode*>(m_pChildren->objectAtIndex(i)));
         }
+        CCSpriteDrawBatch::flush();
     } else {
         draw();
     }

@@ -85,6 +85,10 @@ public:
     GLint getUniformLocation(int builtin) const { return m_uUniforms[builtin]; }
     GLint getUniformLocationForName(const char* name) const;
     bool usesTime() const { return m_bUsesTime; }
+    // The shader cache's standard sprite program: it reads nothing but the vertex attributes, CC_MVPMatrix
+    // and the texture, so sprites drawing with it may be drawn together (see CCSpriteDrawBatch).
+    bool isPlainSpriteProgram() const { return m_bPlainSpriteProgram; }
+    void setPlainSpriteProgram(bool plain) { m_bPlainSpriteProgram = plain; }
     GLuint getVertShader() const { return m_uVertShader; }
     GLuint getFragShader() const { return m_uFragShader; }
 
@@ -101,6 +105,7 @@ private:
     GLint m_uUniforms[kCCUniform_MAX];
     _hashUniformEntry* m_pHashForUniforms;
     bool m_bUsesTime;
+    bool m_bPlainSpriteProgram = false;
 };
 
 } // namespace engine

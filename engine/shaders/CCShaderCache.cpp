@@ -139,6 +139,7 @@ bool CCShaderCache::loadDefaultShader(CCGLProgram* program, int type) {
     }
     ok = program->link() && ok;
     program->updateUniforms();
+    program->setPlainSpriteProgram(ok && type == kCCShaderType_PositionTextureColor);
     CHECK_GL_ERROR_DEBUG();
     return ok;
 }

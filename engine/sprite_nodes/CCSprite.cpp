@@ -6,6 +6,7 @@
 
 #include "CCDirector.h"
 #include "cocoa/CCArray.h"
+#include "effects/CCGrid.h"
 #include "platform/CCCommon.h"
 #include "platform/CCImage.h"
 #include "shaders/CCGLProgram.h"
@@ -14,6 +15,7 @@
 #include "sprite_nodes/CCAnimation.h"
 #include "sprite_nodes/CCAnimationCache.h"
 #include "sprite_nodes/CCSpriteBatchNode.h"
+#include "sprite_nodes/CCSpriteDrawBatch.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 #include "textures/CCTexture2D.h"
@@ -666,6 +668,20 @@ void CCSprite::draw() {
                           base + offsetof(ccV3F_C4B_T2F, colors));
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++ccDrawCallCount;
+}
+
+bool CCSprite::visitIntoDrawBatch() {
+    if ((m_pChildren && m_pChildren->count() != 0) || (m_pGrid && m_pGrid->isActive()) || m_pCamera ||
+        !m_pobTexture || !m_pShaderProgram || !m_pShaderProgram->isPlainSpriteProgram()) {
+        return false;
+    }
+    // What CCNode::visit does, the matrix stack aside.
+    if (m_bVisible) {
+        CCSpriteDrawBatch::record(m_sQuad, nodeToParentTransform(), m_fVertexZ, m_pobTexture->getName(),
+                                  m_pShaderProgram, m_sBlendFunc);
+        m_uOrderOfArrival = 0;
+    }
+    return true;
 }
 
 // ---- colour

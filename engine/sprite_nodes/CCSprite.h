@@ -109,6 +109,9 @@ public:
     void sortAllChildren() override;
 
     void draw() override;
+    // The visit of a plain sprite (no children, grid or camera; a texture and the standard sprite program),
+    // its quad recorded in the run of CCSpriteDrawBatch; false, doing nothing, for any other sprite.
+    bool visitIntoDrawBatch();
     // Batched: recomputes the quad in batch space when dirty and writes it to the atlas.
     void updateTransform() override;
 

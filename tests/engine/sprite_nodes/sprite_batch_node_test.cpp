@@ -153,7 +153,8 @@ TEST_F(BatchNodeTest, BatchedSpritesLookLikeSelfRenderedOnes) {
             }
         }
     }
-    EXPECT_EQ(frame(), 5u);
+    // The batch node, and the four plain sprites of one texture as one run.
+    EXPECT_EQ(frame(), 2u);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         const int cx = 40 + static_cast<int>(i * spacing);
