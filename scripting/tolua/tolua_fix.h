@@ -40,6 +40,12 @@ int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* objec
 // already null), -2 (id unknown) or -3 (no script value) otherwise. The stack is left as found.
 int toluafix_releaseCCObject(lua_State* L, int scriptId);
 
+// The user data that have fields of their own (a peer: an environment other than the registry), as
+// a table with weak keys that the class-table lookups read instead of each value's environment.
+// Whatever sets a user datum's environment records it here with toluafix_notePeer (index: the value).
+#define TOLUA_PEERS_MAPPING "toluafix_peers"
+void toluafix_notePeer(lua_State* L, int index);
+
 // The references a script holds on engine objects, counted per object id: taken by `retain`, `new`
 // and the results a script owns (copies, objects a container gave up without releasing), given back
 // by `release`, `autorelease`, `delete` and collectors. Only main-thread script calls use them.
