@@ -1,6 +1,7 @@
 #include "tolua/tolua_class_fixup.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "tolua/tolua_conversions.h"
 
@@ -8,6 +9,33 @@ namespace {
 
 const char* const kMethodCacheKey = "toluafix_method_cache";
 const char* const kTypeChecksKey = "toluafix_type_checks";
+// The maker of the script-side lookups (false once they are off) and, per class table, the native
+// lookup behind its script-side one.
+const char* const kScriptIndexKey = "toluafix_script_index";
+const char* const kNativeIndexKey = "toluafix_native_index";
+
+// The __index of a class table, run by the script engine itself (which compiles it into the caller,
+// where a call into native code costs about as much as a bare call from a script): for a user datum
+// without fields of its own, of this very class, and a name, the class's own member, else the member
+// of the table the name was found in before; everything else goes to the native lookup (classIndex),
+// which fills the cache. The base library functions are the ones there when the first fix-up ran.
+const char kScriptIndexChunk[] =
+    "local type, rawequal, rawget, getmetatable, peers = ...\n"
+    "return function(cache, class, native)\n"
+    "  return function(o, k)\n"
+    "    if type(o) == 'userdata' and type(k) == 'string' and peers[o] == nil and\n"
+    "       rawequal(getmetatable(o), class) then\n"
+    "      local v = rawget(class, k)\n"
+    "      if v ~= nil then return v end\n"
+    "      local t = cache[k]\n"
+    "      if t ~= nil then\n"
+    "        v = rawget(t, k)\n"
+    "        if v ~= nil then return v end\n"
+    "      end\n"
+    "    end\n"
+    "    return native(o, k)\n"
+    "  end\n"
+    "end\n";
 
 // Empties the table at the (absolute) index.
 void clearTable(lua_State* L, int t) {
@@ -184,9 +212,13 @@ int classIndex(lua_State* L) {
 int classNewIndex(lua_State* L) {
     lua_settop(L, 3);
     if (lua_type(L, 1) != LUA_TTABLE) {
+        // The runtime gives a user datum a peer for the first field stored on it.
         lua_pushvalue(L, lua_upvalueindex(1));
-        lua_insert(L, 1);
+        lua_pushvalue(L, 1);
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, 3);
         lua_call(L, 3, 0);
+        toluafix_notePeer(L, 1);
         return 0;
     }
     forgetCaches(L, lua_upvalueindex(2));
@@ -343,6 +375,92 @@ int checkedTakeOwnership(lua_State* L) {
     return delegate(L, lua_gettop(L));
 }
 
+// Calls the original (upvalue 1) with the arguments, which stay at 1..n; returns the count of its
+// results, pushed above them.
+int callOriginal(lua_State* L) {
+    const int n = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    for (int i = 1; i <= n; ++i)
+        lua_pushvalue(L, i);
+    lua_call(L, n, LUA_MULTRET);
+    return lua_gettop(L) - n;
+}
+
+// tolua.setpeer and debug.setfenv: the peer marks follow the value's new environment.
+int notingPeer(lua_State* L) {
+    const int results = callOriginal(L);
+    toluafix_notePeer(L, 1);
+    return results;
+}
+
+// Puts the native lookups back in place of the script-side ones for good.
+void useNativeLookups(lua_State* L) {
+    lua_pushboolean(L, 0);
+    lua_setfield(L, LUA_REGISTRYINDEX, kScriptIndexKey);
+    toluafix_pushRegistryTable(L, kNativeIndexKey);
+    lua_pushnil(L);
+    while (lua_next(L, -2) != 0) {
+        lua_pushliteral(L, "__index");
+        lua_insert(L, -2);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
+// debug.setmetatable: a user datum's environment is its peer from then on, as for the native lookup.
+// A metatable for light user data would make every one of them look like a value of a class to the
+// script-side lookup (it cannot tell them from full user data): the native lookups take over.
+int notingMetatable(lua_State* L) {
+    const int results = callOriginal(L);
+    if (lua_type(L, 1) == LUA_TLIGHTUSERDATA && !lua_isnil(L, 2))
+        useNativeLookups(L);
+    else
+        toluafix_notePeer(L, 1);
+    return results;
+}
+
+// Replaces field name of the table at index t with a closure of fn over the original C function.
+void wrapFunction(lua_State* L, int t, const char* name, lua_CFunction fn) {
+    lua_getfield(L, t, name);
+    if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != fn) {
+        lua_pushcclosure(L, fn, 1);
+        lua_setfield(L, t, name);
+    } else {
+        lua_pop(L, 1);
+    }
+}
+
+// Pushes the maker of script-side lookups, or nil when they are off.
+void pushScriptIndexMaker(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kScriptIndexKey);
+    if (!lua_isnil(L, -1)) {
+        if (!lua_isfunction(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+        }
+        return;
+    }
+    lua_pop(L, 1);
+    if (luaL_loadbuffer(L, kScriptIndexChunk, sizeof kScriptIndexChunk - 1, "=class lookup") != 0) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        return;
+    }
+    const int chunk = lua_gettop(L);
+    for (const char* name : {"type", "rawequal", "rawget", "getmetatable"}) {
+        lua_getglobal(L, name);
+        if (!lua_isfunction(L, -1)) { // a state without the base library: native lookups only
+            lua_settop(L, chunk - 1);
+            lua_pushnil(L);
+            return;
+        }
+    }
+    toluafix_pushWeakKeyRegistryTable(L, TOLUA_PEERS_MAPPING);
+    lua_call(L, 5, 1);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kScriptIndexKey);
+}
+
 // Replaces the event field of a class table with a closure of fn over the original, the cache root
 // and the string ".get" (and, for __index, the class's cache and the class table).
 void wrapEvent(lua_State* L, int mt, const char* event, lua_CFunction fn, int cacheRoot) {
@@ -362,6 +480,24 @@ void wrapEvent(lua_State* L, int mt, const char* event, lua_CFunction fn, int ca
         lua_rawset(L, cacheRoot);
         lua_pushvalue(L, mt);
         lua_pushcclosure(L, fn, 5);
+        toluafix_pushRegistryTable(L, kNativeIndexKey);
+        lua_pushvalue(L, mt);
+        lua_pushvalue(L, -3);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+        pushScriptIndexMaker(L);
+        if (lua_isfunction(L, -1)) {
+            lua_pushvalue(L, cacheRoot);
+            lua_pushvalue(L, mt);
+            lua_rawget(L, -2);
+            lua_replace(L, -2); // the class's cache
+            lua_pushvalue(L, mt);
+            lua_pushvalue(L, -4); // the native lookup
+            lua_call(L, 3, 1);
+            lua_replace(L, -2);
+        } else {
+            lua_pop(L, 1);
+        }
     } else {
         lua_pushcclosure(L, fn, 3);
     }
@@ -395,23 +531,19 @@ void toluafix_fixupClassTables(lua_State* L) {
         lua_settop(L, value - 1);
     }
 
-    // The checked cast.
+    // The checked cast, and the functions that change a value's peer or metatable.
     lua_getglobal(L, "tolua");
     if (lua_istable(L, -1)) {
-        lua_getfield(L, -1, "cast");
-        if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != checkedCast) {
-            lua_pushcclosure(L, checkedCast, 1);
-            lua_setfield(L, -2, "cast");
-        } else {
-            lua_pop(L, 1);
-        }
-        lua_getfield(L, -1, "takeownership");
-        if (lua_iscfunction(L, -1) && lua_tocfunction(L, -1) != checkedTakeOwnership) {
-            lua_pushcclosure(L, checkedTakeOwnership, 1);
-            lua_setfield(L, -2, "takeownership");
-        } else {
-            lua_pop(L, 1);
-        }
+        const int tolua = lua_gettop(L);
+        wrapFunction(L, tolua, "cast", checkedCast);
+        wrapFunction(L, tolua, "takeownership", checkedTakeOwnership);
+        wrapFunction(L, tolua, "setpeer", notingPeer);
+    }
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1)) {
+        const int debug = lua_gettop(L);
+        wrapFunction(L, debug, "setfenv", notingPeer);
+        wrapFunction(L, debug, "setmetatable", notingMetatable);
     }
     lua_settop(L, top);
 }

@@ -5,7 +5,9 @@
 //  * a lookup in a class table climbs to its registered bases, so that `CCNodeRGBA:create()` reaches
 //    CCNode's `create` (which then refuses the wrong class table with its own error);
 //  * method lookups on values are cached per class; a cached method is checked against the table
-//    it came from on every use, and assigning a new name to a class table forgets every cache;
+//    it came from on every use, and assigning a new name to a class table forgets every cache. The
+//    usual lookup runs in the script engine itself; values with fields of their own (peers, recorded
+//    wherever the runtime, tolua.setpeer or debug.setfenv give one) are looked up natively;
 //  * `tolua.cast` to an engine class checks the object's class at run time and gives nil when the
 //    object is not of that class (or the value is not an engine object);
 //  * `tolua.cast` to a type that native code lends types a light user datum only while it is on loan;

@@ -85,34 +85,35 @@ void pushBoxTable(lua_State* L, int mt) {
 }
 } // namespace
 
-int toluafix_selfOwn(lua_State* L, int mt, const char* type, const void* address) {
+int toluafix_selfOwn(lua_State* L, const char* type, const void* address) {
     // A passing answer becomes the class's box table once that is known (still a true answer to
-    // toluafix_isusertype), so the usual case takes one lookup for both.
+    // toluafix_isusertype), so the usual case takes one lookup for both. Relative indices only: every
+    // step costs a call into the runtime.
     lua_pushlightuserdata(L, const_cast<char*>(type));
-    lua_rawget(L, mt);
+    lua_rawget(L, -2);
     if (!lua_istable(L, -1)) {
         const bool passes = lua_toboolean(L, -1) != 0;
         lua_pop(L, 1);
         if (!passes)
             return -1;
         lua_pushlightuserdata(L, &kBoxKey);
-        lua_rawget(L, mt);
+        lua_rawget(L, -2);
         if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
             return -1;
         }
         lua_pushlightuserdata(L, const_cast<char*>(type));
         lua_pushvalue(L, -2);
-        lua_rawset(L, mt);
+        lua_rawset(L, -4);
     }
-    int own = 1;
-    if (address) {
-        lua_pushlightuserdata(L, const_cast<void*>(address));
-        lua_rawget(L, -2);
-        own = lua_rawequal(L, -1, 1) != 0;
-        lua_pop(L, 1);
+    if (!address) {
+        lua_pop(L, 2);
+        return 1;
     }
-    lua_pop(L, 1);
+    lua_pushlightuserdata(L, const_cast<void*>(address));
+    lua_rawget(L, -2);
+    const int own = lua_rawequal(L, -1, 1) != 0;
+    lua_pop(L, 3);
     return own;
 }
 

@@ -333,10 +333,11 @@ template <class T> inline void toluafix_collectValue(lua_State* L, T* value) {
 // the runtime interns two strings for every check of a value of a derived class.
 int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
 
-// For self (the user datum at 1) and its class table at mt (absolute), when the class's answer for
-// type is known to pass and its box table is known: 1 when the value is the runtime's own for
-// address (or address is null), else 0; -1 when either is not known yet. The stack is left as it was.
-int toluafix_selfOwn(lua_State* L, int mt, const char* type, const void* address);
+// For self (the user datum at 1) and its class table on top of the stack, when the class's answer
+// for type is known to pass and its box table is known: 1 when the value is the runtime's own for
+// address (or address is null), else 0; the class table is popped. -1 when either is not known yet,
+// with the stack left as it was.
+int toluafix_selfOwn(lua_State* L, const char* type, const void* address);
 
 // The check of self (argument 1) and its fetch in one step, for methods: the answer of
 // toluafix_isusertype(L, 1, type, 0, err), and when it passes, *self set to what
@@ -347,10 +348,8 @@ template <class T> inline int toluafix_isself(lua_State* L, const char* type, to
     *self = nullptr;
     if constexpr (!toluafix_Lent<T>::kCanBeLent) {
         if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-            const int mt = lua_gettop(L);
             void* p = *static_cast<void**>(lua_touserdata(L, 1));
-            const int own = toluafix_selfOwn(L, mt, type, p);
-            lua_settop(L, mt - 1);
+            const int own = toluafix_selfOwn(L, type, p);
             if (own >= 0) {
                 if (p && own) {
                     if constexpr (std::is_base_of_v<engine::CCObject, T>) {
@@ -362,6 +361,7 @@ template <class T> inline int toluafix_isself(lua_State* L, const char* type, to
                 }
                 return 1;
             }
+            lua_pop(L, 1);
         }
     }
     const int answer = toluafix_isusertype(L, 1, type, 0, err);

@@ -183,6 +183,24 @@ void toluafix_pushRegistryTable(lua_State* L, const char* key) {
     }
 }
 
+void toluafix_notePeer(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return;
+    index = toluafix_absIndex(L, index);
+    toluafix_pushWeakKeyRegistryTable(L, TOLUA_PEERS_MAPPING);
+    lua_pushvalue(L, index);
+    lua_getfenv(L, index);
+    const bool hasPeer = lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+    // Only the mark: the peer itself may hold the value, which would then never be collected.
+    if (hasPeer)
+        lua_pushboolean(L, 1);
+    else
+        lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
 void toluafix_newWeakKeyTable(lua_State* L) {
     lua_newtable(L);
     lua_createtable(L, 0, 1);
@@ -292,6 +310,7 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId) {
     // Fields that scripts attached to the object go with it.
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, ud);
+    toluafix_notePeer(L, ud);
 
     void** box = static_cast<void**>(lua_touserdata(L, ud));
     if (!box || !*box) {

@@ -235,6 +235,63 @@ case("destroyed nodes", function()
     check_error("invalid 'self' in function 'setAnchorPoint'", n.setAnchorPoint, n, 0, 0)
 end)
 
+case("method lookups after their first use", function()
+    local sprite = CCSprite:create()
+    local node = CCNode:create()
+    local setPosition = CCNode.setPosition
+    -- each lookup once, so that the later ones are answered from what the first found
+    check(rawequal(sprite.setPosition, setPosition))
+    check(rawequal(node.getTag, CCNode.getTag))
+
+    -- fields of the value itself come first, however they got there
+    sprite.setPosition = function() return "field" end
+    check_eq(sprite:setPosition(1, 2), "field")
+    check(rawequal(CCSprite:create().setPosition, setPosition), "other sprites keep the method")
+    local peer = { getTag = function() return "peer" end }
+    tolua.setpeer(node, peer)
+    check_eq(node:getTag(), "peer")
+    peer.getTag = nil
+    check_eq(node:getTag(), -1, "the class again once the peer has no such field")
+    peer.getTag = function() return "peer" end
+    tolua.setpeer(node, nil)
+    check_eq(node:getTag(), -1)
+    debug.setfenv(node, peer)
+    check_eq(node:getTag(), "peer")
+    debug.setfenv(node, debug.getregistry())
+    check_eq(node:getTag(), -1)
+    check_eq(tolua.getpeer(node), nil)
+
+    -- a name given to a class table is seen by every value of it and of the classes below it
+    local other = CCSprite:create()
+    other:setPosition(3, 4)
+    CCNodeRGBA.setPosition = function() return "class" end
+    check_eq(other:setPosition(1, 2), "class")
+    check_eq(CCNode:create():setPosition(1, 2), nil, "the base keeps its own")
+    CCNodeRGBA.setPosition = nil
+    check_eq(other:setPosition(5, 6), nil)
+    check_eq(other:getPositionX(), 5)
+    local getTag = CCNode.getTag
+    CCNode.getTag = function() return "replaced" end
+    check_eq(other:getTag(), "replaced")
+    CCNode.getTag = getTag
+    check_eq(other:getTag(), -1)
+
+    -- variables are read from the value every time
+    local p = CCPoint(1, 2)
+    check_eq(p.x, 1)
+    p.x = 7
+    check_eq(p.x, 7)
+    check_eq(tolua.type(other.__CCRGBAProtocol__), "CCRGBAProtocol")
+
+    -- a table standing for an object
+    local instance = {}
+    tolua.inherit(instance, other)
+    setmetatable(instance, getmetatable(other))
+    check(rawequal(instance.setPosition, setPosition))
+    instance:setPosition(8, 9)
+    check_eq(other:getPositionX(), 8)
+end)
+
 case("coloured nodes", function()
     local n = CCNodeRGBA:new()
     check_eq(n:retainCount(), 1)

@@ -361,6 +361,23 @@ TEST_F(LuaStackTest, ObjectsKeepTheirFirstTypeAndDieInert) {
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// Light user data share one metatable; given a class table, none of them is a value of that class,
+// before or after a method of the class has been looked up.
+TEST_F(LuaStackTest, LightUserDataWithAClassMetatableFindNoMethods) {
+    static int target = 0;
+    lua_pushlightuserdata(L, &target);
+    lua_setglobal(L, "light");
+    EXPECT_EQ(run("local node = CCNode:create()\n"
+                  "assert(node:getPositionX() == 0)\n"
+                  "debug.setmetatable(light, getmetatable(node))\n"
+                  "assert(light.getPositionX == nil)\n"
+                  "node:setPosition(3, 4)\n"
+                  "assert(node:getPositionX() == 3)\n"
+                  "debug.setmetatable(light, nil)"),
+              "");
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST(LuaEngineLifetime, ReplacingTheEngineDeletesItAndANewOneStartsClean) {
     CCLuaEngine* first = CCLuaEngine::defaultEngine();
     CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(first);
