@@ -265,6 +265,37 @@ case("field references follow their widget; copies of them outlive it", function
     test.collect()
 end)
 
+-- Switching scale9 frees the image renderer; a kept size is the widget's own, so it outlives that.
+case("kept sizes outlive the renderers a scale9 switch replaces", function()
+    local rows = {
+        { "Button", Button:create(), function(w) w:loadTextures("big.png", "n.png", "d.png") end },
+        { "ImageView", ImageView:create(), function(w) w:loadTexture("big.png") end },
+        { "LoadingBar", LoadingBar:create(), function(w) w:loadTexture("big.png") end },
+    }
+    for _, row in ipairs(rows) do
+        row[2]:retain()
+    end
+    local kept = {}
+    for _, row in ipairs(rows) do
+        local name, widget = row[1], row[2]
+        row[3](widget)
+        local size = widget:getContentSize()
+        widget:setScale9Enabled(true)
+        test.drainPool()
+        check_eq(size.width, widget:getContentSize().width, name .. " with scale9")
+        widget:setScale9Enabled(false)
+        test.drainPool()
+        check_eq(size.width, 60, name .. " back from scale9")
+        kept[name] = size
+        widget:release()
+    end
+    test.drainPool()
+    for _, row in ipairs(rows) do
+        check(gone(row[2]), row[1] .. " gone")
+        check_eq(kept[row[1]].height, 30, row[1] .. " after the widget went")
+    end
+end)
+
 case("values out of range and sizes of 0 from scripts", function()
     local bar = LoadingBar:create()
     bar:loadTexture("big.png")
