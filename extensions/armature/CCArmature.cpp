@@ -73,6 +73,14 @@ CCArmature::~CCArmature() {
     CC_SAFE_RELEASE_NULL(m_pAnimation);
     CC_SAFE_RELEASE_NULL(m_pTextureAtlasDic);
     CC_SAFE_RELEASE_NULL(m_pArmatureData);
+    CC_SAFE_RELEASE_NULL(m_pHeldAtlas);
+}
+
+void CCArmature::setTextureAtlas(CCTextureAtlas* atlas) {
+    CC_SAFE_RETAIN(atlas);
+    CC_SAFE_RELEASE(m_pHeldAtlas);
+    m_pHeldAtlas = atlas;
+    m_pAtlas = atlas;
 }
 
 bool CCArmature::init(const char* name, CCBone* parentBone) {

@@ -8,9 +8,11 @@
 #include "armature/CCBone.h"
 #include "armature/animation/CCArmatureAnimation.h"
 #include "armature/datas/CCDatas.h"
+#include "armature/display/CCBatchNode.h"
 #include "base_nodes/CCNodeRGBA.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCDictionary.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 
@@ -18,8 +20,6 @@ class CCTexture2D;
 class CCTextureAtlas;
 
 namespace extension {
-
-class CCBatchNode;
 
 // A skeletal figure: bones built from an armature definition of the data manager, driven by its player,
 // updated as a tree once a frame and drawn by the armature itself, the sprite quads of one texture
@@ -57,7 +57,8 @@ public:
     virtual const std::string& getName() const { return m_strName; }
     virtual void setName(const std::string& name) { m_strName = name; }
     virtual CCTextureAtlas* getTextureAtlas() const { return m_pAtlas; }
-    virtual void setTextureAtlas(CCTextureAtlas* atlas) { m_pAtlas = atlas; }
+    // The armature keeps an atlas handed to it alive.
+    virtual void setTextureAtlas(CCTextureAtlas* atlas);
     virtual CCBone* getParentBone() { return m_pParentBone; }
     virtual void setParentBone(CCBone* parentBone);
     virtual float getVersion() const { return m_fVersion; }
@@ -70,6 +71,7 @@ public:
     void draw() override;
     void visit() override;
     CCAffineTransform nodeToParentTransform() override;
+    CCWeakSlots<CCArmature>& weakSlots() { return m_weakSlots; }
 
     CCDictionary* getBoneDic() { return m_pBoneDic; }
     CCArray* getTopBoneList() { return m_pTopBoneList; }
@@ -84,10 +86,10 @@ protected:
     void flushAtlas();
 
     CCArmatureData* m_pArmatureData = nullptr;
-    CCBatchNode* m_pBatchNode = nullptr;
+    CCWeakPtr<CCBatchNode> m_pBatchNode;
     std::string m_strName;
     CCTextureAtlas* m_pAtlas = nullptr;
-    CCBone* m_pParentBone = nullptr;
+    CCWeakPtr<CCBone> m_pParentBone;
     float m_fVersion = 0.0f;
     bool m_bArmatureTransformDirty = true;
     CCDictionary* m_pBoneDic = nullptr;
@@ -96,6 +98,8 @@ protected:
     CCPoint m_pOffsetPoint;
     CCArmatureAnimation* m_pAnimation = nullptr;
     CCDictionary* m_pTextureAtlasDic = nullptr;
+    CCTextureAtlas* m_pHeldAtlas = nullptr;
+    CCWeakSlots<CCArmature> m_weakSlots;
 };
 
 } // namespace extension

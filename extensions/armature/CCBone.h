@@ -7,6 +7,7 @@
 #include "base_nodes/CCNodeRGBA.h"
 #include "cocoa/CCAffineTransform.h"
 #include "cocoa/CCArray.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 namespace extension {
@@ -72,6 +73,7 @@ public:
     CCArray* getChildBones() { return m_pChildBones; }
     CCTween* getTween() { return m_pTween; }
     float getDataVersion() const { return m_fDataVersion; }
+    CCWeakSlots<CCBone>& weakSlots() { return m_weakSlots; }
 
     CCNode* getDisplayRenderNode();
     int getDisplayRenderNodeType();
@@ -90,24 +92,25 @@ protected:
     void makeParts();
 
     CCBoneData* m_pBoneData = nullptr;
-    CCArmature* m_pArmature = nullptr;
+    CCWeakPtr<CCArmature> m_pArmature;
     CCArmature* m_pChildArmature = nullptr;
     CCDisplayManager* m_pDisplayManager = nullptr;
     bool m_bIgnoreMovementBoneData = false;
     CCTween* m_pTween = nullptr;
     CCFrameData* m_pTweenData = nullptr;
     std::string m_strName;
-    CCBone* m_pParentBone = nullptr;
+    CCWeakPtr<CCBone> m_pParentBone;
     bool m_bBoneTransformDirty = true;
     CCAffineTransform m_tWorldTransform = CCAffineTransformIdentity;
     CCBaseData* m_pWorldInfo = nullptr;
-    CCBone* m_pArmatureParentBone = nullptr;
+    CCWeakPtr<CCBone> m_pArmatureParentBone;
     float m_fDataVersion = 0.0f;
     ccBlendFunc m_sBlendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
     bool m_bBlendDirty = false;
     // Apart from the node children: a bone has no child nodes of its own.
     CCArray* m_pChildBones = nullptr;
     bool m_bTweenValuesCombined = false;
+    CCWeakSlots<CCBone> m_weakSlots;
 };
 
 } // namespace extension

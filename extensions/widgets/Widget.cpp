@@ -49,9 +49,7 @@ Widget::~Widget() {
         }
         m_nLuaID = 0;
     }
-    for (Widget** slot : m_weakReferences) {
-        *slot = nullptr;
-    }
+    m_weakReferences.clear();
     m_pTouchEventListener = nullptr;
     m_pfnTouchEventSelector = nullptr;
     if (m_pWidgetChildren) {
@@ -679,14 +677,11 @@ void Widget::copyBaseProperties(Widget* model) {
 }
 
 void Widget::addWeakReference(Widget** slot) {
-    if (slot && std::find(m_weakReferences.begin(), m_weakReferences.end(), slot) == m_weakReferences.end()) {
-        m_weakReferences.push_back(slot);
-    }
+    m_weakReferences.add(slot);
 }
 
 void Widget::removeWeakReference(Widget** slot) {
-    m_weakReferences.erase(std::remove(m_weakReferences.begin(), m_weakReferences.end(), slot),
-                           m_weakReferences.end());
+    m_weakReferences.remove(slot);
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base_nodes/CCNode.h"
+#include "cocoa/CCWeakPtr.h"
 #include "ccTypes.h"
 
 namespace engine {
@@ -276,7 +277,7 @@ private:
     void detachAll(CCArray* list, bool cleanup);
     void applySizePercent(const CCSize& parentSize);
 
-    std::vector<Widget**> m_weakReferences;
+    CCWeakSlots<Widget> m_weakReferences;
 };
 
 } // namespace ui

@@ -8,6 +8,7 @@
 #include "armature/animation/CCProcessBase.h"
 #include "armature/datas/CCDatas.h"
 #include "cocoa/CCArray.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 namespace extension {
@@ -84,6 +85,7 @@ public:
     bool isIgnoreFrameEvent() const { return m_bIgnoreFrameEvent; }
     void queueFrameEvent(CCBone* bone, const char* eventName, int originFrameIndex, int currentFrameIndex);
     void queueMovementEvent(CCArmature* armature, CCMovementEventKind kind, const char* movementID);
+    CCWeakSlots<CCArmatureAnimation>& weakSlots() { return m_weakSlots; }
 
 protected:
     void updateHandler() override;
@@ -104,7 +106,7 @@ protected:
     CCAnimationData* m_pAnimationData = nullptr;
     float m_fSpeedScale = 1.0f;
     CCMovementData* m_pMovementData = nullptr;
-    CCArmature* m_pArmature = nullptr;
+    CCWeakPtr<CCArmature> m_pArmature;
     std::string m_strMovementID;
     CCArray* m_pTweenList = nullptr;
     bool m_bIgnoreFrameEvent = false;
@@ -121,6 +123,7 @@ protected:
     SEL_MovementEventCallFunc m_sMovementEventCallFunc = nullptr;
     CCObject* m_sFrameEventTarget = nullptr;
     SEL_FrameEventCallFunc m_sFrameEventCallFunc = nullptr;
+    CCWeakSlots<CCArmatureAnimation> m_weakSlots;
 };
 
 } // namespace extension

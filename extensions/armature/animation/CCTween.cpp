@@ -22,6 +22,8 @@ CCTween* CCTween::create(CCBone* bone) {
     return nullptr;
 }
 
+CCTween::CCTween() = default;
+
 CCTween::~CCTween() {
     CC_SAFE_RELEASE_NULL(m_pFrom);
     CC_SAFE_RELEASE_NULL(m_pBetween);
@@ -42,6 +44,12 @@ bool CCTween::init(CCBone* bone) {
     return true;
 }
 
+void CCTween::update(float dt) {
+    if (m_pBone) {
+        CCProcessBase::update(dt);
+    }
+}
+
 void CCTween::resetSegment() {
     m_iBetweenDuration = 0;
     m_iTotalDuration = 0;
@@ -51,6 +59,9 @@ void CCTween::resetSegment() {
 
 void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int durationTween, int loop,
                    int tweenEasing) {
+    if (!m_pBone) {
+        return;
+    }
     CCProcessBase::play(durationTo, durationTween, loop, tweenEasing);
     m_eLoopType = loop ? LOOP_TYPE_TO_LOOP : LOOP_TYPE_ONCE;
     resetSegment();

@@ -3,6 +3,7 @@
 
 #include "armature/animation/CCProcessBase.h"
 #include "armature/datas/CCDatas.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 namespace extension {
@@ -16,7 +17,7 @@ class CCArmatureAnimation;
 class CCTween : public CCProcessBase {
 public:
     static CCTween* create(CCBone* bone);
-    CCTween() = default;
+    CCTween();
     ~CCTween() override;
 
     virtual bool init(CCBone* bone);
@@ -25,6 +26,8 @@ public:
                       int tweenEasing);
     virtual void gotoAndPlay(int frameIndex);
     virtual void gotoAndPause(int frameIndex);
+    // A tween whose bone is gone plays nothing.
+    void update(float dt) override;
 
     virtual CCMovementBoneData* getMovementBoneData() { return m_pMovementBoneData; }
     virtual void setMovementBoneData(CCMovementBoneData* data) { m_pMovementBoneData = data; }
@@ -46,13 +49,13 @@ protected:
     CCFrameData* m_pTweenData = nullptr;
     CCFrameData* m_pFrom = nullptr;
     CCFrameData* m_pBetween = nullptr;
-    CCBone* m_pBone = nullptr;
+    CCWeakPtr<CCBone> m_pBone;
     int m_eFrameTweenEasing = 0;
     int m_iBetweenDuration = 0;
     int m_iTotalDuration = 0;
     int m_iFromIndex = 0;
     int m_iToIndex = 0;
-    CCArmatureAnimation* m_pAnimation = nullptr;
+    CCWeakPtr<CCArmatureAnimation> m_pAnimation;
     bool m_bPassLastFrame = false;
 };
 

@@ -3,6 +3,7 @@
 
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCDictionary.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 
@@ -29,10 +30,12 @@ public:
     void removeChild(CCNode* child, bool cleanup) override;
     void visit() override;
     void draw() override;
+    CCWeakSlots<CCBatchNode>& weakSlots() { return m_weakSlots; }
 
 private:
     CCTextureAtlas* m_pAtlas = nullptr;
     CCDictionary* m_pTextureAtlasDic = nullptr;
+    CCWeakSlots<CCBatchNode> m_weakSlots;
 };
 
 } // namespace extension

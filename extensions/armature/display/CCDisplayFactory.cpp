@@ -71,7 +71,8 @@ void CCBoneDisplayFactory::createSkin(CCBone* bone, CCDecorativeDisplay* entry) 
     }
     skin->setBone(bone);
     prepareSkin(bone, entry, data->displayName, skin);
-    if (CCArmature* armature = bone->getArmature()) {
+    // A manager whose bone is gone (or never was) still keeps its displays.
+    if (CCArmature* armature = bone ? bone->getArmature() : nullptr) {
         CCArmatureData* armatureData = armature->getArmatureData();
         if (armatureData && armatureData->dataVersion >= 0.3f) {
             skin->setSkinData(data->skinData);
@@ -101,7 +102,7 @@ void CCBoneDisplayFactory::createArmature(CCBone* bone, CCDecorativeDisplay* ent
     const std::string& name = entry->getDisplayInfo()->displayName;
     // An armature that shows itself, directly or through others, would be built for ever.
     int depth = 0;
-    for (CCArmature* owner = bone->getArmature(); owner;
+    for (CCArmature* owner = bone ? bone->getArmature() : nullptr; owner;
          owner = owner->getParentBone() ? owner->getParentBone()->getArmature() : nullptr) {
         if (owner->getName() == name || ++depth > kMaxArmatureNesting) {
             CCLog("armature display %s refused: it would contain itself", name.c_str());
@@ -118,7 +119,7 @@ void CCBoneDisplayFactory::createParticles(CCBone* bone, CCDecorativeDisplay* en
     CCParticleSystemQuad* system = path.empty() ? nullptr : CCParticleSystemQuad::create(path.c_str());
     if (system) {
         system->removeFromParent();
-        if (bone->getArmature()) {
+        if (bone && bone->getArmature()) {
             system->setParent(bone->getArmature());
         }
     }

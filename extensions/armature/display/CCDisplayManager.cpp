@@ -21,6 +21,8 @@ CCDisplayManager* CCDisplayManager::create(CCBone* bone) {
     return manager;
 }
 
+CCDisplayManager::CCDisplayManager() = default;
+
 CCDisplayManager::~CCDisplayManager() {
     CC_SAFE_RELEASE_NULL(m_pDecoDisplayList);
     if (m_pDisplayRenderNode) {

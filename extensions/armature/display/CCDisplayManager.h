@@ -4,6 +4,7 @@
 #include "armature/datas/CCDatas.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCArray.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 namespace extension {
@@ -15,7 +16,7 @@ class CCDecorativeDisplay;
 class CCDisplayManager : public CCObject {
 public:
     static CCDisplayManager* create(CCBone* bone);
-    CCDisplayManager() = default;
+    CCDisplayManager();
     ~CCDisplayManager() override;
 
     bool init(CCBone* bone);
@@ -67,7 +68,7 @@ private:
     int m_iDisplayIndex = -1;
     bool m_bForceChangeDisplay = false;
     bool m_bVisible = true;
-    CCBone* m_pBone = nullptr;
+    CCWeakPtr<CCBone> m_pBone;
 };
 
 } // namespace extension

@@ -7,6 +7,9 @@
 namespace engine {
 namespace extension {
 
+CCSkin::CCSkin() = default;
+CCSkin::~CCSkin() = default;
+
 namespace {
 
 constexpr float kRadToDeg = 57.29578f;

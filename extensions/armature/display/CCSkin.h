@@ -4,6 +4,7 @@
 #include <string>
 
 #include "armature/datas/CCDatas.h"
+#include "cocoa/CCWeakPtr.h"
 #include "sprite_nodes/CCSprite.h"
 
 namespace engine {
@@ -19,7 +20,8 @@ public:
     static CCSkin* create();
     static CCSkin* create(const char* fileName);
     static CCSkin* createWithSpriteFrameName(const char* frameName);
-    CCSkin() = default;
+    CCSkin();
+    ~CCSkin() override;
 
     bool initWithSpriteFrameName(const char* frameName) override;
     bool initWithFile(const char* fileName) override;
@@ -41,8 +43,8 @@ public:
 
 private:
     CCBaseData m_sSkinData;
-    CCBone* m_pBone = nullptr;
-    CCArmature* m_pArmature = nullptr;
+    CCWeakPtr<CCBone> m_pBone;
+    CCWeakPtr<CCArmature> m_pArmature;
     CCAffineTransform m_tSkinTransform = CCAffineTransformIdentity;
     std::string m_strDisplayName;
 };

@@ -1,14 +1,14 @@
 #ifndef EXTENSIONS_ARMATURE_PHYSICS_CCCOLLIDERDETECTOR_H
 #define EXTENSIONS_ARMATURE_PHYSICS_CCCOLLIDERDETECTOR_H
 
+#include "armature/CCBone.h"
 #include "armature/datas/CCDatas.h"
 #include "cocoa/CCAffineTransform.h"
 #include "cocoa/CCArray.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 namespace extension {
-
-class CCBone;
 
 // One contour and its points in the armature's parent space.
 class ColliderBody : public CCObject {
@@ -47,7 +47,7 @@ public:
 
 private:
     CCArray* m_pColliderBodyList = nullptr;
-    CCBone* m_pBone = nullptr;
+    CCWeakPtr<CCBone> m_pBone;
     bool m_bTracking = false;
 };
 
