@@ -307,25 +307,24 @@ def pack_sheet(frames, width, folder, name):
                 "\t</dict>\n</dict>\n</plist>\n" % (name, width, height))
 
 
+def framed_png(path, w, h, frame, fill, border):
+    """A plain picture of one colour inside a frame of another, border pixels wide."""
+    pic = Canvas(w, h)
+    pic.rect(0, 0, w, h, frame)
+    pic.rect(border, border, w - 2 * border, h - 2 * border, fill)
+    pic.png(path)
+
+
 def write_controls(folder):
     """The control bar's pictures, one file each (the switch draws its images through a mask)."""
     os.makedirs(folder, exist_ok=True)
     for name, fill in (("button.png", (70, 60, 120, 255)), ("button_down.png", (150, 110, 40, 255))):
-        pic = Canvas(24, 24)
-        pic.rect(0, 0, 24, 24, (240, 230, 200, 255))
-        pic.rect(2, 2, 20, 20, fill)
-        pic.png(os.path.join(folder, name))
-    track = Canvas(100, 10)
-    track.rect(0, 0, 100, 10, (40, 40, 50, 255))
-    track.rect(1, 1, 98, 8, (90, 90, 100, 255))
-    track.png(os.path.join(folder, "track.png"))
+        framed_png(os.path.join(folder, name), 24, 24, (240, 230, 200, 255), fill, 2)
+    framed_png(os.path.join(folder, "track.png"), 100, 10, (40, 40, 50, 255), (90, 90, 100, 255), 1)
     progress = Canvas(100, 10)
     progress.rect(0, 0, 100, 10, (230, 180, 60, 255))
     progress.png(os.path.join(folder, "progress.png"))
-    thumb = Canvas(16, 24)
-    thumb.rect(0, 0, 16, 24, (40, 40, 50, 255))
-    thumb.rect(2, 2, 12, 20, (240, 230, 200, 255))
-    thumb.png(os.path.join(folder, "thumb.png"))
+    framed_png(os.path.join(folder, "thumb.png"), 16, 24, (40, 40, 50, 255), (240, 230, 200, 255), 2)
     mask = Canvas(50, 24)
     mask.rect(0, 0, 50, 24, (255, 255, 255, 255))
     mask.png(os.path.join(folder, "switch_mask.png"))
@@ -448,21 +447,12 @@ def write_camp_controls(folder, node):
     night, a check box for the music and a slider for its volume."""
     os.makedirs(folder, exist_ok=True)
     for name, fill in (("camp_button.png", (90, 60, 30, 255)), ("camp_button_down.png", (160, 110, 40, 255))):
-        pic = Canvas(96, 36)
-        pic.rect(0, 0, 96, 36, (240, 220, 170, 255))
-        pic.rect(2, 2, 92, 32, fill)
-        pic.png(os.path.join(folder, name))
-    box = Canvas(28, 28)
-    box.rect(0, 0, 28, 28, (240, 220, 170, 255))
-    box.rect(3, 3, 22, 22, (50, 40, 30, 255))
-    box.png(os.path.join(folder, "camp_box.png"))
+        framed_png(os.path.join(folder, name), 96, 36, (240, 220, 170, 255), fill, 2)
+    framed_png(os.path.join(folder, "camp_box.png"), 28, 28, (240, 220, 170, 255), (50, 40, 30, 255), 3)
     cross = Canvas(28, 28)
     cross.rect(7, 7, 14, 14, (250, 200, 70, 255))
     cross.png(os.path.join(folder, "camp_box_cross.png"))
-    bar = Canvas(160, 12)
-    bar.rect(0, 0, 160, 12, (50, 40, 30, 255))
-    bar.rect(1, 1, 158, 10, (110, 90, 60, 255))
-    bar.png(os.path.join(folder, "camp_bar.png"))
+    framed_png(os.path.join(folder, "camp_bar.png"), 160, 12, (50, 40, 30, 255), (110, 90, 60, 255), 1)
     progress = Canvas(160, 12)
     progress.rect(0, 0, 160, 12, (250, 200, 70, 255))
     progress.png(os.path.join(folder, "camp_bar_progress.png"))
