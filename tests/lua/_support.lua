@@ -153,3 +153,15 @@ function sample_module(name)
     end
     return module
 end
+
+-- The colour of the pixel at (x, y) of the last frame as "r,g,b", for comparing with a string.
+function colour_at(x, y)
+    local r, g, b = test.pixel(x, y)
+    return string.format("%d,%d,%d", r, g, b)
+end
+
+-- Whether an engine object's script value was made inert (its object is gone).
+function gone(value)
+    local ok, err = pcall(value.retainCount, value)
+    return not ok and err == "invalid 'self' in function 'retainCount'"
+end

@@ -29,11 +29,6 @@ local function frame(name)
     return frames:spriteFrameByName(name)
 end
 
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 case("a frame animation plays on a sprite", function()
     local scene = test.runningScene()
     local sprite = CCSprite:createWithSpriteFrame(frame("blue.png"))

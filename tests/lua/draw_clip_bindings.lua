@@ -3,11 +3,6 @@
 
 local W, H = test.openGL()
 
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 local function rect(x, y, w, h, colour)
     local node = CCDrawNode:create()
     node:drawRect(w, h, 0, colour or ccc4f(1, 0, 0, 1))

@@ -2,11 +2,6 @@
 -- relative parameter's alignment values, the scroll view with its inner container and second base,
 -- and containers made without their init step.
 
-local function gone(value)
-    local ok, err = pcall(value.retainCount, value)
-    return not ok and err == "invalid 'self' in function 'retainCount'"
-end
-
 case("layout backgrounds: images by file or frame, solid and gradient colours", function()
     test.openGL()
     test.resources()

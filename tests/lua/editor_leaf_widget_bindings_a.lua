@@ -21,16 +21,6 @@ fixtures.sheet("frames.plist", "frames.png", {
     { name = "d.png", rect = { 20, 0, 10, 6 } } })
 CCSpriteFrameCache:sharedSpriteFrameCache():addSpriteFramesWithFile("frames.plist")
 
-local function gone(value)
-    local ok, err = pcall(value.retainCount, value)
-    return not ok and err == "invalid 'self' in function 'retainCount'"
-end
-
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 -- The widget in the middle of a running scene, one frame drawn.
 local function drawn(widget)
     -- making the scene drains the pool

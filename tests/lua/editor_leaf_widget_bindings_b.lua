@@ -5,16 +5,6 @@
 -- Labels and sprites build their shaders when made.
 test.openGL()
 
-local function gone(value)
-    local ok, err = pcall(value.retainCount, value)
-    return not ok and err == "invalid 'self' in function 'retainCount'"
-end
-
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 -- How many results a call gave, and the results.
 local function results(...)
     return select("#", ...), {...}

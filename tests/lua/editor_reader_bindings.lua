@@ -1,11 +1,6 @@
 -- The editor-file module's layout reader and action timelines: a script loads a layout, finds and
 -- casts its widgets, hosts the tree in a touch group and plays the layout's timeline.
 
-local function gone(value)
-    local ok, err = pcall(value.retainCount, value)
-    return not ok and err == "invalid 'self' in function 'retainCount'"
-end
-
 local LAYOUT = [[
 {"version": "1.2.0.0", "designWidth": 480, "designHeight": 320,
  "widgetTree": {"classname": "Panel", "options": {"name": "root", "width": 480, "height": 320},

@@ -31,11 +31,6 @@ write("camp.json", [[
 
 local REFUSED = 0xFEEDBAB
 
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 case("a scene file read, searched and drawn, its components cast and driven", function()
     local reader = SceneReader:sharedSceneReader()
     check_eq(tolua.type(reader), "SceneReader")

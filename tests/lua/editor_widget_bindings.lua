@@ -5,11 +5,6 @@
 local registry = debug.getregistry()
 
 -- True when the value's object was destroyed: every method refuses it.
-local function gone(value)
-    local ok, err = pcall(value.retainCount, value)
-    return not ok and err == "invalid 'self' in function 'retainCount'"
-end
-
 case("the module's type names, constants and the engine classes it builds on", function()
     local names = {
         "CCArmature", "CCArmatureAnimation", "CCSkin", "CCBone", "CCArmatureDataManager", "CCBatchNode",

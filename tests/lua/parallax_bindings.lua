@@ -3,11 +3,6 @@
 
 local W, H = test.openGL()
 
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 local function square(size)
     local node = CCDrawNode:create()
     node:drawRect(size, size, 0, ccc4f(1, 1, 1, 1))

@@ -22,11 +22,6 @@ particleFile("still.plist", {
     sourcePositionx = 60, sourcePositiony = 80, duration = -1,
 })
 
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 case("constants", function()
     check_eq(kCCParticleDurationInfinity, -1)
     check_eq(kCCParticleStartSizeEqualToEndSize, -1)

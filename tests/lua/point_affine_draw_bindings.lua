@@ -153,11 +153,6 @@ case("affine transforms", function()
     check_error(argerr("CCAffineTransformInvert", 1, "CCPoint", "CCAffineTransform"), CCAffineTransformInvert, ccp(1, 1))
 end)
 
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 -- Pixels of the box (inclusive) that are not black.
 local function lit(x0, y0, x1, y1)
     local n = 0

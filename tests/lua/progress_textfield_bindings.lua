@@ -6,11 +6,6 @@ dofile(here .. "_image_fixtures.lua")
 test.openGL()
 fixtures.picture(40, 40, fixtures.WHITE):write("white.png")
 
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 local function white_timer()
     local timer = CCProgressTimer:create(CCSprite:create("white.png"))
     timer:setPosition(100, 100) -- covers 80..120 both ways

@@ -7,11 +7,6 @@ test.resources() -- the file utilities, search paths and all, are put back after
 local CampProps = sample_module("CampProps")
 local audio = SimpleAudioEngine:sharedEngine()
 
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 case("props and tune from the scene file, visit after visit", function()
     local scene = test.runningScene()
     local first = CampProps.build(scene, 320, 480)

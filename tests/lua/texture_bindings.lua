@@ -30,11 +30,6 @@ local function quad(x, y, w, h)
     return q
 end
 
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 case("pixel formats", function()
     local texture = cache:addImage("quad.png")
     check_eq(tolua.type(texture), "CCTexture2D")

@@ -11,11 +11,6 @@ tiles:fill(32, 0, 32, 32, GREEN)
 tiles:write("tiles.png")
 fixtures.picture(16, 16, BLUE):write("items.png")
 
-local function colour_at(x, y)
-    local r, g, b = test.pixel(x, y)
-    return string.format("%d,%d,%d", r, g, b)
-end
-
 local function csv(ids)
     return '<data encoding="csv">' .. table.concat(ids, ",") .. "</data>"
 end
