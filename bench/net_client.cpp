@@ -33,8 +33,9 @@ namespace {
 // Messages per drain in the drain benchmarks.
 const int kBatch = 1000;
 // The socket benchmarks ask for this many bytes of messages at a time, so that the round trip of
-// each request weighs little beside the stream it brings.
-const int kRequestBytes = 1 << 20;
+// each request weighs little beside the stream it brings (a wake-up from a short sleep takes
+// 100-200 us on a virtual machine).
+const int kRequestBytes = 8 << 20;
 
 // Serves one client at a time: each request (count, size) is answered with count frames of size
 // bytes, each a message head of main id 1 and the int 1.
@@ -79,15 +80,21 @@ private:
             uint32_t count, size;
             std::memcpy(&count, request + 6, 4);
             std::memcpy(&size, request + 10, 4);
-            std::vector<uint8_t> frame(2 + size, 0);
-            frame[0] = uint8_t(size & 0xFF);
-            frame[1] = uint8_t(size >> 8);
-            frame[4] = 1; // main id 1
-            frame[6] = 1; // the int 1
-            std::vector<uint8_t> batch;
-            for (uint32_t i = 0; i < count; ++i) {
-                batch.insert(batch.end(), frame.begin(), frame.end());
+            // Made once per kind of request, so that both sides time the stream rather than this.
+            if (count != m_count || size != m_size) {
+                std::vector<uint8_t> frame(2 + size, 0);
+                frame[0] = uint8_t(size & 0xFF);
+                frame[1] = uint8_t(size >> 8);
+                frame[4] = 1; // main id 1
+                frame[6] = 1; // the int 1
+                m_batch.clear();
+                for (uint32_t i = 0; i < count; ++i) {
+                    m_batch.insert(m_batch.end(), frame.begin(), frame.end());
+                }
+                m_count = count;
+                m_size = size;
             }
+            const std::vector<uint8_t>& batch = m_batch;
             size_t sent = 0;
             while (sent < batch.size()) {
                 ssize_t n = ::send(fd, batch.data() + sent, batch.size() - sent, MSG_NOSIGNAL);
@@ -111,6 +118,9 @@ private:
 
     int m_listen = -1;
     uint16_t m_port = 0;
+    std::vector<uint8_t> m_batch;
+    uint32_t m_count = 0;
+    uint32_t m_size = 0;
     std::thread m_thread;
 };
 

@@ -1,5 +1,6 @@
 #include "net/CClientMgr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -96,8 +97,13 @@ void CClientMgr::PostReceived(int slot, const void* bytes, int64_t length) {
 
 void CClientMgr::QueueFrames(int slot, const SReceivedFrames& frames, size_t base) {
     const size_t count = m_write.events.size();
+    const size_t needed = count + frames.lengths.size();
     try {
-        m_write.events.reserve(count + frames.lengths.size());
+        // Grown by doubling: reserving just what one read needs would copy the whole queue again
+        // on every read while the frame loop is behind.
+        if (needed > m_write.events.capacity()) {
+            m_write.events.reserve(std::max(needed, 2 * m_write.events.capacity()));
+        }
     } catch (const std::bad_alloc&) {
         // None of them can be held: nothing to deliver.
         m_write.bytes.resize(base);

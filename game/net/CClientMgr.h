@@ -87,10 +87,12 @@ private:
 
     int m_nextSlot;
     IClientSocketSink* m_sinks[kMaxSlots];
-    std::mutex m_mutex; // guards m_write
+    // The producers' and the drain's fields on cache lines of their own: the receive thread writes
+    // m_write for every message while the drain reads m_read for every message.
+    alignas(64) std::mutex m_mutex; // guards m_write
     SBatch m_write;
-    std::atomic<bool> m_queued; // m_write holds events: a drain with nothing to do takes no lock
-    SBatch m_read;              // the drain's, without the lock
+    alignas(64) std::atomic<bool> m_queued; // m_write holds events: a drain with nothing to do takes no lock
+    alignas(64) SBatch m_read;              // the drain's, without the lock
     size_t m_readAt;
     bool m_draining;
 };

@@ -26,7 +26,7 @@ bool SendDataBag::IsValid() const {
 
 CSocketSendThread::CSocketSendThread()
     : m_pOwner(nullptr), m_quit(false), m_started(false), m_fd(0), m_semaphoreOk(false), m_buffer{},
-      m_generation(0) {
+      m_generation(0), m_starts(0) {
     m_semaphoreOk = ::sem_init(&m_semaphore, 0, 0) == 0;
 }
 
@@ -60,12 +60,18 @@ int CSocketSendThread::Start(int fd, unsigned generation) {
         Post();
         m_thread.join();
     }
-    m_fd = fd;
-    m_generation = generation;
-    m_quit = false;
+    {
+        // A caller's write sees the new descriptor and its start together.
+        std::lock_guard<std::mutex> writing(m_writing);
+        m_fd = fd;
+        m_generation = generation;
+        ++m_starts;
+        m_quit = false;
+    }
     try {
         m_thread = std::thread(&CSocketSendThread::ThreadProc, this);
     } catch (const std::system_error&) {
+        std::lock_guard<std::mutex> writing(m_writing);
         m_quit = true;
         m_fd = -1;
         return 0;
@@ -78,10 +84,53 @@ int CSocketSendThread::Send(const void* data, int length) {
     if (!data || length <= 0 || length > kMaxMessage || !m_semaphoreOk) {
         return 0;
     }
+    if (TryWriteNow(data, length)) {
+        return 1;
+    }
     SendDataBag bag(data, length);
     m_queue.Push(std::move(bag));
     Post();
     return 1;
+}
+
+size_t CSocketSendThread::Frame(const void* body, int32_t length) {
+    m_buffer[0] = uint8_t(length & 0xFF);
+    m_buffer[1] = uint8_t(length >> 8);
+    std::memcpy(m_buffer + 2, body, size_t(length));
+    return size_t(length) + 2;
+}
+
+bool CSocketSendThread::TryWriteNow(const void* data, int length) {
+    // Never wait here: the worker may be in a blocking write.
+    std::unique_lock<std::mutex> writing(m_writing, std::try_to_lock);
+    if (!writing.owns_lock() || !m_started || m_quit || m_fd < 0 || !m_queue.Idle()) {
+        return false;
+    }
+    const size_t total = Frame(data, length);
+    size_t sent = 0;
+    while (sent < total) {
+        const long n = SocketSendNow(m_fd, m_buffer + sent, total - sent);
+        if (n > 0) {
+            sent += size_t(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // A full socket or an error: the worker writes the rest and reports a failure.
+            break;
+        }
+    }
+    if (sent == total) {
+        return true;
+    }
+    if (sent == 0) {
+        return false;
+    }
+    SendDataBag rest(data, length);
+    rest.written = uint32_t(sent);
+    rest.start = m_starts;
+    m_queue.PushFront(std::move(rest));
+    Post();
+    return true;
 }
 
 void CSocketSendThread::Stop() {
@@ -103,12 +152,15 @@ void CSocketSendThread::Stop() {
     if (m_thread.joinable()) {
         m_thread.join();
     }
+    // Waits out a write the caller may be making.
+    std::lock_guard<std::mutex> writing(m_writing);
     m_queue.Clear();
     m_fd = -1;
 }
 
 void CSocketSendThread::ThreadProc() {
     t_worker = this;
+    bool failed = false;
     while (!m_quit) {
         if (::sem_wait(&m_semaphore) != 0) {
             continue;
@@ -117,31 +169,37 @@ void CSocketSendThread::ThreadProc() {
             break;
         }
         m_queue.Switch();
-        while (!m_queue.Empty() && !m_quit) {
-            bool written = WriteBag(m_queue.Front());
+        for (;;) {
+            std::lock_guard<std::mutex> writing(m_writing);
+            if (m_queue.Empty() || m_quit) {
+                break;
+            }
+            const bool written = WriteBag(m_queue.Front());
             m_queue.PopFront();
             if (!written) {
                 m_queue.ClearRead();
                 m_quit = true;
-                if (m_pOwner) {
-                    m_pOwner->OnSendFailed(m_generation);
-                }
+                failed = true;
                 break;
             }
+        }
+        if (failed) {
+            if (m_pOwner) {
+                m_pOwner->OnSendFailed(m_generation);
+            }
+            break;
         }
     }
     t_worker = nullptr;
 }
 
 bool CSocketSendThread::WriteBag(const SendDataBag& bag) {
-    if (!bag.IsValid()) {
+    // Nothing to write, or the rest of a frame begun on a descriptor that has since gone.
+    if (!bag.IsValid() || (bag.written > 0 && bag.start != m_starts)) {
         return true;
     }
-    m_buffer[0] = uint8_t(bag.length & 0xFF);
-    m_buffer[1] = uint8_t(bag.length >> 8);
-    std::memcpy(m_buffer + 2, bag.bytes.data(), size_t(bag.length));
-    size_t total = size_t(bag.length) + 2;
-    size_t sent = 0;
+    const size_t total = Frame(bag.bytes.data(), bag.length);
+    size_t sent = bag.written;
     int fd = m_fd;
     // Normally one call; a short write must not misframe what follows.
     while (sent < total) {

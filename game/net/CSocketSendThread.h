@@ -16,16 +16,22 @@ class CClientSocket;
 struct SendDataBag {
     int32_t length = 0;
     std::vector<uint8_t> bytes;
+    // Bytes of its frame (length and body) already written by the caller's own attempt, on the
+    // descriptor of that start.
+    uint32_t written = 0;
+    unsigned start = 0;
 
     SendDataBag() = default;
     SendDataBag(const void* data, int32_t size);
     bool IsValid() const;
 };
 
-// Write side of the game connection. The main thread queues whole messages; a worker thread of its
-// own, woken through a per-sender semaphore that counts posts, writes each as one frame (u16
-// little-endian length, then the body). Messages queued while no connection is up wait for the
-// next one.
+// Write side of the game connection. Each message goes out as one frame (u16 little-endian length,
+// then the body). When nothing is waiting and the socket takes the whole frame at once, the caller
+// writes it itself, without waiting; otherwise the message (or the rest of its frame) is queued for
+// a worker thread of its own, woken through a per-sender semaphore that counts posts, which makes
+// the blocking writes and reports a failed one. Messages queued while no connection is up wait for
+// the next one.
 class CSocketSendThread {
 public:
     static constexpr int kMaxMessage = 8192;
@@ -53,6 +59,11 @@ public:
 private:
     void ThreadProc();
     bool WriteBag(const SendDataBag& bag);
+    // The caller's attempt: when the writer is free, a worker is up and nothing waits, writes what
+    // the socket takes at once and queues the rest ahead of everything. False when it made none.
+    bool TryWriteNow(const void* data, int length);
+    // The frame of length body bytes in m_buffer.
+    size_t Frame(const void* body, int32_t length);
     void Post();
 
     CClientSocket* m_pOwner;
@@ -63,8 +74,13 @@ private:
     sem_t m_semaphore;
     bool m_semaphoreOk;
     TSwitchList<SendDataBag> m_queue;
-    uint8_t m_buffer[2 + kMaxMessage];
+    // Held for every write to the descriptor, so the caller's and the worker's writes never
+    // interleave, and while the worker takes a message off its list.
+    std::mutex m_writing;
+    uint8_t m_buffer[2 + kMaxMessage]; // the frame being written, under m_writing
     unsigned m_generation;
+    // Counts Start calls, so a frame's rest never goes to a later descriptor. Under m_writing.
+    unsigned m_starts;
     std::mutex m_control; // Start and Stop from different threads
 };
 

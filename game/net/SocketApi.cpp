@@ -26,6 +26,10 @@ long SocketSend(int fd, const void* data, size_t length) {
     return ::send(fd, data, length, MSG_NOSIGNAL);
 }
 
+long SocketSendNow(int fd, const void* data, size_t length) {
+    return ::send(fd, data, length, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
 int SocketConnect(int fd, const char* host, uint16_t port) {
     sockaddr_in addr;
     std::memset(&addr, 0, sizeof(addr));

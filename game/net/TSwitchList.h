@@ -51,6 +51,20 @@ public:
         m_listB.clear();
     }
 
+    // Whether both lists are empty. Only while the consumer is kept from changing its list.
+    bool Idle() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_pRead->empty() && m_pWrite->empty();
+    }
+
+    // Puts the element ahead of every other, in whichever list comes out first. Only while the
+    // consumer is kept from changing its list.
+    void PushFront(T&& element) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::list<T>* first = m_pRead->empty() ? m_pWrite : m_pRead;
+        first->push_front(std::move(element));
+    }
+
     // Elements waiting on the producers' side (for diagnostics and tests).
     size_t PendingCount() {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -21,6 +23,23 @@ using nettest::Pattern;
 struct Pair {
     int fds[2] = {-1, -1};
     Pair() { ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds); }
+    // Over TCP on 127.0.0.1, whose sends are cut short when the buffers fill, with small buffers.
+    explicit Pair(int bufferBytes) {
+        int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof(addr);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&addr), len);
+        ::listen(listener, 1);
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        fds[0] = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof(bufferBytes));
+        ::connect(fds[0], reinterpret_cast<sockaddr*>(&addr), len);
+        fds[1] = ::accept(listener, nullptr, nullptr);
+        ::setsockopt(fds[1], SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof(bufferBytes));
+        ::close(listener);
+    }
     ~Pair() {
         CloseReader();
         if (fds[0] >= 0) {
@@ -115,6 +134,29 @@ TEST(SocketSender, WriteToAGonePeerEndsTheWorkerWithoutASignal) {
     Bytes got;
     ASSERT_TRUE(next.Read(4, &got));
     EXPECT_EQ(got, Frame(hello));
+}
+
+TEST(SocketSender, AFullSocketNeverHoldsTheCallerAndNoFrameIsCut) {
+    Pair pair(4096);
+    CSocketSendThread sender;
+    ASSERT_EQ(sender.Start(pair.fds[0]), 1);
+    // Nobody reads yet: the first messages go out from the caller, one is cut short by the full
+    // socket and its rest queued ahead of the others. Every call returns at once.
+    Bytes expected;
+    for (int i = 0; i < 40; ++i) {
+        const Bytes m = Pattern(size_t(1 + (i * 997) % 8192), uint8_t(i));
+        ASSERT_EQ(sender.Send(m.data(), int(m.size())), 1);
+        const Bytes f = Frame(m);
+        expected.insert(expected.end(), f.begin(), f.end());
+    }
+    Bytes got;
+    ASSERT_TRUE(pair.Read(expected.size(), &got));
+    EXPECT_EQ(got, expected);
+    // Once drained, the caller writes again by itself, in order after the rest.
+    const Bytes last = {'z'};
+    ASSERT_EQ(sender.Send(last.data(), 1), 1);
+    ASSERT_TRUE(pair.Read(3, &got));
+    EXPECT_EQ(got, Frame(last));
 }
 
 TEST(SocketSender, RestartWhileRunningNeverLeavesTwoWorkers) {
