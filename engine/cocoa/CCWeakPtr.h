@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "cocoa/CCHeldPtr.h"
+
 namespace engine {
 
 // The pointers elsewhere that name an object without owning it; the object nulls them as it goes, so a
@@ -33,43 +35,15 @@ private:
     std::vector<T**> m_slots;
 };
 
+// How a CCWeakPtr holds its target: the slot is registered with the target, which nulls it as it goes.
+struct CCWeakHold {
+    template <class T> static void take(T* target, T** slot) { target->weakSlots().add(slot); }
+    template <class T> static void letGo(T* target, T** slot) { target->weakSlots().remove(slot); }
+};
+
 // A non-owning pointer that the target's weakSlots() nulls when the target is destroyed. Registration
 // happens on assignment only, so reading it costs what a raw pointer does.
-template <class T> class CCWeakPtr {
-public:
-    CCWeakPtr() = default;
-    // Implicit, so that it stands in for a raw pointer member.
-    CCWeakPtr(T* target) { reset(target); }
-    CCWeakPtr(const CCWeakPtr& other) { reset(other.m_pTarget); }
-    CCWeakPtr& operator=(const CCWeakPtr& other) {
-        reset(other.m_pTarget);
-        return *this;
-    }
-    CCWeakPtr& operator=(T* target) {
-        reset(target);
-        return *this;
-    }
-    ~CCWeakPtr() { reset(nullptr); }
-
-    void reset(T* target) {
-        if (target == m_pTarget) {
-            return;
-        }
-        if (m_pTarget) {
-            m_pTarget->weakSlots().remove(&m_pTarget);
-        }
-        m_pTarget = target;
-        if (m_pTarget) {
-            m_pTarget->weakSlots().add(&m_pTarget);
-        }
-    }
-    T* get() const { return m_pTarget; }
-    operator T*() const { return m_pTarget; }
-    T* operator->() const { return m_pTarget; }
-
-private:
-    T* m_pTarget = nullptr;
-};
+template <class T> using CCWeakPtr = CCHeldPtr<T, CCWeakHold>;
 
 } // namespace engine
 

@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_WIDGETS_BUTTON_H
 #define EXTENSIONS_WIDGETS_BUTTON_H
 
+#include "cocoa/CCRetainPtr.h"
 #include <string>
 
 #include "widgets/Scale9Widget.h"
@@ -75,7 +76,7 @@ private:
 
     // What one state keeps of its image.
     struct Face {
-        CCNode* renderer = nullptr;
+        CCRetainPtr<CCNode> renderer;
         std::string file;
         int texType = UI_TEX_TYPE_LOCAL;
         CCRect capInsets;

@@ -41,7 +41,7 @@ bool CheckBox::init() {
 }
 
 void CheckBox::addRenderers() {
-    for (CCSprite*& renderer : m_renderers) {
+    for (CCRetainPtr<CCSprite>& renderer : m_renderers) {
         renderer = CCSprite::create();
         CCNode::addChild(renderer, -1, -1);
     }

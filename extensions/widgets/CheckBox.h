@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_WIDGETS_CHECKBOX_H
 #define EXTENSIONS_WIDGETS_CHECKBOX_H
 
+#include "cocoa/CCRetainPtr.h"
 #include <string>
 
 #include "widgets/Widget.h"
@@ -75,7 +76,7 @@ private:
     void fitPart(Part part);
     void show(Part part, bool visible);
 
-    CCSprite* m_renderers[kParts] = {};
+    CCRetainPtr<CCSprite> m_renderers[kParts];
     std::string m_files[kParts];
     int m_texTypes[kParts] = {};
     bool m_bIsSelected = true;

@@ -54,7 +54,7 @@ void ImageView::setTextureRect(const CCRect& rect) {
     if (m_bScale9Enabled) {
         return;
     }
-    if (auto* sprite = dynamic_cast<CCSprite*>(m_pImageRenderer)) {
+    if (auto* sprite = dynamic_cast<CCSprite*>(m_pImageRenderer.get())) {
         sprite->setTextureRect(rect);
     }
 }

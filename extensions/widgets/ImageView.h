@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_WIDGETS_IMAGEVIEW_H
 #define EXTENSIONS_WIDGETS_IMAGEVIEW_H
 
+#include "cocoa/CCRetainPtr.h"
 #include <string>
 
 #include "widgets/Scale9Widget.h"
@@ -46,7 +47,7 @@ private:
     void fitRenderer();
 
     CCRect m_capInsets;
-    CCNode* m_pImageRenderer = nullptr;
+    CCRetainPtr<CCNode> m_pImageRenderer;
     std::string m_strTextureFile;
     int m_eImageTexType = UI_TEX_TYPE_LOCAL;
     CCSize m_imageTextureSize;

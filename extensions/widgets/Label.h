@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_WIDGETS_LABEL_H
 #define EXTENSIONS_WIDGETS_LABEL_H
 
+#include "cocoa/CCRetainPtr.h"
 #include <string>
 
 #include "textures/CCFontDefinition.h"
@@ -69,7 +70,7 @@ private:
     std::string m_strFontName = "Thonburi";
     int m_nFontSize = 10;
     float m_fOnSelectedScaleOffset = 0.5f;
-    CCLabelTTF* m_pLabelRenderer = nullptr;
+    CCRetainPtr<CCLabelTTF> m_pLabelRenderer;
 };
 
 } // namespace ui

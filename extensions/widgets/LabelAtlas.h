@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_WIDGETS_LABELATLAS_H
 #define EXTENSIONS_WIDGETS_LABELATLAS_H
 
+#include "cocoa/CCRetainPtr.h"
 #include <string>
 
 #include "widgets/Widget.h"
@@ -45,7 +46,7 @@ private:
     void fitRenderer();
     bool rendererHasMap();
 
-    UICCLabelAtlas* m_pLabelAtlasRenderer = nullptr;
+    CCRetainPtr<UICCLabelAtlas> m_pLabelAtlasRenderer;
     std::string m_strStringValue;
     std::string m_strCharMapFileName;
     int m_nItemWidth = 0;

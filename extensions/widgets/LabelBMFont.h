@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_WIDGETS_LABELBMFONT_H
 #define EXTENSIONS_WIDGETS_LABELBMFONT_H
 
+#include "cocoa/CCRetainPtr.h"
 #include <string>
 
 #include "widgets/Widget.h"
@@ -44,7 +45,7 @@ private:
     void addRenderer();
     void fitRenderer();
 
-    CCLabelBMFont* m_pLabelBMFontRenderer = nullptr;
+    CCRetainPtr<CCLabelBMFont> m_pLabelBMFontRenderer;
     bool m_bFntFileHasInit = false;
     std::string m_strFntFileName;
     std::string m_strStringValue;

@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_WIDGETS_LOADINGBAR_H
 #define EXTENSIONS_WIDGETS_LOADINGBAR_H
 
+#include "cocoa/CCRetainPtr.h"
 #include <string>
 
 #include "widgets/Scale9Widget.h"
@@ -55,7 +56,7 @@ private:
     int m_nBarType = LoadingBarTypeLeft;
     int m_nPercent = 100;
     float m_fTotalLength = 0.0f;
-    CCNode* m_pBarRenderer = nullptr;
+    CCRetainPtr<CCNode> m_pBarRenderer;
     int m_eRenderBarTexType = UI_TEX_TYPE_LOCAL;
     CCSize m_barRendererTextureSize;
     CCRect m_capInsets;

@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_WIDGETS_SLIDER_H
 #define EXTENSIONS_WIDGETS_SLIDER_H
 
+#include "cocoa/CCRetainPtr.h"
 #include <string>
 
 #include "widgets/Scale9Widget.h"
@@ -86,9 +87,9 @@ private:
     int percentAt(const CCPoint& point);
     void percentChangedEvent();
 
-    CCNode* m_pBarRenderer = nullptr;
+    CCRetainPtr<CCNode> m_pBarRenderer;
     mutable CCSize m_barContentSize;
-    CCNode* m_pProgressBarRenderer = nullptr;
+    CCRetainPtr<CCNode> m_pProgressBarRenderer;
     CCSize m_progressBarTextureSize;
     CCSprite* m_balls[kBalls] = {};
     CCNode* m_pSlidBallRenderer = nullptr;

@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_WIDGETS_TEXTFIELD_H
 #define EXTENSIONS_WIDGETS_TEXTFIELD_H
 
+#include "cocoa/CCRetainPtr.h"
 #include <string>
 
 #include "textures/CCFontDefinition.h"
@@ -103,7 +104,7 @@ private:
     void fitRenderer();
     void sendEvent(TextFieldEventType type);
 
-    UICCTextField* m_pTextFieldRenderer = nullptr;
+    CCRetainPtr<UICCTextField> m_pTextFieldRenderer;
     float m_fTouchWidth = 0.0f;
     float m_fTouchHeight = 0.0f;
     bool m_bUseTouchArea = false;
