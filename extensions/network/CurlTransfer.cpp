@@ -1,5 +1,9 @@
 #include "extensions/network/CurlTransfer.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -7,7 +11,25 @@ namespace extension {
 
 namespace {
 constexpr long kReceiveBufferSize = 100 * 1024;
+
+// Bodies at least this large are kept in huge pages where the system allows it.
+constexpr size_t kHugePageSize = 2u << 20;
+constexpr size_t kHugeBodySize = 4 * kHugePageSize;
+
+// Grows the body to hold at least capacity bytes. A large body's fresh memory is first touched one
+// fault per huge page instead of one per small page (on virtual machines a small-page fault can cost
+// more than the bytes it maps take to arrive).
+void reserveBody(std::vector<char>& body, size_t capacity) {
+    body.reserve(capacity);
+    if (body.capacity() < kHugeBodySize)
+        return;
+    const uintptr_t start = uintptr_t(body.data());
+    const uintptr_t begin = (start + kHugePageSize - 1) & ~uintptr_t(kHugePageSize - 1);
+    const uintptr_t end = (start + body.capacity()) & ~uintptr_t(kHugePageSize - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // advice only
 }
+} // namespace
 
 CurlTransfer::CurlTransfer() : m_curl(curl_easy_init()) {}
 
@@ -18,17 +40,41 @@ CurlTransfer::~CurlTransfer() {
         curl_slist_free_all(m_headers);
 }
 
-size_t CurlTransfer::append(char* data, size_t size, size_t count, void* vector) {
+size_t CurlTransfer::appendBody(char* data, size_t size, size_t count, void* transfer) {
+    auto* self = static_cast<CurlTransfer*>(transfer);
+    std::vector<char>& out = *self->m_body;
+    const size_t length = size * count;
+    if (out.size() > self->m_maxBodySize || length > self->m_maxBodySize - out.size()) {
+        self->m_bodyTooLarge = true;
+        return 0; // anything short of length ends the transfer
+    }
+    if (!self->m_bodyReserved) {
+        // A body of announced size lands in one allocation rather than growing through copies.
+        self->m_bodyReserved = true;
+        curl_off_t announced = -1;
+        if (curl_easy_getinfo(self->m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced > 0 && uint64_t(announced) <= self->m_maxBodySize - out.size())
+            reserveBody(out, out.size() + size_t(announced));
+    }
+    if (length > out.capacity() - out.size())
+        reserveBody(out, std::max(out.size() + length, std::min(2 * out.capacity(), self->m_maxBodySize)));
+    out.insert(out.end(), data, data + length);
+    return length;
+}
+
+size_t CurlTransfer::appendHeader(char* data, size_t size, size_t count, void* vector) {
     auto* out = static_cast<std::vector<char>*>(vector);
     out->insert(out->end(), data, data + size * count);
     return size * count;
 }
 
 bool CurlTransfer::configure(const std::string& url, const std::vector<std::string>& headers,
-                             int connectTimeout, int readTimeout, std::vector<char>* body,
+                             int connectTimeout, int readTimeout, size_t maxBodySize, std::vector<char>* body,
                              std::vector<char>* header) {
-    if (!m_curl)
+    if (!m_curl || !body || !header)
         return false;
+    m_body = body;
+    m_maxBodySize = maxBodySize;
     if (curl_easy_setopt(m_curl, CURLOPT_ERRORBUFFER, m_error) != CURLE_OK)
         return false;
     if (!setOption(CURLOPT_TIMEOUT, long(readTimeout)) ||
@@ -41,6 +87,15 @@ bool CurlTransfer::configure(const std::string& url, const std::vector<std::stri
     setOption(CURLOPT_NOSIGNAL, 1L);
     // Large bodies arrive in fewer, larger pieces.
     setOption(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
+    // A redirect loop must not hold the worker (and every request queued behind it) until the time-out.
+    if (!setOption(CURLOPT_MAXREDIRS, kMaxRedirects))
+        return false;
+    // A body announced over the limit is refused before it arrives; one that is not announced is
+    // stopped by appendBody.
+    const curl_off_t announcedLimit =
+        maxBodySize > uint64_t(INT64_MAX) ? curl_off_t(INT64_MAX) : curl_off_t(maxBodySize);
+    if (curl_easy_setopt(m_curl, CURLOPT_MAXFILESIZE_LARGE, announcedLimit) != CURLE_OK)
+        return false;
     if (!headers.empty()) {
         for (const std::string& line : headers) {
             curl_slist* grown = curl_slist_append(m_headers, line.c_str());
@@ -52,9 +107,9 @@ bool CurlTransfer::configure(const std::string& url, const std::vector<std::stri
             return false;
     }
     return setOption(CURLOPT_URL, url.c_str()) &&
-           curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &CurlTransfer::append) == CURLE_OK &&
-           curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, body) == CURLE_OK &&
-           curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &CurlTransfer::append) == CURLE_OK &&
+           curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, &CurlTransfer::appendBody) == CURLE_OK &&
+           curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, this) == CURLE_OK &&
+           curl_easy_setopt(m_curl, CURLOPT_HEADERFUNCTION, &CurlTransfer::appendHeader) == CURLE_OK &&
            curl_easy_setopt(m_curl, CURLOPT_HEADERDATA, header) == CURLE_OK;
 }
 
@@ -66,7 +121,19 @@ bool CurlTransfer::setPostData(const std::vector<char>& data) {
 
 bool CurlTransfer::perform(long* code) {
     m_error[0] = '\0';
-    if (curl_easy_perform(m_curl) != CURLE_OK)
+    m_errorText.clear();
+    m_bodyTooLarge = false;
+    m_bodyReserved = false;
+    const CURLcode result = curl_easy_perform(m_curl);
+    if (result == CURLE_TOO_MANY_REDIRECTS)
+        m_errorText = "too many redirects";
+    if (m_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        m_errorText = "the response body is larger than " + std::to_string(m_maxBodySize) + " bytes";
+        // Nothing of it is kept.
+        std::vector<char>().swap(*m_body);
+        return false;
+    }
+    if (result != CURLE_OK)
         return false;
     long status = 0;
     if (curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK)

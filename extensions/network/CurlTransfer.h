@@ -13,14 +13,18 @@ namespace extension {
 // transfer, so a failure never reports a message left over from an earlier one.
 class CurlTransfer {
 public:
+    // Redirects followed before a request fails with "too many redirects".
+    static constexpr long kMaxRedirects = 10;
+
     CurlTransfer();
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
 
-    // False when libcurl refuses one of the options the transfer needs.
+    // False when libcurl refuses one of the options the transfer needs. A body over maxBodySize bytes
+    // fails the transfer and is dropped.
     bool configure(const std::string& url, const std::vector<std::string>& headers, int connectTimeout,
-                   int readTimeout, std::vector<char>* body, std::vector<char>* header);
+                   int readTimeout, size_t maxBodySize, std::vector<char>* body, std::vector<char>* header);
     bool setOption(CURLoption option, long value) {
         return m_curl && curl_easy_setopt(m_curl, option, value) == CURLE_OK;
     }
@@ -31,14 +35,20 @@ public:
     // Runs the transfer; true only when it completed with status 200. The status is stored in *code
     // when one was received.
     bool perform(long* code);
-    const char* errorText() const { return m_error; }
+    const char* errorText() const { return m_errorText.empty() ? m_error : m_errorText.c_str(); }
 
 private:
-    static size_t append(char* data, size_t size, size_t count, void* vector);
+    static size_t appendBody(char* data, size_t size, size_t count, void* transfer);
+    static size_t appendHeader(char* data, size_t size, size_t count, void* vector);
 
     CURL* m_curl;
     curl_slist* m_headers = nullptr;
+    std::vector<char>* m_body = nullptr;
+    size_t m_maxBodySize = 0;
+    bool m_bodyTooLarge = false;
+    bool m_bodyReserved = false;
     char m_error[CURL_ERROR_SIZE] = {0};
+    std::string m_errorText; // ours, when it says more than libcurl's
 };
 
 } // namespace extension

@@ -99,7 +99,7 @@ CCHttpResponse* CCHttpClient::perform(CCHttpRequest* request) {
     CurlTransfer transfer;
     bool configured =
         transfer.configure(request->getUrl(), request->getHeaders(), m_timeoutForConnect, m_timeoutForRead,
-                           response->getResponseData(), response->getResponseHeader());
+                           m_maxBodySize, response->getResponseData(), response->getResponseHeader());
     switch (type) {
     case CCHttpRequest::kHttpGet:
         configured = configured && transfer.setOption(CURLOPT_FOLLOWLOCATION, 1L);

@@ -17,6 +17,9 @@ namespace extension {
 // thread, at most one per frame, through a scheduler callback that runs only while responses are due.
 class CCHttpClient : public CCObject {
 public:
+    // The default largest response body; a larger one fails its request and is dropped.
+    static constexpr size_t kDefaultMaxBodySize = 64u * 1024u * 1024u;
+
     static CCHttpClient* getInstance();
     // Stops the worker (a transfer in progress finishes first) and drops what is still queued.
     static void destroyInstance();
@@ -28,6 +31,8 @@ public:
     int getTimeoutForConnect() const { return m_timeoutForConnect; }
     void setTimeoutForRead(int seconds) { m_timeoutForRead = seconds; }
     int getTimeoutForRead() const { return m_timeoutForRead; }
+    void setMaxBodySize(size_t bytes) { m_maxBodySize = bytes; }
+    size_t getMaxBodySize() const { return m_maxBodySize; }
 
     // Requests sent and not yet delivered.
     int getPendingCount() const { return m_pendingCount; }
@@ -46,6 +51,7 @@ private:
     // Set on the main thread, read by the worker for each transfer.
     std::atomic<int> m_timeoutForConnect{30};
     std::atomic<int> m_timeoutForRead{60};
+    std::atomic<size_t> m_maxBodySize{kDefaultMaxBodySize};
     int m_pendingCount = 0;
 
     std::mutex m_requestMutex;

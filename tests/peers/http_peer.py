@@ -35,6 +35,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, b"hello")
         elif path == "/redirect":
             self.reply(302, b"", [("Location", "/hello")])
+        elif path == "/loop":
+            self.reply(302, b"", [("Location", "/loop")])
         elif path == "/nocontent":
             self.send_response(204)
             self.end_headers()
@@ -67,6 +69,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.reply(404, b"no such file")
                 return
             self.reply(200, data)
+        elif path.startswith("/chunkedbig/"):
+            # A body of the given size with no length announced, in pieces of at most 1000 bytes.
+            left = int(path[12:])
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            while left > 0:
+                n = min(left, 1000)
+                self.wfile.write(b"%x\r\n%s\r\n" % (n, b"c" * n))
+                left -= n
+            self.wfile.write(b"0\r\n\r\n")
         elif path == "/chunked":
             self.send_response(200)
             self.send_header("Transfer-Encoding", "chunked")

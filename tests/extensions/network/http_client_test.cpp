@@ -177,4 +177,44 @@ TEST_F(HttpClientTest, FailuresCarryTheirOwnErrorText) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(HttpClientTest, ARedirectLoopFailsWithoutHoldingTheRequestsBehindIt) {
+    send("loop", 0, "/loop");
+    send("after", 0, "/hello");
+    framesUntil(2); // well inside the read time-out
+    const auto& d = receiver->deliveries;
+    EXPECT_FALSE(d[0].succeeded);
+    EXPECT_EQ(d[0].error, "too many redirects");
+    EXPECT_EQ(d[0].body, "");
+    EXPECT_TRUE(d[1].succeeded);
+    EXPECT_EQ(d[1].body, "hello");
+}
+
+TEST_F(HttpClientTest, BodiesOverTheSizeLimitFailWithoutABody) {
+    CCHttpClient* client = CCHttpClient::getInstance();
+    EXPECT_EQ(client->getMaxBodySize(), size_t(64) << 20);
+    client->setMaxBodySize(3000);
+    struct Case {
+        const char* path;
+        bool succeeded;
+        size_t bytes;
+    };
+    const Case cases[] = {
+        {"/big/3000", true, 3000}, // announced, at the limit
+        {"/big/3001", false, 0},   // announced over it: refused before it arrives
+        {"/big/5000000", false, 0},       {"/chunkedbig/3000", true, 3000}, // not announced, at the limit
+        {"/chunkedbig/3001", false, 0}, // not announced: stopped as it arrives
+        {"/chunkedbig/500000", false, 0}, {"/hello", true, 5},
+    };
+    for (const Case& c : cases)
+        send(c.path, 0, c.path);
+    framesUntil(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Receiver::Delivery& d = receiver->deliveries[i];
+        EXPECT_EQ(d.succeeded, cases[i].succeeded) << cases[i].path;
+        EXPECT_EQ(d.body.size(), cases[i].bytes) << cases[i].path;
+        EXPECT_EQ(d.error, cases[i].succeeded ? "" : "the response body is larger than 3000 bytes")
+            << cases[i].path;
+    }
+}
+
 } // namespace
