@@ -2,8 +2,11 @@
 
 #include <libwebsockets.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
@@ -52,6 +55,7 @@ WebSocket::~WebSocket() {
     close();
     CC_SAFE_RELEASE(m_helper);
     delete[] m_protocols;
+    dropIncoming();
 }
 
 void WebSocket::parseAddress(const std::string& url) {
@@ -114,7 +118,8 @@ void WebSocket::sendTextMsg(const std::string& text) {
     WsThreadMessage message;
     message.kind = WsThreadMessage::kSendText;
     message.data = copyFrame(text.data(), text.size(), false);
-    m_helper->sendToWorker(message);
+    if (m_helper->sendToWorker(message))
+        wakeWorker();
 }
 
 void WebSocket::sendBinaryMsg(const unsigned char* bytes, unsigned int length) {
@@ -123,7 +128,8 @@ void WebSocket::sendBinaryMsg(const unsigned char* bytes, unsigned int length) {
     WsThreadMessage message;
     message.kind = WsThreadMessage::kSendBinary;
     message.data = copyFrame(reinterpret_cast<const char*>(bytes), length, true);
-    m_helper->sendToWorker(message);
+    if (m_helper->sendToWorker(message))
+        wakeWorker();
 }
 
 void WebSocket::close() {
@@ -131,6 +137,7 @@ void WebSocket::close() {
         return;
     CCDirector::sharedDirector()->getScheduler()->unscheduleAllForTarget(m_helper);
     const int previous = m_state.exchange(kStateClosed);
+    wakeWorker();
     // The worker is always waited for: it uses this socket until it has ended.
     m_helper->joinThread();
     if (previous == kStateClosing || previous == kStateClosed)
@@ -152,17 +159,20 @@ void WebSocket::onWorkerStarted() {
     info.uid = -1;
     info.user = this;
     info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
-    // The worker services the connection only every 50 ms: each pass must move a good share of a
-    // large message.
+    // Each pass of the event loop moves a good share of a large message.
     info.pt_serv_buf_size = kServiceBufferSize;
-    m_context = lws_create_context(&info);
-    if (!m_context) {
+    lws_context* context = lws_create_context(&info);
+    if (!context) {
         postErrorAndClose();
         return;
     }
+    {
+        std::lock_guard<std::mutex> lock(m_contextMutex);
+        m_context = context;
+    }
     lws_client_connect_info connect;
     std::memset(&connect, 0, sizeof connect);
-    connect.context = m_context;
+    connect.context = context;
     connect.address = m_host.c_str();
     connect.port = m_port;
     // Certificates and host names are always checked for wss.
@@ -185,7 +195,15 @@ void WebSocket::onWorkerLoop() {
         return;
     }
     if (m_context)
-        lws_service(m_context, -1); // no waiting; the caller sleeps
+        lws_service(m_context, 0); // waits for the socket, a timer or wakeWorker
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+void WebSocket::wakeWorker() {
+    std::lock_guard<std::mutex> lock(m_contextMutex);
+    if (m_context)
+        lws_cancel_service(m_context);
 }
 
 void WebSocket::onWorkerEnded() {
@@ -193,12 +211,15 @@ void WebSocket::onWorkerEnded() {
 }
 
 void WebSocket::destroyContext() {
-    if (m_context) {
-        lws_context* context = m_context;
-        m_context = nullptr;
-        lws_context_destroy(context);
+    lws_context* context = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_contextMutex);
+        std::swap(context, m_context);
     }
+    if (context)
+        lws_context_destroy(context);
     m_wsi = nullptr;
+    dropIncoming();
 }
 
 void WebSocket::post(int kind, WsFrameData* data) {
@@ -219,23 +240,60 @@ void WebSocket::postErrorAndClose() {
     m_closePosted = true;
 }
 
-bool WebSocket::writeOne(lws* wsi) {
-    WsThreadMessage message;
-    if (!m_helper->takeForWorker(&message))
-        return true;
-    bool ok = true;
-    if (message.kind == WsThreadMessage::kSendText || message.kind == WsThreadMessage::kSendBinary) {
-        const size_t length = size_t(message.data->len);
-        std::vector<unsigned char> buffer(LWS_PRE + length);
-        if (length)
-            std::memcpy(buffer.data() + LWS_PRE, message.data->bytes, length);
-        const int written =
-            lws_write(wsi, buffer.data() + LWS_PRE, length,
-                      message.kind == WsThreadMessage::kSendText ? LWS_WRITE_TEXT : LWS_WRITE_BINARY);
-        ok = written >= 0 && size_t(written) >= length;
+bool WebSocket::writeQueued(lws* wsi) {
+    while (!lws_send_pipe_choked(wsi)) {
+        WsThreadMessage message;
+        if (!m_helper->takeForWorker(&message))
+            return true;
+        bool ok = true;
+        if (message.kind == WsThreadMessage::kSendText || message.kind == WsThreadMessage::kSendBinary) {
+            const size_t length = size_t(message.data->len);
+            m_writeBuffer.resize(LWS_PRE + length);
+            if (length)
+                std::memcpy(m_writeBuffer.data() + LWS_PRE, message.data->bytes, length);
+            const int written =
+                lws_write(wsi, m_writeBuffer.data() + LWS_PRE, length,
+                          message.kind == WsThreadMessage::kSendText ? LWS_WRITE_TEXT : LWS_WRITE_BINARY);
+            ok = written >= 0 && size_t(written) >= length;
+        }
+        freeWsMessage(message);
+        if (!ok)
+            return false;
     }
-    freeWsMessage(message);
-    return ok;
+    // The socket is full: the rest goes at its next writable callback.
+    if (m_helper->hasWorkForWorker())
+        lws_callback_on_writable(wsi);
+    return true;
+}
+
+bool WebSocket::gather(lws* wsi, const char* bytes, size_t length) {
+    if (length > kMaxMessageSize - m_incomingSize) {
+        dropIncoming();
+        return false;
+    }
+    // Room for the rest of this frame too, and for the NUL after text.
+    const size_t needed = m_incomingSize + length + 1;
+    if (needed > m_incomingCapacity) {
+        const size_t frameRest = std::min(lws_remaining_packet_payload(wsi), kMaxMessageSize);
+        size_t capacity = std::max(needed + frameRest, std::min(2 * m_incomingCapacity, kMaxMessageSize));
+        capacity = std::min(capacity, kMaxMessageSize + 1);
+        char* grown = new char[capacity];
+        if (m_incomingSize)
+            std::memcpy(grown, m_incoming, m_incomingSize);
+        delete[] m_incoming;
+        m_incoming = grown;
+        m_incomingCapacity = capacity;
+    }
+    std::memcpy(m_incoming + m_incomingSize, bytes, length);
+    m_incomingSize += length;
+    return true;
+}
+
+void WebSocket::dropIncoming() {
+    delete[] m_incoming;
+    m_incoming = nullptr;
+    m_incomingSize = 0;
+    m_incomingCapacity = 0;
 }
 
 int WebSocket::onSocketEvent(lws* wsi, int reason, void* in, size_t len) {
@@ -243,7 +301,14 @@ int WebSocket::onSocketEvent(lws* wsi, int reason, void* in, size_t len) {
     case LWS_CALLBACK_CLIENT_CONNECTION_ERROR:
         postErrorAndClose();
         break;
+    case LWS_CALLBACK_EVENT_WAIT_CANCELLED:
+        // The main thread queued a message (or is closing, which the loop sees when the pass returns).
+        if (m_wsi && m_state == kStateOpen && m_helper->hasWorkForWorker())
+            lws_callback_on_writable(m_wsi);
+        break;
     case LWS_CALLBACK_WSI_DESTROY:
+        if (wsi == m_wsi)
+            m_wsi = nullptr;
         if (m_state == kStateConnecting || m_state == kStateOpen) {
             postErrorAndClose();
         } else if (m_state == kStateClosing && !m_closePosted) {
@@ -256,6 +321,7 @@ int WebSocket::onSocketEvent(lws* wsi, int reason, void* in, size_t len) {
         int expected = kStateConnecting;
         if (!m_state.compare_exchange_strong(expected, kStateOpen))
             break;
+        m_wsi = wsi;
         lws_callback_on_writable(wsi);
         post(WsThreadMessage::kOpen);
         break;
@@ -263,12 +329,11 @@ int WebSocket::onSocketEvent(lws* wsi, int reason, void* in, size_t len) {
     case LWS_CALLBACK_CLIENT_WRITEABLE:
         if (m_state != kStateOpen)
             break;
-        // One write per callback; a failed write ends the connection with an error.
-        if (!writeOne(wsi)) {
+        // A failed write ends the connection with an error.
+        if (!writeQueued(wsi)) {
             postErrorAndClose();
             return -1;
         }
-        lws_callback_on_writable(wsi);
         break;
     case LWS_CALLBACK_CLIENT_CLOSED: {
         m_helper->quit();
@@ -280,22 +345,24 @@ int WebSocket::onSocketEvent(lws* wsi, int reason, void* in, size_t len) {
         break;
     }
     case LWS_CALLBACK_CLIENT_RECEIVE: {
-        // Fragments and the pieces of large frames are gathered into one message.
-        if (m_incoming.empty())
+        // Fragments and the pieces of large frames are gathered into one message, handed over as it is.
+        if (m_incomingSize == 0)
             m_incomingBinary = lws_frame_is_binary(wsi) != 0;
-        if (in && len) {
-            if (m_incoming.size() + len > kMaxMessageSize) {
-                m_incoming.clear();
-                postErrorAndClose();
-                return -1;
-            }
-            const char* bytes = static_cast<const char*>(in);
-            m_incoming.insert(m_incoming.end(), bytes, bytes + len);
+        if (in && len && !gather(wsi, static_cast<const char*>(in), len)) {
+            postErrorAndClose();
+            return -1;
         }
-        if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0 && !m_incoming.empty()) {
-            post(WsThreadMessage::kMessage,
-                 copyFrame(m_incoming.data(), m_incoming.size(), m_incomingBinary));
-            m_incoming.clear();
+        if (lws_is_final_fragment(wsi) && lws_remaining_packet_payload(wsi) == 0 && m_incomingSize) {
+            auto* data = new WsFrameData();
+            data->bytes = m_incoming;
+            data->len = int(m_incomingSize);
+            data->isBinary = m_incomingBinary;
+            if (!m_incomingBinary)
+                data->bytes[m_incomingSize] = '\0';
+            m_incoming = nullptr;
+            m_incomingSize = 0;
+            m_incomingCapacity = 0;
+            post(WsThreadMessage::kMessage, data);
         }
         break;
     }

@@ -2,6 +2,7 @@
 #define EXTENSIONS_NETWORK_WEBSOCKET_H
 
 #include <atomic>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@ struct WsFrameData {
     bool isBinary = false;
 };
 
-// A WebSocket client connection. Its own worker thread runs the connection; sends go to the worker
-// through a queue and events come back through another, delivered to the delegate on the main
-// thread at most one per frame.
+// A WebSocket client connection. Its own worker thread runs the connection, waiting in the event loop
+// until the socket or the main thread has something for it; sends go to the worker through a queue
+// (all that is queued is written as soon as the socket takes it) and events come back through another,
+// delivered to the delegate on the main thread at most one per frame.
 class WebSocket {
 public:
     enum State { kStateConnecting = 0, kStateOpen = 1, kStateClosing = 2, kStateClosed = 3 };
@@ -76,8 +78,13 @@ private:
     void parseAddress(const std::string& url);
     void post(int kind, WsFrameData* data = nullptr);
     void postErrorAndClose();
-    bool writeOne(lws* wsi);
-    void stopWorker();
+    // Writes queued messages while the socket takes them; false when a write failed.
+    bool writeQueued(lws* wsi);
+    // Adds a received piece to the message being gathered; false when it grows over kMaxMessageSize.
+    bool gather(lws* wsi, const char* bytes, size_t length);
+    void dropIncoming();
+    // Interrupts the worker's wait in the event loop (any thread).
+    void wakeWorker();
     void destroyContext();
 
     std::atomic<int> m_state{kStateConnecting};
@@ -87,14 +94,20 @@ private:
     bool m_tls = false;
     WsThreadHelper* m_helper = nullptr;
     lws* m_wsi = nullptr;
+    // Set and cleared by the worker; the main thread reads it under the mutex only to wake the worker.
     lws_context* m_context = nullptr;
+    std::mutex m_contextMutex;
     Delegate* m_delegate = nullptr;
     std::vector<std::string> m_protocolNames;
     lws_protocols* m_protocols = nullptr;
     std::string m_joinedProtocols;
-    // Worker only: the message being gathered from its fragments, and whether the close was posted.
-    std::vector<char> m_incoming;
+    // Worker only: the message being gathered from its fragments (handed over whole, not copied), the
+    // buffer written from, and whether the close was posted.
+    char* m_incoming = nullptr; // new[]
+    size_t m_incomingSize = 0;
+    size_t m_incomingCapacity = 0;
     bool m_incomingBinary = false;
+    std::vector<unsigned char> m_writeBuffer;
     bool m_closePosted = false;
 };
 

@@ -1,7 +1,5 @@
 #include "extensions/network/WsThreadHelper.h"
 
-#include <chrono>
-
 #include "CCDirector.h"
 #include "CCScheduler.h"
 
@@ -50,9 +48,11 @@ void WsThreadHelper::sendToUIThread(const WsThreadMessage& message) {
     m_uiMessages.push_back(message);
 }
 
-void WsThreadHelper::sendToWorker(const WsThreadMessage& message) {
+bool WsThreadHelper::sendToWorker(const WsThreadMessage& message) {
     std::lock_guard<std::mutex> lock(m_workerMutex);
+    const bool wasEmpty = m_workerMessages.empty();
     m_workerMessages.push_back(message);
+    return wasEmpty;
 }
 
 bool WsThreadHelper::takeForWorker(WsThreadMessage* message) {
@@ -87,12 +87,8 @@ void WsThreadHelper::update(float) {
 
 void WsThreadHelper::workerLoop() {
     m_socket->onWorkerStarted();
-    while (!m_quit) {
+    while (!m_quit)
         m_socket->onWorkerLoop();
-        if (m_quit)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
     m_socket->onWorkerEnded();
 }
 

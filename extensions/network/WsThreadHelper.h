@@ -21,7 +21,8 @@ struct WsThreadMessage {
 
 void freeWsMessage(WsThreadMessage& message);
 
-// The two queues of one socket, its worker thread and the per-frame delivery on the main thread.
+// The two queues of one socket, its worker thread and the per-frame delivery on the main thread. The
+// worker runs the socket's loop step until told to quit; the step itself waits for work.
 class WsThreadHelper : public CCObject {
 public:
     explicit WsThreadHelper(WebSocket* socket);
@@ -32,7 +33,8 @@ public:
     void quit() { m_quit = true; }
 
     void sendToUIThread(const WsThreadMessage& message);
-    void sendToWorker(const WsThreadMessage& message);
+    // True when the worker's queue was empty before: only then may the worker need waking.
+    bool sendToWorker(const WsThreadMessage& message);
     // Takes the oldest message for the worker, if any.
     bool takeForWorker(WsThreadMessage* message);
     bool hasWorkForWorker();

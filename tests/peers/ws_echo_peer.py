@@ -6,6 +6,7 @@ Every message comes back as it came (text as text, binary as binary), except the
   "three"             three text messages "one", "two", "three" at once
   "close"             the peer closes the connection
   "protocols"         the Sec-WebSocket-Protocol header the client sent, "(none)" without one
+  "count:N"           the next N messages are not echoed; then the peer sends "counted"
 """
 import asyncio
 import sys
@@ -13,16 +14,35 @@ import sys
 import websockets
 
 
+PATTERN = bytes(range(251))
+PATTERNS = {}
+
+
+def pattern(size):
+    # Made once per size, so that a peer asked for the same message again only sends it.
+    if size not in PATTERNS:
+        PATTERNS.clear()
+        PATTERNS[size] = (PATTERN * (size // len(PATTERN) + 1))[:size]
+    return PATTERNS[size]
+
+
 async def serve(ws, path=None):
+    counting = 0
     try:
         async for message in ws:
-            if isinstance(message, str) and message.startswith("fragments:"):
+            if counting:
+                counting -= 1
+                if not counting:
+                    await ws.send("counted")
+            elif isinstance(message, str) and message.startswith("count:"):
+                counting = int(message[6:])
+            elif isinstance(message, str) and message.startswith("fragments:"):
                 _, count, size = message.split(":")
                 parts = [chr(ord("a") + i % 26) * int(size) for i in range(int(count))]
                 await ws.send(iter(parts))
             elif isinstance(message, str) and message.startswith("big:"):
                 size = int(message[4:])
-                await ws.send(bytes(i % 251 for i in range(size)))
+                await ws.send(pattern(size))
             elif message == "three":
                 for text in ("one", "two", "three"):
                     await ws.send(text)

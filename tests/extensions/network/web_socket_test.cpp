@@ -164,6 +164,36 @@ TEST_F(WebSocketTest, LargeAndFragmentedMessagesArriveWhole) {
     ws.close();
 }
 
+TEST_F(WebSocketTest, MessagesQueuedInOneFrameAreAllWrittenAtOnce) {
+    ASSERT_GT(peer.port(), 0);
+    WebSocket ws;
+    ASSERT_TRUE(ws.init(&recorder, address()));
+    ASSERT_TRUE(framesUntil(1));
+    // Idle first: a send must wake the worker rather than wait for its next pass.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ws.sendTextMsg("count:500");
+    for (int i = 0; i < 500; ++i)
+        ws.sendTextMsg(std::string(64, char('a' + i % 26)));
+    ws.sendTextMsg("after");
+    ASSERT_TRUE(framesUntil(3, 5));
+    EXPECT_EQ(recorder.events[1].bytes, "counted");
+    EXPECT_EQ(recorder.events[2].bytes, "after");
+    ws.close();
+}
+
+TEST_F(WebSocketTest, AMessageOverTheSizeLimitEndsTheConnection) {
+    ASSERT_GT(peer.port(), 0);
+    WebSocket ws;
+    ASSERT_TRUE(ws.init(&recorder, address()));
+    ASSERT_TRUE(framesUntil(1));
+    ws.sendTextMsg("big:" + std::to_string(WebSocket::kMaxMessageSize));
+    ws.sendTextMsg("big:" + std::to_string(WebSocket::kMaxMessageSize + 1));
+    ASSERT_TRUE(framesUntil(4, 30));
+    EXPECT_EQ(recorder.kinds(), (std::vector<std::string>{"open", "binary", "error", "close"}));
+    EXPECT_EQ(recorder.events[1].bytes.size(), WebSocket::kMaxMessageSize);
+    EXPECT_EQ(uint8_t(recorder.events[1].bytes.back()), (WebSocket::kMaxMessageSize - 1) % 251);
+}
+
 TEST_F(WebSocketTest, PeerCloseArrivesThroughTheQueue) {
     ASSERT_GT(peer.port(), 0);
     WebSocket ws;
