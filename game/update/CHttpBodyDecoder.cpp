@@ -138,6 +138,23 @@ bool CHttpBodyDecoder::step() {
 }
 
 bool CHttpBodyDecoder::feed(const char* bytes, size_t length) {
+    // Body bytes go straight from the caller's buffer to the sink while nothing waits before them.
+    while (length && m_pending.empty() &&
+           (m_state == kLengthBody || m_state == kCloseBody || m_state == kChunkData)) {
+        const size_t n =
+            m_state == kCloseBody ? length : size_t(std::min<unsigned long long>(m_left, length));
+        if (!emit(bytes, n))
+            return false;
+        bytes += n;
+        length -= n;
+        if (m_state == kCloseBody)
+            continue;
+        m_left -= n;
+        if (m_left == 0)
+            m_state = m_state == kLengthBody ? kDone : kChunkDataEnd;
+    }
+    if (!length)
+        return true;
     m_pending.append(bytes, length);
     return step();
 }

@@ -10,12 +10,15 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/CCCommon.h"
 #include "update/CHttpBodyDecoder.h"
 #include "update/CSha256.h"
 
 namespace {
+
+constexpr size_t kReceiveBufferSize = 256 * 1024;
 
 std::atomic<int> s_port{80};
 std::atomic<int> s_receiveTimeout{30};
@@ -116,16 +119,17 @@ bool CPatchDownload::Download(const char* host, const char* path, const char* lo
         return written;
     });
     bool ok = true;
-    char buffer[4096];
+    // Large reads: each costs a system call, a decoder pass, a digest update and a file write.
+    std::vector<char> buffer(kReceiveBufferSize);
     for (;;) {
-        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        const ssize_t n = recv(fd, buffer.data(), buffer.size(), 0);
         if (n == 0)
             break;
         if (n < 0) {
             ok = false; // read error or time-out
             break;
         }
-        if (!decoder.feed(buffer, size_t(n))) {
+        if (!decoder.feed(buffer.data(), size_t(n))) {
             ok = false;
             break;
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "patch_test_support.h"
 #include "peers/LocalPeer.h"
@@ -118,25 +119,34 @@ TEST(HttpBodyDecoder, MalformedAnswersAreRefused) {
         {"headers too big", "HTTP/1.1 200 OK\r\nX: " + std::string(CHttpBodyDecoder::kMaxHeaderSize, 'x'),
          false, false, ""},
     };
+    // Framing must not depend on how the bytes arrive: whole, a byte at a time, or in two pieces split
+    // anywhere (body bytes pass straight through once the headers are read).
     for (const Case& c : cases) {
-        std::string body;
-        CHttpBodyDecoder decoder([&](const char* bytes, size_t length) {
-            body.append(bytes, length);
-            return true;
-        });
-        // Fed a byte at a time for some, whole for the others: framing must not depend on it.
-        bool fed = true;
+        std::vector<std::vector<size_t>> splits{{c.input.size()}};
         if (c.input.size() < 200) {
-            for (char ch : c.input)
-                fed = fed && decoder.feed(&ch, 1);
-        } else {
-            fed = decoder.feed(c.input.data(), c.input.size());
+            splits.emplace_back(c.input.size(), 1);
+            for (size_t k = 0; k <= c.input.size(); ++k)
+                splits.push_back({k, c.input.size() - k});
         }
-        EXPECT_EQ(fed, c.fed) << c.name;
-        if (fed) {
-            EXPECT_EQ(decoder.finish(), c.complete) << c.name;
+        for (const std::vector<size_t>& pieces : splits) {
+            std::string body;
+            CHttpBodyDecoder decoder([&](const char* bytes, size_t length) {
+                body.append(bytes, length);
+                return true;
+            });
+            bool fed = true;
+            size_t at = 0;
+            for (size_t n : pieces) {
+                fed = fed && decoder.feed(c.input.data() + at, n);
+                at += n;
+            }
+            const std::string where = std::string(c.name) + ", first piece " + std::to_string(pieces[0]);
+            EXPECT_EQ(fed, c.fed) << where;
+            if (fed) {
+                EXPECT_EQ(decoder.finish(), c.complete) << where;
+            }
+            EXPECT_EQ(body, c.body) << where;
         }
-        EXPECT_EQ(body, c.body) << c.name;
     }
 }
 
