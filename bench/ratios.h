@@ -105,8 +105,8 @@ public:
                                : ratio.kind == Ratio::kRealTime ? "x the baseline's time"
                                                                 : "x the baseline's rate";
             const Spread r = spreadOf(ratios);
-            std::printf("  %-58s %6.2f %s [%.2f-%.2f], n=%zu (medians %s against %s)\n", ratio.label, r.median,
-                        unit, r.min, r.max, ratios.size(), duration(spreadOf(as).median).c_str(),
+            std::printf("  %-58s %6.2f %s [%.2f-%.2f], n=%zu (medians %s against %s)\n", ratio.label,
+                        r.median, unit, r.min, r.max, ratios.size(), duration(spreadOf(as).median).c_str(),
                         duration(spreadOf(bs).median).c_str());
         }
         std::fflush(stdout);
