@@ -1,15 +1,18 @@
 // Scrolling a 10,000-row table view through its whole length in steps of 10 points, per pass: the table
 // drops the cells that leave the view and asks its data source for new ones (each a cell with a
-// character-map label of its row number), beside the baseline of moving the same number of visible
-// labels by hand (a label that leaves the top wraps to the bottom and takes its new row number).
+// character-map label of its row number), beside the baseline of the same scroll by hand (a container
+// moved, a label made for each row that comes into view and removed as it leaves).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "bench/director_view.h"
+#include "bench/ratios.h"
 #include "cocoa/CCAutoreleasePool.h"
 #include "extensions/scroll_views/CCTableView.h"
 #include "label_nodes/CCLabelAtlas.h"
@@ -92,42 +95,47 @@ void BM_TableView_ScrollWholeLength(benchmark::State& state) {
 }
 BENCHMARK(BM_TableView_ScrollWholeLength)->Unit(benchmark::kMillisecond);
 
-void BM_Baseline_MoveVisibleLabelsByHand(benchmark::State& state) {
+// The same scroll by hand: a container moved one step at a time, a new label made and added for each row
+// that comes into view and removed as it leaves, as the table does with its cells.
+void BM_Baseline_LabelPerRowByHand(benchmark::State& state) {
     digits();
-    const unsigned int visible = static_cast<unsigned int>(kViewHeight / kRowHeight) + 1;
+    unsigned long made = 0;
     for (auto _ : state) {
         CCNode* container = CCNode::create();
         container->retain();
-        std::vector<CCLabelAtlas*> labels;
-        std::vector<unsigned int> shownRow;
-        for (unsigned int i = 0; i < visible; ++i) {
-            CCLabelAtlas* label = rowLabel(i);
-            label->setPosition(CCPoint(0, kViewHeight - (static_cast<float>(i) + 1) * kRowHeight));
-            container->addChild(label);
-            labels.push_back(label);
-            shownRow.push_back(i);
-        }
-        unsigned int nextRow = visible;
+        std::deque<CCLabelAtlas*> shown; // rows [first, next), the top one first
+        unsigned int first = 0;
+        unsigned int next = 0;
         const float travel = kRows * kRowHeight - kViewHeight;
         for (float moved = 0.0f; moved <= travel; moved += kStep) {
-            for (unsigned int i = 0; i < visible; ++i) {
-                CCLabelAtlas* label = labels[i];
-                CCPoint p = label->getPosition();
-                p.y += kStep;
-                if (p.y >= kViewHeight && nextRow < kRows) {
-                    // Off the top: back to the bottom with the next row.
-                    p.y -= static_cast<float>(visible) * kRowHeight;
-                    label->setString(std::to_string(nextRow++).c_str());
-                }
-                label->setPosition(p);
+            container->setPosition(CCPoint(0, moved));
+            // Row i spans [kViewHeight - (i + 1) * kRowHeight, kViewHeight - i * kRowHeight) + moved.
+            const auto top = static_cast<unsigned int>(moved / kRowHeight);
+            const auto end =
+                std::min(kRows, static_cast<unsigned int>(std::ceil((kViewHeight + moved) / kRowHeight)));
+            for (; first < top && !shown.empty(); ++first) {
+                container->removeChild(shown.front(), true);
+                shown.pop_front();
+            }
+            for (; next < end; ++next) {
+                CCLabelAtlas* label = rowLabel(next);
+                label->setPosition(CCPoint(0, kViewHeight - (static_cast<float>(next) + 1) * kRowHeight));
+                container->addChild(label);
+                shown.push_back(label);
+                ++made;
             }
         }
-        benchmark::DoNotOptimize(nextRow);
+        benchmark::DoNotOptimize(container->getChildrenCount());
         container->release();
         CCPoolManager::sharedPoolManager()->pop();
     }
+    state.counters["labels_made_per_pass"] =
+        static_cast<double>(made) / static_cast<double>(state.iterations());
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRows);
 }
-BENCHMARK(BM_Baseline_MoveVisibleLabelsByHand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Baseline_LabelPerRowByHand)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+WM_BENCHMARK_MAIN_WITH_RATIOS({"table view scroll / the same by hand", "BM_TableView_ScrollWholeLength",
+                               "BM_Baseline_LabelPerRowByHand", bench::Ratio::kCpuTime})

@@ -1,6 +1,7 @@
 // Cost of a bound engine method called from Lua: 1,000,000 calls each of node:getPositionX(),
 // node:setPosition(x, y), rgba:setPosition(x, y) (a class one level of inheritance deeper) and
-// sprite:setPosition(x, y), in a script state with the engine module and the class-table fix-up, and
+// sprite:setPosition(x, y) (also on a sprite with a field of its own, as games give their nodes), in a
+// script state with the engine module and the class-table fix-up, and
 // in one with the runtime's own lookups only; beside 1,000,000 calls of a bare lua_CFunction taking two
 // numbers and of a hand-written method on a plain user datum holding the same sprite. Each benchmark
 // iteration runs one Lua loop of 1,000,000 calls; the "ns_per_call" counter gives the cost per call.
@@ -77,6 +78,10 @@ public:
         sprite->retain();
         toluafix_push(L, sprite, "CCSprite");
         lua_setglobal(L, "sprite");
+        fieldSprite = CCSprite::create();
+        fieldSprite->retain();
+        toluafix_push(L, fieldSprite, "CCSprite");
+        lua_setglobal(L, "fieldSprite");
         pushHandSprite(L, sprite);
         lua_setglobal(L, "handSprite");
         toluafix_push(L, node, "CCNode");
@@ -90,6 +95,8 @@ public:
             "function setXY(n) local o = node for i = 1, n do o:setPosition(i, 2) end end\n"
             "function setXYDeeper(n) local o = rgba for i = 1, n do o:setPosition(i, 2) end end\n"
             "function setXYSprite(n) local o = sprite for i = 1, n do o:setPosition(i, 2) end end\n"
+            "fieldSprite.speed = 3\n"
+            "function setXYFieldSprite(n) local o = fieldSprite for i = 1, n do o:setPosition(i, 2) end end\n"
             "function setXYHand(n) local o = handSprite for i = 1, n do o:setPosition(i, 2) end end\n"
             "function callBare(n) local f = bare for i = 1, n do f(i, 2) end end\n";
         if (luaL_dostring(L, loops) != 0)
@@ -100,6 +107,7 @@ public:
         node->release();
         rgba->release();
         sprite->release();
+        fieldSprite->release();
         CCPoolManager::sharedPoolManager()->pop();
     }
 
@@ -117,6 +125,7 @@ private:
     CCNode* node;
     CCNodeRGBA* rgba;
     CCSprite* sprite;
+    CCSprite* fieldSprite;
 };
 
 void runLoop(benchmark::State& state, bool fixup, const char* loop) {
@@ -147,6 +156,9 @@ void BM_DeeperSetPosition(benchmark::State& state) {
 void BM_SpriteSetPosition(benchmark::State& state) {
     runLoop(state, true, "setXYSprite");
 }
+void BM_SpriteWithFieldSetPosition(benchmark::State& state) {
+    runLoop(state, true, "setXYFieldSprite");
+}
 void BM_HandWrittenSpriteSetPosition(benchmark::State& state) {
     runLoop(state, true, "setXYHand");
 }
@@ -167,6 +179,7 @@ BENCHMARK(BM_NodeGetPositionX)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeSetPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeeperSetPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpriteSetPosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpriteWithFieldSetPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandWrittenSpriteSetPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeGetPositionX_RuntimeLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeSetPosition_RuntimeLookup)->Unit(benchmark::kMillisecond);
@@ -174,6 +187,9 @@ BENCHMARK(BM_DeeperSetPosition_RuntimeLookup)->Unit(benchmark::kMillisecond);
 
 WM_BENCHMARK_MAIN_WITH_RATIOS({"sprite:setPosition(x, y) / bare lua_CFunction", "BM_SpriteSetPosition",
                                "BM_BareCFunctionTwoNumbers", bench::Ratio::kCpuTime},
+                              {"sprite with a field:setPosition(x, y) / plain sprite's",
+                               "BM_SpriteWithFieldSetPosition", "BM_SpriteSetPosition",
+                               bench::Ratio::kCpuTime},
                               {"sprite:setPosition(x, y) / hand-written method", "BM_SpriteSetPosition",
                                "BM_HandWrittenSpriteSetPosition", bench::Ratio::kCpuTime},
                               {"node:getPositionX() / bare lua_CFunction", "BM_NodeGetPositionX",

@@ -16,15 +16,23 @@ const char* const kNativeIndexKey = "toluafix_native_index";
 
 // The __index of a class table, run by the script engine itself (which compiles it into the caller,
 // where a call into native code costs about as much as a bare call from a script): for a user datum
-// without fields of its own, of this very class, and a name, the class's own member, else the member
-// of the table the name was found in before; everything else goes to the native lookup (classIndex),
-// which fills the cache. The base library functions are the ones there when the first fix-up ran.
+// of this very class and a name, the field of the value's peer (read as the runtime reads it, through
+// the peer's own metatable), else the class's own member, else the member of the table the name was
+// found in before; everything else goes to the native lookup (classIndex), which fills the cache and
+// is told when the peer was read already (its metatable may count the reads). The base library
+// functions are the ones there when the first fix-up ran.
 const char kScriptIndexChunk[] =
     "local type, rawequal, rawget, getmetatable, peers = ...\n"
     "return function(cache, class, native)\n"
     "  return function(o, k)\n"
-    "    if type(o) == 'userdata' and type(k) == 'string' and peers[o] == nil and\n"
-    "       rawequal(getmetatable(o), class) then\n"
+    "    local peerRead = false\n"
+    "    if type(o) == 'userdata' and type(k) == 'string' and rawequal(getmetatable(o), class) then\n"
+    "      local p = rawget(peers, o)\n"
+    "      if p ~= nil then\n"
+    "        local v = p[k]\n"
+    "        if v ~= nil then return v end\n"
+    "        peerRead = true\n"
+    "      end\n"
     "      local v = rawget(class, k)\n"
     "      if v ~= nil then return v end\n"
     "      local t = cache[k]\n"
@@ -33,7 +41,7 @@ const char kScriptIndexChunk[] =
     "        if v ~= nil then return v end\n"
     "      end\n"
     "    end\n"
-    "    return native(o, k)\n"
+    "    return native(o, k, peerRead)\n"
     "  end\n"
     "end\n";
 
@@ -122,6 +130,9 @@ int classTableIndex(lua_State* L) {
 // found in}, and the class table. The value is read from that table on every use, so a member a script
 // replaces there is seen at once; a name new to a class table forgets every cache (classNewIndex).
 int classIndex(lua_State* L) {
+    // A third argument: the script-side lookup read the value's peer already.
+    const bool peerRead = lua_toboolean(L, 3) != 0;
+    lua_settop(L, 2);
     // The common case first, in as few steps as it takes: a value without fields of its own, and a
     // member of its class or of the base it was found in before.
     if (lua_type(L, 1) == LUA_TUSERDATA && lua_type(L, 2) == LUA_TSTRING) {
@@ -149,15 +160,17 @@ int classIndex(lua_State* L) {
     lua_settop(L, 2);
 
     // Fields that scripts stored on the object come first.
-    lua_getfenv(L, 1);
-    if (lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
-        lua_pushvalue(L, 2);
-        lua_gettable(L, -2);
-        if (!lua_isnil(L, -1))
-            return 1;
+    if (!peerRead) {
+        lua_getfenv(L, 1);
+        if (lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+            lua_pushvalue(L, 2);
+            lua_gettable(L, -2);
+            if (!lua_isnil(L, -1))
+                return 1;
+            lua_pop(L, 1);
+        }
         lua_pop(L, 1);
     }
-    lua_pop(L, 1);
 
     if (!lua_getmetatable(L, 1)) // 3
         return delegate(L, 2);
@@ -455,7 +468,18 @@ void pushScriptIndexMaker(lua_State* L) {
             return;
         }
     }
-    toluafix_pushWeakKeyRegistryTable(L, TOLUA_PEERS_MAPPING);
+    // The value's own metatable, as the native lookup reads it (not what a __metatable field says),
+    // and without looking for that field on every call.
+    lua_getglobal(L, "debug");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "getmetatable");
+        if (lua_isfunction(L, -1))
+            lua_replace(L, -3);
+        else
+            lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    toluafix_pushPeers(L);
     lua_call(L, 5, 1);
     lua_pushvalue(L, -1);
     lua_setfield(L, LUA_REGISTRYINDEX, kScriptIndexKey);

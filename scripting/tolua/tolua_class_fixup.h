@@ -6,8 +6,8 @@
 //    CCNode's `create` (which then refuses the wrong class table with its own error);
 //  * method lookups on values are cached per class; a cached method is checked against the table
 //    it came from on every use, and assigning a new name to a class table forgets every cache. The
-//    usual lookup runs in the script engine itself; values with fields of their own (peers, recorded
-//    wherever the runtime, tolua.setpeer or debug.setfenv give one) are looked up natively;
+//    usual lookup runs in the script engine itself, fields of the value's own first (its peer,
+//    recorded wherever the runtime, tolua.setpeer or debug.setfenv give one);
 //  * `tolua.cast` to an engine class checks the object's class at run time and gives nil when the
 //    object is not of that class (or the value is not an engine object);
 //  * `tolua.cast` to a type that native code lends types a light user datum only while it is on loan;

@@ -50,6 +50,15 @@ void setHeldReferences(lua_State* L, unsigned int objectId, lua_Number held) {
     lua_pop(L, 1);
 }
 
+// Pushes a new table whose entries are weak as mode says ("k", "kv").
+void newWeakTable(lua_State* L, const char* mode) {
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushstring(L, mode);
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+}
+
 void createIfMissing(lua_State* L, const char* key) {
     toluafix_pushRegistryTable(L, key);
     lua_pop(L, 1);
@@ -183,30 +192,35 @@ void toluafix_pushRegistryTable(lua_State* L, const char* key) {
     }
 }
 
+void toluafix_pushPeers(lua_State* L) {
+    lua_getfield(L, LUA_REGISTRYINDEX, TOLUA_PEERS_MAPPING);
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    // Weak values too: a peer that holds its own value would otherwise keep both alive for good. A
+    // live value marks its environment, so the entry lasts as long as the value does.
+    newWeakTable(L, "kv");
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, TOLUA_PEERS_MAPPING);
+}
+
 void toluafix_notePeer(lua_State* L, int index) {
     if (lua_type(L, index) != LUA_TUSERDATA)
         return;
     index = toluafix_absIndex(L, index);
-    toluafix_pushWeakKeyRegistryTable(L, TOLUA_PEERS_MAPPING);
+    toluafix_pushPeers(L);
     lua_pushvalue(L, index);
     lua_getfenv(L, index);
-    const bool hasPeer = lua_istable(L, -1) && !lua_rawequal(L, -1, LUA_REGISTRYINDEX);
-    lua_pop(L, 1);
-    // Only the mark: the peer itself may hold the value, which would then never be collected.
-    if (hasPeer)
-        lua_pushboolean(L, 1);
-    else
+    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_REGISTRYINDEX)) {
+        lua_pop(L, 1);
         lua_pushnil(L);
+    }
     lua_rawset(L, -3);
     lua_pop(L, 1);
 }
 
 void toluafix_newWeakKeyTable(lua_State* L) {
-    lua_newtable(L);
-    lua_createtable(L, 0, 1);
-    lua_pushliteral(L, "k");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
+    newWeakTable(L, "k");
 }
 
 void toluafix_pushWeakKeyRegistryTable(lua_State* L, const char* key) {

@@ -44,11 +44,13 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId);
 // the pointer inside it and drops the runtime's address and collector entries, so the value raises
 // the invalid-self error and a new object born at the same address gets a value of its own.
 void toluafix_forgetPlainValue(lua_State* L, int index);
-// The user data that have fields of their own (a peer: an environment other than the registry), as
-// a table with weak keys that the class-table lookups read instead of each value's environment.
-// Whatever sets a user datum's environment records it here with toluafix_notePeer (index: the value).
+// The user data that have fields of their own (a peer: an environment other than the registry), each
+// with its peer, in a table of weak keys and values that the class-table lookups read instead of each
+// value's environment. Whatever sets a user datum's environment records it here with
+// toluafix_notePeer (index: the value); toluafix_pushPeers pushes the table.
 #define TOLUA_PEERS_MAPPING "toluafix_peers"
 void toluafix_notePeer(lua_State* L, int index);
+void toluafix_pushPeers(lua_State* L);
 
 // The references a script holds on engine objects, counted per object id: taken by `retain`, `new`
 // and the results a script owns (copies, objects a container gave up without releasing), given back

@@ -27,7 +27,8 @@ protected:
         L = luaEngine->getLuaStack()->getLuaState();
     }
     void TearDown() override {
-        lua_gc(L, LUA_GCCOLLECT, 0);
+        if (L) // null when SetUp failed
+            lua_gc(L, LUA_GCCOLLECT, 0);
         delete app;
     }
 

@@ -292,6 +292,86 @@ case("method lookups after their first use", function()
     check_eq(other:getPositionX(), 8)
 end)
 
+case("method lookups on values with fields of their own", function()
+    -- a new name on a class table forgets every cache, so the lookups below start from nothing
+    CCNode.lookupsStartOver = true
+    CCNode.lookupsStartOver = nil
+
+    local sprite = CCSprite:create()
+    sprite.speed = 3
+    check_eq(sprite.speed, 3)
+    sprite:setPosition(4, 5)
+    check_eq(sprite:getPositionX(), 4)
+    sprite:setPosition(6, 7)
+    check_eq(sprite:getPositionX(), 6, "again, from what the first lookup found")
+    sprite.getPositionX = function() return "field" end
+    check_eq(sprite:getPositionX(), "field", "the value's own field before the class's member")
+    sprite.getPositionX = nil
+    check_eq(sprite:getPositionX(), 6)
+    check_eq(sprite.missing, nil)
+
+    -- the peer is read as the runtime reads it, through its metatable, once per lookup
+    local reads = {}
+    local peer = setmetatable({}, { __index = function(_, k)
+        reads[k] = (reads[k] or 0) + 1
+        if k == "inherited" then return "from the peer's metatable" end
+    end })
+    tolua.setpeer(sprite, peer)
+    check_eq(sprite.speed, nil, "the fields of the old peer are gone")
+    check_eq(sprite.inherited, "from the peer's metatable")
+    check_eq(sprite:getScaleY(), 1, "a base member, found past the peer")
+    check_eq(sprite:getScaleY(), 1)
+    check_eq(reads.getScaleY, 2, "one read of the peer for each lookup")
+
+    -- dropped, the class answers again; given another way, the new one answers
+    tolua.setpeer(sprite, nil)
+    check_eq(sprite.inherited, nil)
+    check_eq(sprite:getPositionX(), 6)
+    debug.setfenv(sprite, { getPositionX = function() return "environment" end })
+    check_eq(sprite:getPositionX(), "environment")
+    debug.setfenv(sprite, debug.getregistry())
+    check_eq(sprite:getPositionX(), 6)
+    sprite.speed = 4
+    check_eq(sprite.speed, 4, "a new peer for the next field stored")
+
+    -- a name given to a class table is seen by values of the classes below it
+    local getTag = CCNode.getTag
+    CCNode.getTag = function() return "replaced" end
+    check_eq(sprite:getTag(), "replaced")
+    CCNode.getTag = getTag
+    check_eq(sprite:getTag(), -1)
+
+    -- variables are still read through the runtime
+    local p = CCPoint(1, 2)
+    p.label = "a"
+    check_eq(p.x, 1)
+    p.x = 7
+    check_eq(p.x, 7)
+    check_eq(p.label, "a")
+
+    -- the fields go with a destroyed object, whose methods refuse it as before
+    local node = CCNode:create()
+    node.speed = 3
+    check_eq(node:getTag(), -1)
+    test.drainPool()
+    check_eq(node.speed, nil)
+    check_error("invalid 'self' in function 'getTag'", node.getTag, node)
+
+    -- a peer that holds its own value lets both be collected
+    local function weaklyHeld()
+        local v = CCPoint(1, 2)
+        v.me = v
+        check(rawequal(v.me, v))
+        local weak = setmetatable({ v }, { __mode = "v" })
+        v = nil
+        return weak
+    end
+    local weak = weaklyHeld()
+    test.collect()
+    test.collect()
+    check_eq(weak[1], nil)
+end)
+
 case("coloured nodes", function()
     local n = CCNodeRGBA:new()
     check_eq(n:retainCount(), 1)

@@ -18,6 +18,9 @@ class CallFuncActionLuaTest : public LuaHostTest {
 protected:
     void SetUp() override {
         LuaHostTest::SetUp();
+        // What TearDown gives back first, so that a failing script fails only the test.
+        manager = CCDirector::sharedDirector()->getActionManager();
+        node = new CCNode();
         ASSERT_EQ(run(R"(
             calls = {}
             function record(...)
@@ -30,8 +33,6 @@ protected:
             end
         )"),
                   "");
-        manager = CCDirector::sharedDirector()->getActionManager();
-        node = new CCNode();
     }
     void TearDown() override {
         manager->removeAllActions();

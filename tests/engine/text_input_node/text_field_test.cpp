@@ -61,8 +61,10 @@ protected:
         ime = CCIMEDispatcher::sharedDispatcher();
     }
     void TearDown() override {
-        field->setDelegate(nullptr);
-        field->detachWithIME();
+        if (field) { // null when SetUp failed
+            field->setDelegate(nullptr);
+            field->detachWithIME();
+        }
         SpriteSceneTest::TearDown();
     }
     // What the label shows.

@@ -41,14 +41,15 @@ public:
 
 class HttpClientTest : public ::testing::Test {
 protected:
+    // The receiver comes first: a missing peer fails the test, and TearDown still has what it releases.
     void SetUp() override {
-        ASSERT_GT(peer.port(), 0);
         receiver = new Receiver();
         receiver->frame = &frame;
+        ASSERT_GT(peer.port(), 0);
     }
     void TearDown() override {
         CCHttpClient::destroyInstance();
-        receiver->release();
+        CC_SAFE_RELEASE_NULL(receiver);
     }
 
     void send(const std::string& tag, int type, const std::string& path, const std::string& data = "",
