@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -194,17 +195,39 @@ TEST_P(ClippingTargetsTest, EachKindCutsWhatAnUnclippedBoxCovers) {
         SCOPED_TRACE(kind.name);
         const std::vector<RGBA> seen = draw(kind.make, kind.name);
         ASSERT_EQ(seen.size(), expected.size());
-        size_t differing = 0;
-        size_t first = 0;
-        for (size_t i = seen.size(); i-- > 0;) {
-            if (seen[i] != expected[i]) {
-                ++differing;
-                first = i;
+        // The stencil shapes are drawn with an antialiased rim half a pixel wide, which may take one more
+        // pixel along an edge (two, once the page's curl filters it): only pixels away from the expected
+        // picture's edges must match.
+        const int w = test::kGLTestWidth;
+        const int h = test::kGLTestHeight;
+        const auto nearEdge = [&](int x, int y) {
+            const bool red = expected[static_cast<size_t>(y) * w + x] == kRed;
+            for (int j = std::max(0, y - 2); j <= std::min(h - 1, y + 2); ++j) {
+                for (int i = std::max(0, x - 2); i <= std::min(w - 1, x + 2); ++i) {
+                    if ((expected[static_cast<size_t>(j) * w + i] == kRed) != red) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        int differing = 0;
+        int firstX = 0;
+        int firstY = 0;
+        for (int y = h; y-- > 0;) {
+            for (int x = w; x-- > 0;) {
+                if (seen[static_cast<size_t>(y) * w + x] != expected[static_cast<size_t>(y) * w + x] &&
+                    !nearEdge(x, y)) {
+                    ++differing;
+                    firstX = x;
+                    firstY = y;
+                }
             }
         }
-        EXPECT_EQ(differing, 0u) << "first at (" << first % test::kGLTestWidth << ", "
-                                 << first / test::kGLTestWidth << "): " << testing::PrintToString(seen[first])
-                                 << " for " << testing::PrintToString(expected[first]);
+        EXPECT_EQ(differing, 0) << "first at (" << firstX << ", " << firstY << "): "
+                                << testing::PrintToString(seen[static_cast<size_t>(firstY) * w + firstX])
+                                << " for "
+                                << testing::PrintToString(expected[static_cast<size_t>(firstY) * w + firstX]);
         const auto atPoint = [&](float x, float y) {
             const float scale = GetParam().windowW / kDesignW;
             return seen[static_cast<size_t>(y * scale) * test::kGLTestWidth + static_cast<size_t>(x * scale)];
@@ -220,8 +243,8 @@ TEST_P(ClippingTargetsTest, EachKindCutsWhatAnUnclippedBoxCovers) {
         EXPECT_EQ(atPoint(kBox.getMaxX() + 25, cy), kBlue);
         EXPECT_EQ(atPoint(cx, kBox.getMinY() - 25), kBlue);
         EXPECT_EQ(atPoint(cx, kBox.getMaxY() + 25), kBlue);
-        EXPECT_EQ(atPoint(250, 100), kBlue);
-        EXPECT_EQ(atPoint(280, 420), kBlue);
+        EXPECT_EQ(atPoint(40, 150), kBlue);
+        EXPECT_EQ(atPoint(240, 440), kBlue);
         EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
         EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
     }
