@@ -101,6 +101,10 @@ struct Case {
     std::string name;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ClippingTargetsTest : public spritetest::SpriteSceneTest, public testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
