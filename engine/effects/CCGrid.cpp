@@ -132,6 +132,8 @@ void CCGridBase::set2DProjection() {
 void CCGridBase::beforeDraw() {
     CCDirector* director = CCDirector::sharedDirector();
     m_directorProjection = director->getProjection();
+    kmGLGetMatrix(KM_GL_PROJECTION, &m_outerProjection);
+    glGetIntegerv(GL_VIEWPORT, m_outerViewport);
     set2DProjection();
     if (m_pGrabber) {
         m_pGrabber->beforeRender(m_pTexture);
@@ -142,7 +144,14 @@ void CCGridBase::afterDraw(CCNode* pTarget) {
     if (m_pGrabber) {
         m_pGrabber->afterRender(m_pTexture);
     }
+    // The director's projection gives the scene's root model-view; the projection and viewport are then
+    // those of the framebuffer bound again, which inside a render texture are not the window's.
     CCDirector::sharedDirector()->setProjection(m_directorProjection);
+    glViewport(m_outerViewport[0], m_outerViewport[1], m_outerViewport[2], m_outerViewport[3]);
+    kmGLMatrixMode(KM_GL_PROJECTION);
+    kmGLLoadMatrix(&m_outerProjection);
+    kmGLMatrixMode(KM_GL_MODELVIEW);
+    ccSetProjectionMatrixDirty();
 
     if (pTarget && pTarget->getCamera()->isDirty()) {
         const CCPoint offset = pTarget->getAnchorPointInPoints();

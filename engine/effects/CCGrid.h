@@ -11,6 +11,7 @@
 #include "ccTypes.h"
 #include "cocoa/CCGeometry.h"
 #include "cocoa/CCObject.h"
+#include "kazmath/mat4.h"
 
 namespace engine {
 
@@ -78,6 +79,10 @@ protected:
     bool m_bIsTextureFlipped = false;
     CCGLProgram* m_pShaderProgram = nullptr;
     ccDirectorProjection m_directorProjection = kCCDirectorProjectionDefault;
+    // The projection and viewport in force before the grab (the window's, or a render texture's), put
+    // back before the blit.
+    kmMat4 m_outerProjection;
+    GLint m_outerViewport[4] = {0, 0, 0, 0};
 };
 
 // (columns + 1) x (rows + 1) shared vertices; lattice point (x, y) is vertex x * (rows + 1) + y.

@@ -1,8 +1,6 @@
 #include "misc_nodes/CCClippingNode.h"
 
-#include "CCDirector.h"
 #include "cocoa/CCArray.h"
-#include "draw_nodes/CCDrawingPrimitives.h"
 #include "kazmath/GL/matrix.h"
 #include "misc_nodes/CCStencilState.h"
 #include "shaders/CCGLProgram.h"
@@ -12,9 +10,6 @@ namespace engine {
 
 namespace {
 
-// Process-wide: every clipping node shares the one stencil buffer.
-GLint s_stencilBits = -1;
-GLint s_layer = -1;
 bool s_nestingWarned = false;
 
 void setProgramRecursively(CCNode* node, CCGLProgram* program) {
@@ -58,9 +53,6 @@ bool CCClippingNode::initWithStencil(CCNode* pStencil) {
     setStencil(pStencil);
     m_fAlphaThreshold = 1.0f;
     m_bInverted = false;
-    if (s_stencilBits == -1) {
-        glGetIntegerv(GL_STENCIL_BITS, &s_stencilBits);
-    }
     return true;
 }
 
@@ -71,11 +63,11 @@ void CCClippingNode::setStencil(CCNode* pStencil) {
 }
 
 int CCClippingNode::stencilBits() {
-    return s_stencilBits;
+    return CCStencilLayers::bitsOfBoundFramebuffer();
 }
 
 int CCClippingNode::currentLayer() {
-    return s_layer;
+    return CCStencilLayers::current();
 }
 
 void CCClippingNode::onEnter() {
@@ -107,24 +99,20 @@ void CCClippingNode::onExit() {
 }
 
 void CCClippingNode::visit() {
-    if (s_stencilBits < 1) {
-        CCNode::visit();
-        return;
-    }
     if (!m_pStencil || !m_pStencil->isVisible()) {
-        if (m_bInverted) {
+        if (m_bInverted || CCStencilLayers::bitsOfBoundFramebuffer() < 1) {
             CCNode::visit();
         }
         return;
     }
-    if (s_layer + 1 == s_stencilBits) {
-        ccWarnStencilNestingOnce(&s_nestingWarned, s_stencilBits);
+    // Without a stencil bit in the framebuffer drawn into, the content is drawn unclipped: the stencil
+    // shapes and clear rectangles would otherwise land in colour.
+    const int layer = CCStencilLayers::push(&s_nestingWarned);
+    if (layer < 0) {
         CCNode::visit();
         return;
     }
-
-    ++s_layer;
-    const GLuint mask = 1u << s_layer;
+    const GLuint mask = 1u << layer;
     const GLuint maskBelow = mask - 1;
     const GLuint maskUpTo = mask | maskBelow;
 
@@ -139,16 +127,7 @@ void CCClippingNode::visit() {
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWriteMask);
     glDepthMask(GL_FALSE);
 
-    // Reset the layer bit over the whole window. The rectangle is given in window points, so it is drawn
-    // without the ancestors' transforms: under a moved or scaled parent it would miss part of the window.
-    glStencilFunc(GL_NEVER, mask, mask);
-    glStencilOp(m_bInverted ? GL_REPLACE : GL_ZERO, GL_KEEP, GL_KEEP);
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-    kmGLPushMatrix();
-    kmGLLoadIdentity();
-    const CCSize win = CCDirector::sharedDirector()->getWinSize();
-    ccDrawSolidRect(CCPointZero, CCPoint(win.width, win.height), ccc4f(1, 1, 1, 1));
-    kmGLPopMatrix();
+    CCStencilLayers::fillViewport(mask, m_bInverted);
 
     // Draw the stencil node into this layer's bit only.
     glStencilFunc(GL_NEVER, mask, mask);
@@ -176,7 +155,7 @@ void CCClippingNode::visit() {
     CCNode::visit();
 
     saved.restore();
-    --s_layer;
+    CCStencilLayers::pop();
 }
 
 } // namespace engine

@@ -8,7 +8,8 @@ namespace engine {
 // Draws its own content and children only where the stencil node draws (or, inverted, only where it does
 // not). The stencil node is not a child: it goes through enter and exit with this node and is drawn, into
 // the stencil buffer only, inside this node's visit. Each nesting level takes the next bit of the stencil
-// buffer. Main thread only (GL).
+// buffer of the framebuffer drawn into; where that has none, the content is drawn unclipped. Main thread
+// only (GL).
 class CCClippingNode : public CCNode {
 public:
     CCClippingNode();
@@ -38,8 +39,8 @@ public:
     bool isInverted() const { return m_bInverted; }
     void setInverted(bool bInverted) { m_bInverted = bInverted; }
 
-    // The framebuffer's stencil bits as queried by the first clipping node (-1 before), and the stencil
-    // bit in use by the clipping node being visited (-1 outside any).
+    // The stencil bits of the framebuffer bound now, and the stencil bit in use by the clipping node being
+    // visited (-1 outside any).
     static int stencilBits();
     static int currentLayer();
 

@@ -62,6 +62,10 @@ void CCRenderTexture::releaseGL() {
         glDeleteRenderbuffers(1, &m_uDepthRenderBuffer);
         m_uDepthRenderBuffer = 0;
     }
+    if (m_uStencilRenderBuffer) {
+        glDeleteRenderbuffers(1, &m_uStencilRenderBuffer);
+        m_uStencilRenderBuffer = 0;
+    }
 }
 
 CCRenderTexture* CCRenderTexture::create(int w, int h) {
@@ -164,6 +168,12 @@ bool CCRenderTexture::initWithWidthAndHeight(int w, int h, CCTexture2DPixelForma
             }
         }
     }
+    // Clipping nodes drawn into the texture need stencil bits; without them they draw unclipped.
+    if (ok && uDepthStencilFormat != GL_DEPTH24_STENCIL8_OES &&
+        glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        m_uStencilRenderBuffer = ccAttachStencilBuffer(static_cast<GLsizei>(texW), static_cast<GLsizei>(texH),
+                                                       uDepthStencilFormat != 0);
+    }
     // An incomplete framebuffer (a format GL cannot render into) would take draws and clears with GL errors
     // and give back undefined pixels: refused.
     if (ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -203,7 +213,10 @@ void CCRenderTexture::begin() {
     kmGLPushMatrix();
     kmGLMatrixMode(KM_GL_MODELVIEW);
     kmGLPushMatrix();
-    ++m_uOpenBegins;
+    if (m_uOpenBegins++ == 0) {
+        glGetIntegerv(GL_VIEWPORT, m_outerViewport);
+        m_outerClipping = CCClippingTests::suspend();
+    }
 
     CCDirector* director = CCDirector::sharedDirector();
     director->setProjection(director->getProjection());
@@ -292,7 +305,14 @@ void CCRenderTexture::endToLua() {
     }
     --m_uOpenBegins;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(m_nOldFBO));
-    CCDirector::sharedDirector()->setViewport();
+    if (m_uOpenBegins == 0) {
+        // The viewport of the framebuffer bound again: the window's, a grid's grab or another texture's.
+        glViewport(m_outerViewport[0], m_outerViewport[1], m_outerViewport[2], m_outerViewport[3]);
+        m_outerClipping.resume();
+    } else {
+        const CCSize texSize = m_pTexture ? m_pTexture->getContentSizeInPixels() : CCSizeZero;
+        glViewport(0, 0, static_cast<GLsizei>(texSize.width), static_cast<GLsizei>(texSize.height));
+    }
     kmGLMatrixMode(KM_GL_PROJECTION);
     kmGLPopMatrix();
     kmGLMatrixMode(KM_GL_MODELVIEW);

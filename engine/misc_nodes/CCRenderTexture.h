@@ -3,6 +3,7 @@
 
 #include "base_nodes/CCNode.h"
 #include "ccTypes.h"
+#include "misc_nodes/CCStencilState.h"
 #include "platform/CCGL.h"
 #include "textures/CCTexture2D.h"
 
@@ -103,6 +104,9 @@ private:
     CCSprite* m_pSprite = nullptr;
     GLuint m_uFBO = 0;
     GLuint m_uDepthRenderBuffer = 0;
+    GLuint m_uStencilRenderBuffer = 0; // for clipping inside, where the format brings none
+    CCClippingTests m_outerClipping;   // of the framebuffer bound before the first open begin
+    GLint m_outerViewport[4] = {0, 0, 0, 0};
     GLint m_nOldFBO = 0;
     // Also held by the sprite; kept here as well so that replacing the sprite cannot free the attachment.
     CCTexture2D* m_pTexture = nullptr;

@@ -42,16 +42,58 @@ struct CCStencilState {
     }
 };
 
-// Nesting deeper than the stencil bits draws unclipped; the warning comes once per flag.
-inline void ccWarnStencilNestingOnce(bool* warned, int bits) {
-    if (*warned) {
-        return;
+// The clipping tests (stencil and scissor) in force for one framebuffer, put aside while drawing goes into
+// another (a grid's grab, a render texture): their bits and boxes mean nothing there.
+struct CCClippingTests {
+    CCStencilState stencil;
+    GLboolean scissorTest = GL_FALSE;
+
+    // Reads both tests, then turns them off and opens the whole stencil write mask.
+    static CCClippingTests suspend() {
+        CCClippingTests s;
+        s.stencil = CCStencilState::now();
+        s.scissorTest = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
+        glDisable(GL_SCISSOR_TEST);
+        glStencilMask(~0u);
+        return s;
     }
-    *warned = true;
-    CCLog("Nesting more than %d stencils is not supported. Everything will be drawn without stencil for "
-          "this node and its childs.",
-          bits);
-}
+    void resume() const {
+        if (stencil.enabled) {
+            glEnable(GL_STENCIL_TEST);
+        }
+        stencil.restore();
+        if (scissorTest) {
+            glEnable(GL_SCISSOR_TEST);
+        }
+    }
+};
+
+// The stencil bits that clipping visits hold, a bit per nesting level in each framebuffer. A clipping drawn
+// into a grid's or a render texture's framebuffer starts again from that framebuffer's first bit, since the
+// window's bits are not there.
+class CCStencilLayers {
+public:
+    // Takes the next bit of the bound framebuffer and returns its index; -1 when that framebuffer has no
+    // stencil buffer or every bit is taken (nesting that deep warns once per flag), and the caller draws its
+    // content unclipped.
+    static int push(bool* nestingWarned);
+    // Gives back the bit of the last successful push.
+    static void pop();
+    // The bit of the innermost clipping being drawn, -1 outside any.
+    static int current();
+    // Stencil bits of the bound framebuffer.
+    static int bitsOfBoundFramebuffer();
+
+    // Sets the layer's bit (to 1 with bSet, else to 0) over the whole viewport, drawing nothing in colour.
+    static void fillViewport(GLuint mask, bool bSet);
+};
+
+// A stencil buffer for the bound framebuffer of the given size in pixels: stencil-only where the driver
+// takes it, else packed depth-stencil where OES_packed_depth_stencil is offered (only when the framebuffer
+// has no depth attachment of its own). Returns the renderbuffer, or 0 when none could be attached; the
+// framebuffer is left complete either way.
+GLuint ccAttachStencilBuffer(GLsizei width, GLsizei height, bool bHasDepth);
 
 } // namespace engine
 

@@ -504,44 +504,18 @@ CCRect CCScrollView::getViewRect() {
     return rect;
 }
 
+// Called with the view's own transform in force: its box maps to whatever framebuffer is drawn into.
 void CCScrollView::beforeDraw() {
-    if (!m_bClippingToBounds) {
-        return;
-    }
-    m_bScissorRestored = false;
-    const CCRect frame = getViewRect();
-    CCEGLViewProtocol* glView = CCDirector::sharedDirector()->getOpenGLView();
-    if (!glView) {
-        return;
-    }
-    if (glView->isScissorEnabled()) {
-        m_bScissorRestored = true;
-        m_tParentScissorRect = glView->getScissorRect();
-        if (frame.intersectsRect(m_tParentScissorRect)) {
-            const float x = std::max(frame.getMinX(), m_tParentScissorRect.getMinX());
-            const float y = std::max(frame.getMinY(), m_tParentScissorRect.getMinY());
-            const float xx = std::min(frame.getMaxX(), m_tParentScissorRect.getMaxX());
-            const float yy = std::min(frame.getMaxY(), m_tParentScissorRect.getMaxY());
-            glView->setScissorInPoints(x, y, xx - x, yy - y);
-        }
-    } else {
-        glEnable(GL_SCISSOR_TEST);
-        glView->setScissorInPoints(frame.origin.x, frame.origin.y, frame.size.width, frame.size.height);
+    m_bScissorSet = m_bClippingToBounds;
+    if (m_bScissorSet) {
+        m_scissor = CCScissorState::clipTo(CCRect(0, 0, m_tViewSize.width, m_tViewSize.height));
     }
 }
 
 void CCScrollView::afterDraw() {
-    if (!m_bClippingToBounds) {
-        return;
-    }
-    CCEGLViewProtocol* glView = CCDirector::sharedDirector()->getOpenGLView();
-    if (m_bScissorRestored) {
-        if (glView) {
-            glView->setScissorInPoints(m_tParentScissorRect.origin.x, m_tParentScissorRect.origin.y,
-                                       m_tParentScissorRect.size.width, m_tParentScissorRect.size.height);
-        }
-    } else {
-        glDisable(GL_SCISSOR_TEST);
+    if (m_bScissorSet) {
+        m_scissor.restore();
+        m_bScissorSet = false;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "actions/CCActionTween.h"
 #include "layers_scenes/CCLayer.h"
+#include "misc_nodes/CCScissorState.h"
 
 namespace engine {
 
@@ -139,8 +140,8 @@ protected:
     CCSize m_tViewSize;
     float m_fMinScale = 0.0f;
     float m_fMaxScale = 0.0f;
-    CCRect m_tParentScissorRect;
-    bool m_bScissorRestored = false;
+    CCScissorState m_scissor;
+    bool m_bScissorSet = false;
     std::map<int, int> m_mapScriptHandler;
     CCObject* m_pScriptDelegates = nullptr;
 };

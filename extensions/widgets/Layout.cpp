@@ -11,8 +11,8 @@
 #include "kazmath/GL/matrix.h"
 #include "layers_scenes/CCLayerColor.h"
 #include "layers_scenes/CCLayerGradient.h"
+#include "misc_nodes/CCScissorState.h"
 #include "misc_nodes/CCStencilState.h"
-#include "platform/CCEGLViewProtocol.h"
 #include "sprite_nodes/CCSprite.h"
 #include "widgets/LayoutParameter.h"
 #include "widgets/LayoutPlacement.h"
@@ -25,9 +25,6 @@ namespace {
 
 const extension::ObjectFactoryEntry s_layoutEntry("Layout", &Layout::createInstance);
 
-// Shared by every layout: the one stencil buffer, a bit per nesting level.
-GLint s_stencilBits = -1;
-GLint s_stencilLayer = -1;
 bool s_nestingWarned = false;
 
 const int kBackGroundImageZ = -1;
@@ -198,9 +195,6 @@ void Layout::setClippingEnabled(bool enabled) {
         return;
     }
     if (enabled) {
-        GLint bits = 0;
-        glGetIntegerv(GL_STENCIL_BITS, &bits);
-        s_stencilBits = bits;
         m_pClippingStencil = CCDrawNode::create();
         if (m_bRunning) {
             m_pClippingStencil->onEnter();
@@ -250,19 +244,18 @@ void Layout::visit() {
 }
 
 void Layout::stencilClippingVisit() {
-    if (!m_pClippingStencil || !m_pClippingStencil->isVisible() || s_stencilBits < 1) {
+    if (!m_pClippingStencil || !m_pClippingStencil->isVisible()) {
         CCNode::visit();
         return;
     }
-    const GLint layer = s_stencilLayer + 1;
-    if (layer == s_stencilBits) {
-        ccWarnStencilNestingOnce(&s_nestingWarned, s_stencilBits);
+    // No stencil bit in the framebuffer drawn into: the content unclipped, never the green stencil shape.
+    const int layer = CCStencilLayers::push(&s_nestingWarned);
+    if (layer < 0) {
         CCNode::visit();
         return;
     }
-    s_stencilLayer = layer;
     const CCStencilState saved = CCStencilState::now();
-    const GLuint mask = layer < 32 ? 1u << layer : 0u;
+    const GLuint mask = 1u << layer;
 
     glEnable(GL_STENCIL_TEST);
     glStencilMask(mask);
@@ -270,19 +263,7 @@ void Layout::stencilClippingVisit() {
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWriteMask);
     glDepthMask(GL_FALSE);
 
-    // Clear this layer's bit over the whole viewport.
-    glStencilFunc(GL_NEVER, mask, mask);
-    glStencilOp(GL_ZERO, GL_KEEP, GL_KEEP);
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-    kmGLPushMatrix();
-    kmGLLoadIdentity();
-    kmGLMatrixMode(KM_GL_PROJECTION);
-    kmGLPushMatrix();
-    kmGLLoadIdentity();
-    ccDrawSolidRect(CCPoint(-1.0f, -1.0f), CCPoint(1.0f, 1.0f), ccc4f(1.0f, 1.0f, 1.0f, 1.0f));
-    kmGLPopMatrix();
-    kmGLMatrixMode(KM_GL_MODELVIEW);
-    kmGLPopMatrix();
+    CCStencilLayers::fillViewport(mask, false);
 
     // Write the layout's box into the bit.
     glStencilFunc(GL_NEVER, mask, mask);
@@ -293,39 +274,26 @@ void Layout::stencilClippingVisit() {
     kmGLPopMatrix();
 
     glDepthMask(depthWriteMask);
-    // Draw where this bit and every outer layout's bit are set.
+    // Draw where this bit and every outer clipping's bit are set.
     glStencilFunc(GL_EQUAL, mask | (mask - 1), mask | (mask - 1));
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
 
     CCNode::visit();
 
     saved.restore();
-    s_stencilLayer--;
+    CCStencilLayers::pop();
 }
 
 void Layout::scissorClippingVisit() {
-    const CCRect clip = computeClippingRect();
-    CCEGLViewProtocol* glView = CCDirector::sharedDirector()->getOpenGLView();
-    if (!glView) {
-        CCNode::visit();
-        return;
-    }
-    // Under a scissor ancestor the test is already on; its box comes back after this layout's
-    // children, so that its later children are cut by the ancestor's box and not by this one.
-    GLfloat outer[4] = {0, 0, 0, 0};
-    if (m_bHandleScissor) {
-        glEnable(GL_SCISSOR_TEST);
-    } else {
-        glGetFloatv(GL_SCISSOR_BOX, outer);
-    }
-    glView->setScissorInPoints(clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
+    // The box is mapped with the layout's own transform and whatever viewport and projection are in
+    // force; an enclosing scissor's box comes back after the children, so that later siblings are cut by
+    // it and not by this one.
+    kmGLPushMatrix();
+    transform();
+    const CCScissorState saved = CCScissorState::clipTo(CCRect(0, 0, m_size.width, m_size.height));
+    kmGLPopMatrix();
     CCNode::visit();
-    if (m_bHandleScissor) {
-        glDisable(GL_SCISSOR_TEST);
-    } else {
-        glScissor(static_cast<GLint>(outer[0]), static_cast<GLint>(outer[1]), static_cast<GLsizei>(outer[2]),
-                  static_cast<GLsizei>(outer[3]));
-    }
+    saved.restore();
 }
 
 const CCRect& Layout::computeClippingRect() {

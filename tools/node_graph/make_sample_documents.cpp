@@ -18,16 +18,16 @@ const char* kSheet = "images/marchers.plist";
 
 void writeBanner(DocumentWriter& doc) {
     doc.node("CCSprite", 2, "banner");
-    // "entry": the banner falls from above the top, swells and comes in from transparent.
+    // "entry": the banner drops a little, swells and comes in from transparent.
     doc.animatedSequences(1);
     doc.animatedSequence(0, 3);
     doc.animatedProperty("position", kPosition, 2);
     doc.keyframe(0, 6, 0.4f); // elastic out
-    doc.putFloat(50);
-    doc.putFloat(110);
+    doc.putFloat(25);
+    doc.putFloat(72);
     doc.keyframe(1.2f, 1);
-    doc.putFloat(50);
-    doc.putFloat(80);
+    doc.putFloat(25);
+    doc.putFloat(64);
     doc.animatedProperty("scale", kScaleLock, 3);
     doc.keyframe(0, 1);
     doc.putFloat(1);
@@ -45,9 +45,10 @@ void writeBanner(DocumentWriter& doc) {
     doc.putByte(255);
 
     doc.properties(4);
+    // Left of the middle, clear of the camp's panel along the top and of the roll on the right.
     doc.property(kPosition, "position");
-    doc.putFloat(50);
-    doc.putFloat(80);
+    doc.putFloat(25);
+    doc.putFloat(64);
     doc.putUInt(4); // percent of the board
     doc.property(kScaleLock, "scale");
     doc.putFloat(2.5f);
@@ -66,8 +67,8 @@ void writeTitle(DocumentWriter& doc) {
     doc.animatedSequences(0);
     doc.properties(5);
     doc.property(kPosition, "position");
-    doc.putFloat(50);
-    doc.putFloat(72);
+    doc.putFloat(25);
+    doc.putFloat(54);
     doc.putUInt(4);
     doc.property(kFontTTF, "fontName");
     doc.name("DejaVu Sans");

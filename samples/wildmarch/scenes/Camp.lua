@@ -58,8 +58,9 @@ function Camp.build(scene, visits)
         ring:addChild(m, math.sin(angle) < 0 and 2 or 0)
     end
 
+    -- Under the panel along the top (its band is 240 high), between the board and the roll.
     local title = Art.label("camp, night " .. visits, 24)
-    title:setPosition(w / 2, h * 0.92)
+    title:setPosition(w / 2, h - 270)
     scene:addChild(title, 3)
     CampBoard.build(scene)
     CampPanel.build(scene)

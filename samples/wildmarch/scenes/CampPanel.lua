@@ -1,15 +1,20 @@
 -- The camp's panel: the editor layout of the camp (its banner and name over a dark band), read with
--- the layout reader, with the day's marchers beside it and its controls (scenes/CampControls.lua),
+-- the layout reader, with the night's watches beside it and its controls (scenes/CampControls.lua),
 -- hosted in a touch group and brought in by the layout's "banner" timeline.
 
 local Art = require("scenes.Art")
 local CampControls = require("scenes.CampControls")
-local Roll = require("scenes.Roll")
 
 local CampPanel = {}
 
--- The day's marchers on a parchment ground: a clipped list that scrolls and bounces under the finger.
-local function marcherList()
+-- The i-th watch of the night (from 1), an hour each from eight in the evening.
+function CampPanel.watchName(i)
+    return string.format("watch %d  %02d:00", i, (19 + i) % 24)
+end
+
+-- The night's watches on a parchment ground: a clipped list that scrolls and bounces under the finger
+-- (the marchers themselves are on the roll, scenes/Roll.lua).
+local function watchList()
     local list = ListView:create()
     list:setSize(CCSizeMake(150, 200))
     list:setPosition(ccp(16, 20))
@@ -21,7 +26,7 @@ local function marcherList()
     for i = 1, 12 do
         local item = Layout:create()
         item:setSize(CCSizeMake(150, 24))
-        local label = Art.label(Roll.rowName(i), 16)
+        local label = Art.label(CampPanel.watchName(i), 16)
         label:setColor(ccc3(70, 44, 20))
         label:setAnchorPoint(ccp(0, 0.5))
         label:setPosition(8, 12)
@@ -37,7 +42,7 @@ function CampPanel.build(scene)
     if not root then
         return
     end
-    root:addChild(marcherList())
+    root:addChild(watchList())
     local group = TouchGroup:create()
     group:addWidget(root)
     scene:addChild(group, 3)
