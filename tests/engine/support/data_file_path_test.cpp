@@ -196,7 +196,7 @@ TEST(NormalisePathTest, CollapsesDotsAndSlashesLexically) {
     }
 }
 
-// A map in a folder of its own draws its tile set from a sibling folder, as map editors write them.
+// A map in a folder of its own draws its tile sets from sibling folders, as map editors write them.
 TEST_F(DataFilePathTest, MapDrawsItsTilesetFromASiblingFolder) {
     using namespace tmxtest;
     Picture tiles(64, 32, kRed);
@@ -212,6 +212,20 @@ TEST_F(DataFilePathTest, MapDrawsItsTilesetFromASiblingFolder) {
     EXPECT_EQ(at(16, 16), kGreen);
     EXPECT_EQ(at(48, 16), kRed);
     EXPECT_EQ(at(80, 16), kClear);
+
+    // A tileset file in a sibling folder names its image from its own folder.
+    write("sets/s.tsx", "<tileset name=\"s\" tilewidth=\"32\" tileheight=\"32\"><image source=\"b.png\"/>"
+                        "</tileset>");
+    write("sets/b.png", png(Picture(32, 32, kBlue)));
+    write("maps/e.tmx", map("orthogonal", 1, 1, 32, 32,
+                            "<tileset firstgid=\"1\" source=\"../sets/s.tsx\"/>" +
+                                layer("l", 1, 1, std::vector<uint32_t>{1})));
+    CCTMXTiledMap* e = CCTMXTiledMap::create("maps/e.tmx");
+    ASSERT_NE(e, nullptr);
+    e->setPosition(CCPoint(0, 64));
+    scene->addChild(e);
+    frame();
+    EXPECT_EQ(at(16, 80), kBlue);
 }
 
 } // namespace
