@@ -16,10 +16,20 @@ struct NameCase {
     const char* name;
     bool accepted;
 };
+// "x/../../a.png" leaves its file's folder but not the resource folder.
 const NameCase kNames[] = {
-    {"a.png", true},         {"../t/a.png", true},     {"./a.png", true},      {"a/./b/../c.png", true},
-    {"x//y/../a.png", true}, {"x/../../a.png", false}, {"../../a.png", false}, {"../d/../../a.png", false},
-    {"a\t.png", false},      {"a\r.png", false},       {"a\x7f.png", false},
+    {"a.png", true},
+    {"../t/a.png", true},
+    {"./a.png", true},
+    {"a/./b/../c.png", true},
+    {"x//y/../a.png", true},
+    {"x/../../a.png", true},
+    {"x/../../../a.png", false},
+    {"../../a.png", false},
+    {"../d/../../a.png", false},
+    {"a\t.png", false},
+    {"a\r.png", false},
+    {"a\x7f.png", false},
 };
 
 // The place under the resource folder a name written in `folder` leads to ("../" when it leaves it).

@@ -138,14 +138,16 @@ TEST_F(DataFilePathTest, NamesAreJoinedToTheirFileNormalisedAndCheckedAgainstThe
         {"./a.png", "d/f.plist", "d/./a.png"}, // names without ".." stay as they were written
         {"../t/a.png", "d/f.plist", "t/a.png"},
         {"a/./b/../c.png", "d/f.plist", "d/a/c.png"},
-        {"x/../../a.png", "d/f.plist", ""},
+        {"x/../../a.png", "d/f.plist", "a.png"},
+        {"x/../../../a.png", "d/f.plist", ""},
         {"../a.png", "f.plist", ""},
         {"..", "d/e/f.plist", ""},
         {"x/..", "d/f.plist", ""},
         {"../", "d/e/f.plist", ""},
         {"../t/a.png", res + "d/f.plist", res + "t/a.png"},
         {"../../t/a.png", res + "d/e/f.plist", res + "t/a.png"},
-        {"x/../../a.png", res + "d/f.plist", ""},
+        {"x/../../a.png", res + "d/f.plist", res + "a.png"},
+        {"x/../../../a.png", res + "d/f.plist", ""},
         {"../../../a.png", res + "d/e/f.plist", ""},
         {"../../writable/a.png", res + "d/f.plist", ccNormalisePath(resources().res("../writable/a.png"))},
         // Outside every root a name may still go where names without ".." go: below its file's folder.
@@ -162,9 +164,12 @@ TEST_F(DataFilePathTest, NamesAreJoinedToTheirFileNormalisedAndCheckedAgainstThe
     }
     testing::internal::CaptureStdout();
     EXPECT_EQ(ccDataFilePath("a\nrefusing the file name \"x\".png", "d/f.plist"), "");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "refusing the file name \"a\\x0arefusing the file name \"x\".png\" found in d/f.plist\n")
-        << "a control character cannot start a line of its own";
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(
+        log.find("refusing the file name \"a\\x0arefusing the file name \"x\".png\" found in d/f.plist\n"),
+        std::string::npos)
+        << log;
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "a control character cannot start a line of its own";
 
     // A search path elsewhere is a root of its own.
     const std::string elsewhere = resources().writeOutside("pack/p.png", "");
