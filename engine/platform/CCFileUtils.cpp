@@ -349,6 +349,12 @@ CCArray* CCFileUtils::createCCArrayWithContentsOfFile(const std::string& filenam
     return nullptr;
 }
 
+std::vector<std::string> CCFileUtils::getResourceRoots() {
+    std::vector<std::string> roots = getSearchPaths();
+    roots.push_back(getWritablePath());
+    return roots;
+}
+
 std::string CCFileUtils::fullPathForWritableName(const std::string& name) {
     if (!ccIsSafeRelativeName(name))
         return std::string();

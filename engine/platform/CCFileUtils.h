@@ -65,6 +65,9 @@ public:
 
     // The writable folder, ending in "/".
     virtual std::string getWritablePath() = 0;
+    // The folders a name found in a data file may lead into: each search path, and the writable folder;
+    // absolute where the platform knows where relative ones lie, each ending in "/".
+    virtual std::vector<std::string> getResourceRoots();
     // Whether a regular file exists at the path (relative paths address the resource folder).
     virtual bool isFileExist(const std::string& strFilePath) = 0;
     virtual bool isAbsolutePath(const std::string& strPath);

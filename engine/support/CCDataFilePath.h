@@ -7,11 +7,24 @@ namespace engine {
 
 // The path of a file named inside a data file (a sheet's texture, the sheets an animation file loads, a
 // font's page images, a tile map's tile sets, ...): the name placed in the referring file's folder, to be
-// resolved through the search paths like any resource name. A name that could leave those folders is
-// refused: "" (logged) for an empty or absolute name or one with a ".." segment. Without a referring file
-// the name is returned alone. Reads no shared state but the file utilities' lookup dictionary, so loader
-// threads may call it.
+// resolved through the search paths like any resource name. A name with ".." segments is joined to that
+// folder and normalised, and kept only when the result stays below that folder or inside a resource
+// root (CCFileUtils::getResourceRoots); the check is lexical, so a symbolic link inside a root is
+// followed as for any other name. Refused with "" (logged): empty and absolute names, names with control
+// characters, names that leave every root or end in a folder. Without a referring file the name is
+// placed at the roots themselves. Reads no shared state but the file utilities' lookup dictionary and
+// folder lists, so loader threads may call it.
 std::string ccDataFilePath(const char* name, const char* referringFile);
+
+// The same check for a name that a data file gives from the resource roots themselves (scene files):
+// the name as written, or normalised when it has ".." segments; not renamed through the lookup
+// dictionary, which its later resolution does. "" (logged) when refused.
+std::string ccRootDataFileName(const char* name);
+
+// The path with "." segments, repeated slashes and "folder/.." pairs removed, without touching the
+// file system; ".." that climbs above the start of a relative path stays, above "/" is dropped. "" for
+// a relative path that comes to nothing.
+std::string ccNormalisePath(const std::string& path);
 
 } // namespace engine
 

@@ -12,6 +12,7 @@
 #include "cocoa/CCString.h"
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
+#include "support/CCAtomicFile.h"
 #include "support/CCDataFilePath.h"
 #include "support/base64.h"
 #include "support/zip_support/ZipUtils.h"
@@ -281,6 +282,28 @@ std::string CCTMXMapInfo::referringFile() const {
     return m_sResources.empty() ? std::string() : m_sResources + "/";
 }
 
+std::string CCTMXMapInfo::imagePath(const char* source) const {
+    const std::string referring = referringFile();
+    if (!m_bInExternalTileset || !source) {
+        return ccDataFilePath(source, referring.c_str());
+    }
+    // A tileset file names its image from its own folder. Plain names found beside the map keep
+    // meaning that file, as they always did.
+    if (!ccIsSafeRelativeName(source)) {
+        return ccDataFilePath(source, m_sExternalTileset.c_str());
+    }
+    CCFileUtils* files = CCFileUtils::sharedFileUtils();
+    const auto exists = [files](const std::string& path) {
+        return files->isFileExist(files->fullPathForFilename(path.c_str()));
+    };
+    const std::string besideMap = ccDataFilePath(source, referring.c_str());
+    if (besideMap.empty() || exists(besideMap)) {
+        return besideMap;
+    }
+    const std::string besideTileset = ccDataFilePath(source, m_sExternalTileset.c_str());
+    return exists(besideTileset) ? besideTileset : besideMap;
+}
+
 void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) {
     (void)ctx;
     if (!name)
@@ -323,8 +346,7 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
         if (!tileset)
             return;
         // The name goes through the checked resolver: nothing outside the map's folders is reached.
-        const std::string referring = referringFile();
-        tileset->m_sSourceImage = ccDataFilePath(a.c("source"), referring.c_str());
+        tileset->m_sSourceImage = imagePath(a.c("source"));
     } else if (element == "data") {
         startData(atts);
     } else if (element == "object") {
@@ -350,10 +372,12 @@ void CCTMXMapInfo::startTileset(const char** atts) {
             return;
         m_uCurrentFirstGID = static_cast<unsigned int>(a.integer("firstgid"));
         m_bInExternalTileset = true;
+        m_sExternalTileset = path;
         if (!parseXMLFile(path.c_str()) && !m_bFailed) {
             CCLog("TMX: cannot read the tileset file %s", path.c_str());
         }
         m_bInExternalTileset = false;
+        m_sExternalTileset.clear();
         m_uCurrentFirstGID = 0;
         return;
     }

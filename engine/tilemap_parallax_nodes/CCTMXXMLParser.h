@@ -182,6 +182,8 @@ private:
     void fail(const std::string& reason);
     // The folder an external file or image named by the document is relative to, as a referring file.
     std::string referringFile() const;
+    // The path of a tileset's image (see startElement).
+    std::string imagePath(const char* source) const;
 
     int m_nOrientation = CCTMXOrientationOrtho;
     CCSize m_tMapSize;
@@ -204,6 +206,8 @@ private:
     bool m_bCSVData = false;
     // Inside a tileset file named by the document: its own "source" is not followed.
     bool m_bInExternalTileset = false;
+    // The tileset file being read, while m_bInExternalTileset.
+    std::string m_sExternalTileset;
     bool m_bFailed = false;
 };
 

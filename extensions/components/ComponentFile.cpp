@@ -5,6 +5,7 @@
 #include "platform/CCFileUtils.h"
 #include "readers/JsonValueHelper.h"
 #include "readers/LayoutResourcePath.h"
+#include "support/CCDataFilePath.h"
 #include "support/component/CCComponent.h"
 
 namespace engine {
@@ -14,7 +15,8 @@ std::string sceneResourcePath(const char* name) {
     if (!name || !*name || !isSafeLayoutName(name)) {
         return "";
     }
-    return CCFileUtils::sharedFileUtils()->fullPathForFilename(name);
+    const std::string checked = ccRootDataFileName(name);
+    return checked.empty() ? checked : CCFileUtils::sharedFileUtils()->fullPathForFilename(checked.c_str());
 }
 
 bool readJsonFile(const std::string& fullPath, rapidjson::Document& document) {

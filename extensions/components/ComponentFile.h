@@ -11,8 +11,9 @@ class CCComponent;
 
 namespace extension {
 
-// The full path of a file named in a scene file. Scene files come with patches, so a name that could
-// reach outside the resource folders gives "" (logged), as does an empty or absent name.
+// The full path of a file named in a scene file; names are read from the resource roots. Scene files
+// come with patches, so a name that could reach outside those folders (see ccRootDataFileName) gives ""
+// (logged), as does an empty or absent name.
 std::string sceneResourcePath(const char* name);
 
 // Reads a whole JSON file: false for no data, a first byte 0, text that does not parse, or a tree

@@ -20,8 +20,7 @@ bool isSafeLayoutName(const char* name) {
         CCLog("refusing the file name \"%s\" found in a layout file", name);
         return false;
     }
-    // Absolute names and ".." segments are the shared resolver's to refuse (and log).
-    return !ccDataFilePath(name, nullptr).empty();
+    return true;
 }
 
 std::string layoutResourcePath(const std::string& directory, const char* name) {

@@ -9,11 +9,13 @@ namespace engine {
 namespace extension {
 
 // A file named inside a layout file (an image, a font, a sprite sheet): the layout's folder followed by
-// the name. Layout files arrive with patches, so a name that could reach outside the resource folders
-// gives "" (logged): absolute, a URL or drive form, or with a ".." segment. An empty name gives "".
+// the name, through the shared resolver (ccDataFilePath). Layout files arrive with patches, so a name
+// that could reach outside the resource folders gives "" (logged): a URL or drive form, or what the
+// resolver refuses. An empty name gives "".
 std::string layoutResourcePath(const std::string& directory, const char* name);
 
-// Whether a name from a layout file is a plain relative name (see above); refusals are logged.
+// Whether a name from a layout or scene file is free of the URL and drive forms (refusals are logged);
+// the shared resolver checks the rest.
 bool isSafeLayoutName(const char* name);
 
 // What a widget's image loader (name, texture type) is to be called with, if at all.

@@ -7,6 +7,7 @@
 #include "readers/JsonValueHelper.h"
 #include "readers/LayoutResourcePath.h"
 #include "readers/WidgetReaderProtocol.h"
+#include "support/CCAtomicFile.h"
 #include "widgets/Button.h"
 #include "widgets/CheckBox.h"
 #include "widgets/ImageView.h"
@@ -89,15 +90,19 @@ void attachChild(ui::Widget* parent, ui::Widget* child) {
 } // namespace
 
 std::string WidgetPropertiesReader0300::spriteSheetPath(const char* name) {
-    if (!isSafeLayoutName(name)) {
-        return std::string();
+    const std::string beside = layoutResourcePath(m_strFilePath, name);
+    if (beside.empty()) {
+        return beside;
     }
+    // A name the resolver accepts may also be one from the search roots, unless it climbs.
     CCFileUtils* files = CCFileUtils::sharedFileUtils();
-    const std::string fullPath = files->fullPathForFilename(name);
-    if (files->isFileExist(fullPath)) {
-        return fullPath;
+    if (ccIsSafeRelativeName(name)) {
+        const std::string fullPath = files->fullPathForFilename(name);
+        if (files->isFileExist(fullPath)) {
+            return fullPath;
+        }
     }
-    return layoutResourcePath(m_strFilePath, name);
+    return beside;
 }
 
 ui::Widget* WidgetPropertiesReader0300::readWidgetNode(const rapidjson::Value& node) {

@@ -109,6 +109,24 @@ std::string CCFileUtilsLinux::getWritablePath() {
     return f.writable;
 }
 
+std::vector<std::string> CCFileUtilsLinux::getResourceRoots() {
+    std::string resources = getResourceDirectory();
+    if (resources[0] != '/')
+        resources = currentDirectory() + resources;
+    std::string writable;
+    {
+        Folders& f = folders();
+        std::lock_guard<std::mutex> lock(f.mutex);
+        writable = f.writable.empty() ? defaultWritableDirectory() : f.writable;
+    }
+    if (writable[0] != '/')
+        writable = currentDirectory() + writable;
+    std::vector<std::string> roots{resources, writable};
+    for (const std::string& path : getSearchPaths())
+        roots.push_back(path.empty() || path[0] != '/' ? resources + path : path);
+    return roots;
+}
+
 bool CCFileUtilsLinux::isFileExist(const std::string& strFilePath) {
     if (strFilePath.empty())
         return false;

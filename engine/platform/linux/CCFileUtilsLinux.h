@@ -2,6 +2,7 @@
 #define ENGINE_PLATFORM_LINUX_CCFILEUTILSLINUX_H
 
 #include <string>
+#include <vector>
 
 #include "platform/CCFileUtils.h"
 
@@ -22,6 +23,9 @@ public:
     static void setWritableDirectory(const std::string& directory);
 
     std::string getWritablePath() override;
+    // The resource folder, every search path in it or elsewhere, and the writable folder (not created
+    // here), all absolute.
+    std::vector<std::string> getResourceRoots() override;
     bool isFileExist(const std::string& strFilePath) override;
     std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,
                                                    const std::string& strFilename) override;

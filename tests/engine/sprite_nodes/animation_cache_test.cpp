@@ -155,7 +155,7 @@ TEST_F(AnimationCacheTest, SheetNamesThatLeaveTheResourceFoldersAreRefused) {
     res->writeOutside("outside.png", png(quadrants(32, 8)));
     res->writeOutside("outside.plist", frameSheet());
     for (const std::string& name : {std::string("../../outside.plist"), res->res("../outside.plist"),
-                                    std::string("../anims/frames.plist")}) {
+                                    std::string("x/../../../outside.plist")}) {
         SCOPED_TRACE(name);
         frames->removeSpriteFrames();
         res->write("anims/evil.plist",

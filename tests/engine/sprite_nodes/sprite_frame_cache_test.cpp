@@ -171,8 +171,8 @@ TEST_F(SpriteFrameCacheTest, NamesFromTheSheetCannotLeaveTheResourceFolders) {
     // Real images wait at each place an unchecked name would reach.
     const std::string outside = res->writeOutside("outside.png", png(quadrants(4, 4)));
     res->write("inside.png", png(quadrants(4, 4)));
-    const std::string names[] = {"../../outside.png", "../inside.png", outside, "sub/../../inside.png", "..",
-                                 "./../outside.png"};
+    const std::string names[] = {"../../outside.png",  outside, "sub/../../../outside.png", "..", "x/..",
+                                 "./../../outside.png"};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         cache->removeSpriteFrames();
@@ -181,6 +181,11 @@ TEST_F(SpriteFrameCacheTest, NamesFromTheSheetCannotLeaveTheResourceFolders) {
         EXPECT_EQ(cache->spriteFrameByName("x"), nullptr);
         EXPECT_FALSE(cache->isLoadedFile("sheets/x.plist")) << "a later call may try again";
     }
+    // Climbing back into the resource folder is fine.
+    res->write("sheets/x.plist",
+               sheet(1, entry("x", dict()), entry("textureFileName", str("../inside.png"))));
+    cache->addSpriteFramesWithFile("sheets/x.plist");
+    EXPECT_NE(cache->spriteFrameByName("x"), nullptr);
     EXPECT_EQ(ccDataFilePath("a/b.png", "sheets/x.plist"), "sheets/a/b.png");
     EXPECT_EQ(ccDataFilePath("b.png", nullptr), "b.png");
     EXPECT_EQ(ccDataFilePath("", "x.plist"), "");

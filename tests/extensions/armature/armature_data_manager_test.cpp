@@ -117,14 +117,14 @@ TEST_F(ArmatureDataManagerTest, PurgeGivesAnEmptyManager) {
 TEST_F(ArmatureDataManagerTest, JsonFilesLoadTheSheetsTheyList) {
     res->write("anim/sheet.png", spritetest::png(spritetest::quadrants(8, 8)));
     res->write("anim/sheet.plist", sheetPlist("anim"));
-    res->write("outside.png", spritetest::png(spritetest::quadrants(8, 8)));
-    res->write("outside.plist", sheetPlist("outside"));
+    res->writeOutside("outside.png", spritetest::png(spritetest::quadrants(8, 8)));
+    res->writeOutside("outside.plist", sheetPlist("outside"));
     const std::string json = R"({"armature_data": [{"name": "hero"}],
-        "config_file_path": ["sheet.png", "../outside.png", "/abs/outside.png", null, "sheet.png"]})";
+        "config_file_path": ["sheet.png", "../../outside.png", "/abs/outside.png", null, "sheet.png"]})";
     res->write("anim/hero.json", json);
     manager->addArmatureFileInfo("anim/hero.json");
     EXPECT_NE(frame("anim_a"), nullptr);
-    EXPECT_EQ(frame("outside_a"), nullptr) << "names from the file stay in its folder";
+    EXPECT_EQ(frame("outside_a"), nullptr) << "names from the file stay in the resource folders";
     EXPECT_EQ(manager->getRelativeData("anim/hero.json").plistFiles,
               std::vector<std::string>{"anim/sheet.plist"})
         << "the walk ends at the first entry that is no string... after the refused ones";

@@ -166,11 +166,11 @@ TEST_F(GUIReaderTest, SpriteSheetNamesThatLeaveTheResourceFoldersAreRefused) {
     for (const char* version : {"", R"("version":"1.2.0.0",)"}) {
         testing::internal::CaptureStdout();
         load("ui/sheets.json", std::string("{") + version + R"("designWidth":1,"designHeight":1,
-            "textures":["../up.plist","/abs.plist","http://host/x.plist","C:/x.plist","a/../../b.plist",7],
+            "textures":["../../up.plist","/abs.plist","http://host/x.plist","C:/x.plist","a/../../../b.plist",7],
             "widgetTree":{"classname":"Panel"}})");
         const std::string out = testing::internal::GetCapturedStdout();
         for (const char* name :
-             {"../up.plist", "/abs.plist", "http://host/x.plist", "C:/x.plist", "a/../../b.plist"}) {
+             {"../../up.plist", "/abs.plist", "http://host/x.plist", "C:/x.plist", "a/../../../b.plist"}) {
             EXPECT_NE(out.find(std::string("refusing the file name \"") + name + "\""), std::string::npos)
                 << name << " in " << out;
         }

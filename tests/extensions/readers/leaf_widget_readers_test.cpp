@@ -65,6 +65,7 @@ TEST_F(LeafReaderTest, Format0250ButtonAndItsDefaults) {
 TEST_F(LeafReaderTest, ImagesComeFromTheLayoutsFolderOrTheFrameCache) {
     image("ui/btn.png", 8, 6);
     image("btn.png", 4, 2);
+    res->writeOutside("btn.png", spritetest::png(spritetest::Picture(5, 5, spritetest::kRed)));
     CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(res->res("btn.png").c_str());
     ASSERT_NE(texture, nullptr);
     CCSpriteFrameCache::sharedSpriteFrameCache()->addSpriteFrame(
@@ -78,8 +79,9 @@ TEST_F(LeafReaderTest, ImagesComeFromTheLayoutsFolderOrTheFrameCache) {
         {"ui/main.json", R"({"resourceType":0,"path":"btn.png"})", 8.0f},
         {"main.json", R"({"resourceType":0,"path":"btn.png"})", 4.0f},
         {"ui/main.json", R"({"resourceType":1,"path":"btn.png"})", 3.0f},
+        {"ui/main.json", R"({"resourceType":0,"path":"../btn.png"})", 4.0f},
         // Refused names and unknown types load nothing.
-        {"ui/main.json", R"({"resourceType":0,"path":"../btn.png"})", 0.0f},
+        {"ui/main.json", R"({"resourceType":0,"path":"../../btn.png"})", 0.0f},
         {"ui/main.json", R"({"resourceType":0,"path":"/etc/btn.png"})", 0.0f},
         {"ui/main.json", R"({"resourceType":2,"path":"btn.png"})", 0.0f},
         {"ui/main.json", R"({"resourceType":0,"path":""})", 0.0f},
@@ -96,11 +98,13 @@ TEST_F(LeafReaderTest, ImagesComeFromTheLayoutsFolderOrTheFrameCache) {
     Widget* root =
         load("ui/old.json", layout(node("Button", R"({"normal":"btn.png"})") + "," +
                                        node("Button", R"({"normal":"btn.png","useMergedTexture":true})") +
-                                       "," + node("Button", R"({"normal":"../btn.png"})"),
+                                       "," + node("Button", R"({"normal":"../btn.png"})") + "," +
+                                       node("Button", R"({"normal":"../../btn.png"})"),
                                    ""));
     EXPECT_FLOAT_EQ(child<ui::Button>(root, 0)->getContentSize().width, 8.0f);
     EXPECT_FLOAT_EQ(child<ui::Button>(root, 1)->getContentSize().width, 3.0f);
-    EXPECT_FLOAT_EQ(child<ui::Button>(root, 2)->getContentSize().width, 0.0f);
+    EXPECT_FLOAT_EQ(child<ui::Button>(root, 2)->getContentSize().width, 4.0f);
+    EXPECT_FLOAT_EQ(child<ui::Button>(root, 3)->getContentSize().width, 0.0f);
 }
 
 TEST_F(LeafReaderTest, ButtonKeysOfFormat0300) {
