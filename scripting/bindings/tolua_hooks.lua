@@ -318,6 +318,27 @@ function post_call_hook(f)
     current_function = nil
 end
 
+-- A struct reference whose default is a named constant stays one form with an optional argument (the
+-- stock generator splits it into a form without the argument and one with it), fetched from the
+-- constant itself when absent.
+local base_param_object = param_object
+function param_object(par)
+    if string.find(par, '&%s*[%w_]+%s*=%s*[%w_]+%s*$') then
+        return false
+    end
+    return base_param_object(par)
+end
+
+local base_struct_declaration = classDeclaration.builddeclaration
+function classDeclaration:builddeclaration(narg, cplusplus)
+    local line = base_struct_declaration(self, narg, cplusplus)
+    if self.def ~= '' and self.ptr == '&' and not isbasic(self.type) then
+        local default = string.gsub(self.def, '%W', '%%%0')
+        line = string.gsub(line, '%(void%*%)&%(const [^%)]*%)' .. default, '(void*)&' .. self.def)
+    end
+    return line
+end
+
 -- Type names ------------------------------------------------------------------------------------
 
 function pre_output_hook(package)
