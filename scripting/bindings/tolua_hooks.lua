@@ -39,13 +39,13 @@ local plain_new_classes = {
 -- Modules whose classes' `new` and `new_local` all push that way, so that a value of `new_local` (or of
 -- a call of the class table) is collected once the script drops it.
 local plain_new_modules = {
-    ['editor'] = true,
+    ['studio'] = true,
 }
 
 -- Modules whose `delete` gives back only a reference the script holds (toluafix_deleteHeld): an
 -- engine object the script holds none on is refused rather than released for its other holders.
 local held_delete_modules = {
-    ['editor'] = true,
+    ['studio'] = true,
 }
 
 -- Types that appear only in checks and pushes and get no class table.
@@ -171,7 +171,7 @@ local current_function = nil
 -- Modules whose const-reference structure results are recorded with their owner (see
 -- toluafix_push_field).
 local field_value_modules = {
-    ['editor'] = true,
+    ['studio'] = true,
 }
 
 local function is_field_reference(f)
