@@ -66,7 +66,7 @@ public:
         tolua_open(L);
         tolua_engine_open(L);
         toluafix_createRefTables(L);
-        tolua_node_support_open(L);
+        tolua_core_manual_open(L);
         if (fixup) {
             toluafix_addTypeChecks(L, tolua_engine_type_checks_table());
             toluafix_fixupClassTables(L);

@@ -207,9 +207,9 @@ bool CCLuaStack::init() {
 
     // The engine's hand-written overloads, then the functions through which scripts serve and hear
     // scroll and table views, and last those through which they hear editor widgets and armatures.
-    tolua_node_support_open(m_state);
+    tolua_core_manual_open(m_state);
     tolua_extension_manual_open(m_state);
-    tolua_editor_manual_open(m_state);
+    tolua_studio_manual_open(m_state);
 
     // After every module: class-table lookups climb to the bases, and the checked cast.
     toluafix_fixupClassTables(m_state);

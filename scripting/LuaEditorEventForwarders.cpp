@@ -33,63 +33,63 @@ void callHandler(CCObject* self, CCObject* subject, int handler, int numArgs, Pu
 
 } // namespace
 
-LuaWidgetEventForwarder* LuaWidgetEventForwarder::create(int handler) {
-    auto* forwarder = new LuaWidgetEventForwarder(handler);
+LuaStudioEventListener* LuaStudioEventListener::create(int handler) {
+    auto* forwarder = new LuaStudioEventListener(handler);
     forwarder->autorelease();
     return forwarder;
 }
 
-LuaWidgetEventForwarder::~LuaWidgetEventForwarder() {
+LuaStudioEventListener::~LuaStudioEventListener() {
     releaseHandler(m_handler);
 }
 
-void LuaWidgetEventForwarder::forward(CCObject* sender, int type) {
+void LuaStudioEventListener::forward(CCObject* sender, int type) {
     callHandler(this, sender, m_handler, 2, [&](CCLuaStack* stack) {
         stack->pushEngineObject(sender, "CCObject");
         stack->pushInteger(type);
     });
 }
 
-void LuaWidgetEventForwarder::onTouchEvent(CCObject* sender, ui::TouchEventType type) {
+void LuaStudioEventListener::onTouchEvent(CCObject* sender, ui::TouchEventType type) {
     forward(sender, type);
 }
 
-void LuaWidgetEventForwarder::onCheckBoxEvent(CCObject* sender, ui::CheckBoxEventType type) {
+void LuaStudioEventListener::onCheckBoxEvent(CCObject* sender, ui::CheckBoxEventType type) {
     forward(sender, type);
 }
 
-void LuaWidgetEventForwarder::onSliderEvent(CCObject* sender, ui::SliderEventType type) {
+void LuaStudioEventListener::onSliderEvent(CCObject* sender, ui::SliderEventType type) {
     forward(sender, type);
 }
 
-void LuaWidgetEventForwarder::onTextFieldEvent(CCObject* sender, ui::TextFieldEventType type) {
+void LuaStudioEventListener::onTextFieldEvent(CCObject* sender, ui::TextFieldEventType type) {
     forward(sender, type);
 }
 
-void LuaWidgetEventForwarder::onPageViewEvent(CCObject* sender, ui::PageViewEventType type) {
+void LuaStudioEventListener::onPageViewEvent(CCObject* sender, ui::PageViewEventType type) {
     forward(sender, type);
 }
 
-void LuaWidgetEventForwarder::onScrollViewEvent(CCObject* sender, ui::ScrollviewEventType type) {
+void LuaStudioEventListener::onScrollViewEvent(CCObject* sender, ui::ScrollviewEventType type) {
     forward(sender, type);
 }
 
-void LuaWidgetEventForwarder::onListViewEvent(CCObject* sender, ui::ListViewEventType type) {
+void LuaStudioEventListener::onListViewEvent(CCObject* sender, ui::ListViewEventType type) {
     forward(sender, type);
 }
 
-LuaArmatureEventForwarder* LuaArmatureEventForwarder::create(int handler) {
-    auto* forwarder = new LuaArmatureEventForwarder(handler);
+LuaArmatureWrapper* LuaArmatureWrapper::create(int handler) {
+    auto* forwarder = new LuaArmatureWrapper(handler);
     forwarder->autorelease();
     return forwarder;
 }
 
-LuaArmatureEventForwarder::~LuaArmatureEventForwarder() {
+LuaArmatureWrapper::~LuaArmatureWrapper() {
     releaseHandler(m_handler);
 }
 
-void LuaArmatureEventForwarder::onMovementEvent(extension::CCArmature* armature,
-                                                extension::CCMovementEventKind kind, const char* movementId) {
+void LuaArmatureWrapper::onMovementEvent(extension::CCArmature* armature, extension::CCMovementEventKind kind,
+                                         const char* movementId) {
     callHandler(this, armature, m_handler, 3, [&](CCLuaStack* stack) {
         stack->pushEngineObject(armature, "CCArmature");
         stack->pushInteger(kind);
@@ -97,8 +97,8 @@ void LuaArmatureEventForwarder::onMovementEvent(extension::CCArmature* armature,
     });
 }
 
-void LuaArmatureEventForwarder::onFrameEvent(extension::CCBone* bone, const char* eventName,
-                                             int originFrameIndex, int currentFrameIndex) {
+void LuaArmatureWrapper::onFrameEvent(extension::CCBone* bone, const char* eventName, int originFrameIndex,
+                                      int currentFrameIndex) {
     callHandler(this, bone, m_handler, 4, [&](CCLuaStack* stack) {
         stack->pushEngineObject(bone, "CCBone");
         stack->pushText(eventName);
@@ -107,7 +107,7 @@ void LuaArmatureEventForwarder::onFrameEvent(extension::CCBone* bone, const char
     });
 }
 
-void LuaArmatureEventForwarder::onAsyncLoadProgress(float progress) {
+void LuaArmatureWrapper::onAsyncLoadProgress(float progress) {
     // The only report of its load: the id is taken out first, so that it is released once the call is
     // over however long the loader keeps this forwarder.
     const int handler = m_handler;

@@ -19,11 +19,11 @@ namespace engine {
 // since the script may replace its own listener or remove what sent the event. Main thread only.
 
 // Widget events: the handler gets (sender, event type), the type in the sending widget's numbering.
-class LuaWidgetEventForwarder : public CCObject {
+class LuaStudioEventListener : public CCObject {
 public:
     // Autoreleased; takes over the handler id.
-    static LuaWidgetEventForwarder* create(int handler);
-    ~LuaWidgetEventForwarder() override;
+    static LuaStudioEventListener* create(int handler);
+    ~LuaStudioEventListener() override;
 
     int getHandler() const { return m_handler; }
 
@@ -37,7 +37,7 @@ public:
     void onListViewEvent(CCObject* sender, ui::ListViewEventType type);
 
 private:
-    explicit LuaWidgetEventForwarder(int handler) : m_handler(handler) {}
+    explicit LuaStudioEventListener(int handler) : m_handler(handler) {}
     void forward(CCObject* sender, int type);
 
     int m_handler;
@@ -46,11 +46,11 @@ private:
 // Armature events: movements (armature, kind, movement id), frame events (bone, event name, origin
 // frame, current frame), and the progress of one asynchronous file load (progress). A load reports
 // once, so its handler is released right after that call.
-class LuaArmatureEventForwarder : public CCObject {
+class LuaArmatureWrapper : public CCObject {
 public:
     // Autoreleased; takes over the handler id.
-    static LuaArmatureEventForwarder* create(int handler);
-    ~LuaArmatureEventForwarder() override;
+    static LuaArmatureWrapper* create(int handler);
+    ~LuaArmatureWrapper() override;
 
     int getHandler() const { return m_handler; }
 
@@ -61,7 +61,7 @@ public:
     void onAsyncLoadProgress(float progress);
 
 private:
-    explicit LuaArmatureEventForwarder(int handler) : m_handler(handler) {}
+    explicit LuaArmatureWrapper(int handler) : m_handler(handler) {}
 
     int m_handler;
 };

@@ -183,9 +183,6 @@ CCTexture2D* ccParticleBuiltInTexture() {
     Name* Name::create() {                                                                                   \
         return createPreset<Name>(kTotalParticles);                                                          \
     }                                                                                                        \
-    Name* Name::createWithTotalParticles(unsigned int n) {                                                   \
-        return createPreset<Name>(n);                                                                        \
-    }                                                                                                        \
     bool Name::initWithTotalParticles(unsigned int n) {                                                      \
         return configure(this, n, Params);                                                                   \
     }

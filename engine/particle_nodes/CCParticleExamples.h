@@ -21,7 +21,6 @@ CCTexture2D* ccParticleBuiltInTexture();
         static constexpr unsigned int kTotalParticles = Count;                                               \
         /* Autoreleased, or null. */                                                                         \
         static Name* create();                                                                               \
-        static Name* createWithTotalParticles(unsigned int numberOfParticles);                               \
         bool init() override { return initWithTotalParticles(kTotalParticles); }                             \
         bool initWithTotalParticles(unsigned int numberOfParticles) override;                                \
     }

@@ -39,13 +39,13 @@ local plain_new_classes = {
 -- Modules whose classes' `new` and `new_local` all push that way, so that a value of `new_local` (or of
 -- a call of the class table) is collected once the script drops it.
 local plain_new_modules = {
-    ['editor'] = true,
+    ['studio'] = true,
 }
 
 -- Modules whose `delete` gives back only a reference the script holds (toluafix_deleteHeld): an
 -- engine object the script holds none on is refused rather than released for its other holders.
 local held_delete_modules = {
-    ['editor'] = true,
+    ['studio'] = true,
 }
 
 -- Types that appear only in checks and pushes and get no class table.
@@ -171,7 +171,7 @@ local current_function = nil
 -- Modules whose const-reference structure results are recorded with their owner (see
 -- toluafix_push_field).
 local field_value_modules = {
-    ['editor'] = true,
+    ['studio'] = true,
 }
 
 local function is_field_reference(f)
@@ -316,6 +316,27 @@ function post_call_hook(f)
         end
     end)
     current_function = nil
+end
+
+-- A struct reference whose default is a named constant stays one form with an optional argument (the
+-- stock generator splits it into a form without the argument and one with it), fetched from the
+-- constant itself when absent.
+local base_param_object = param_object
+function param_object(par)
+    if string.find(par, '&%s*[%w_]+%s*=%s*[%w_]+%s*$') then
+        return false
+    end
+    return base_param_object(par)
+end
+
+local base_struct_declaration = classDeclaration.builddeclaration
+function classDeclaration:builddeclaration(narg, cplusplus)
+    local line = base_struct_declaration(self, narg, cplusplus)
+    if self.def ~= '' and self.ptr == '&' and not isbasic(self.type) then
+        local default = string.gsub(self.def, '%W', '%%%0')
+        line = string.gsub(line, '%(void%*%)&%(const [^%)]*%)' .. default, '(void*)&' .. self.def)
+    end
+    return line
 end
 
 -- Type names ------------------------------------------------------------------------------------

@@ -32,6 +32,13 @@ case("nine-patch sprites: forms of create and the layout numbers", function()
     check_eq(s:getCapInsets().origin.x, 4, "the original keeps its insets")
     s:setOpacity(100)
     check_eq(s:getOpacity(), 100)
+    -- The node's own functions reach the sprite's overrides, which pass colour and opacity to its parts.
+    s:updateDisplayedOpacity(50)
+    check_eq(s:getOpacity(), 50)
+    s:updateDisplayedColor(ccc3(1, 2, 3))
+    check_eq(s:getColor().b, 3)
+    s:setContentSize(CCSizeMake(60, 20))
+    check_eq(s:getContentSize().width, 60)
 end)
 
 case("buttons: per-state titles, colours and backgrounds", function()

@@ -40,63 +40,62 @@ int setListener(lua_State* L, const char* type, const char* name, const char* ke
 template <class Owner, class Selector>
 int setWidgetListener(lua_State* L, const char* type, const char* name, const char* key,
                       void (Owner::*set)(CCObject*, Selector), Selector selector) {
-    return setListener<Owner, LuaWidgetEventForwarder>(L, type, name, key, set, selector);
+    return setListener<Owner, LuaStudioEventListener>(L, type, name, key, set, selector);
 }
 
 int Widget_addTouchEventListener(lua_State* L) {
     return setWidgetListener(L, "Widget", "addTouchEventListener", "widgetTouchEvent",
                              &Widget::addTouchEventListener,
-                             toucheventselector(LuaWidgetEventForwarder::onTouchEvent));
+                             toucheventselector(LuaStudioEventListener::onTouchEvent));
 }
 
 int CheckBox_addEventListenerCheckBox(lua_State* L) {
     return setWidgetListener(L, "CheckBox", "addEventListenerCheckBox", "checkBoxEventListener",
                              &CheckBox::addEventListenerCheckBox,
-                             checkboxselectedeventselector(LuaWidgetEventForwarder::onCheckBoxEvent));
+                             checkboxselectedeventselector(LuaStudioEventListener::onCheckBoxEvent));
 }
 
 int Slider_addEventListenerSlider(lua_State* L) {
     return setWidgetListener(L, "Slider", "addEventListenerSlider", "sliderEventListener",
                              &Slider::addEventListenerSlider,
-                             sliderpercentchangedselector(LuaWidgetEventForwarder::onSliderEvent));
+                             sliderpercentchangedselector(LuaStudioEventListener::onSliderEvent));
 }
 
 int TextField_addEventListenerTextField(lua_State* L) {
     return setWidgetListener(L, "TextField", "addEventListenerTextField", "textfieldEventListener",
                              &TextField::addEventListenerTextField,
-                             textfieldeventselector(LuaWidgetEventForwarder::onTextFieldEvent));
+                             textfieldeventselector(LuaStudioEventListener::onTextFieldEvent));
 }
 
 int PageView_addEventListenerPageView(lua_State* L) {
     return setWidgetListener(L, "PageView", "addEventListenerPageView", "pageViewEventListener",
                              &PageView::addEventListenerPageView,
-                             pagevieweventselector(LuaWidgetEventForwarder::onPageViewEvent));
+                             pagevieweventselector(LuaStudioEventListener::onPageViewEvent));
 }
 
 int ScrollView_addEventListenerScrollView(lua_State* L) {
     return setWidgetListener(L, "ScrollView", "addEventListenerScrollView", "scrollViewEventListener",
                              &ScrollView::addEventListenerScrollView,
-                             scrollvieweventselector(LuaWidgetEventForwarder::onScrollViewEvent));
+                             scrollvieweventselector(LuaStudioEventListener::onScrollViewEvent));
 }
 
 int ListView_addEventListenerListView(lua_State* L) {
     return setWidgetListener(L, "ListView", "addEventListenerListView", "listViewEventListener",
                              &ListView::addEventListenerListView,
-                             listvieweventselector(LuaWidgetEventForwarder::onListViewEvent));
+                             listvieweventselector(LuaStudioEventListener::onListViewEvent));
 }
 
 int CCArmatureAnimation_setMovementEventCallFunc(lua_State* L) {
-    return setListener<CCArmatureAnimation, LuaArmatureEventForwarder>(
+    return setListener<CCArmatureAnimation, LuaArmatureWrapper>(
         L, "CCArmatureAnimation", "setMovementEventCallFunc", "moveEvent",
         &CCArmatureAnimation::setMovementEventCallFunc,
-        movementEvent_selector(LuaArmatureEventForwarder::onMovementEvent));
+        movementEvent_selector(LuaArmatureWrapper::onMovementEvent));
 }
 
 int CCArmatureAnimation_setFrameEventCallFunc(lua_State* L) {
-    return setListener<CCArmatureAnimation, LuaArmatureEventForwarder>(
+    return setListener<CCArmatureAnimation, LuaArmatureWrapper>(
         L, "CCArmatureAnimation", "setFrameEventCallFunc", "frameEvent",
-        &CCArmatureAnimation::setFrameEventCallFunc,
-        frameEvent_selector(LuaArmatureEventForwarder::onFrameEvent));
+        &CCArmatureAnimation::setFrameEventCallFunc, frameEvent_selector(LuaArmatureWrapper::onFrameEvent));
 }
 
 // A missing string is the empty one.
@@ -117,9 +116,9 @@ int CCArmatureDataManager_addArmatureFileInfoAsync00(lua_State* L) {
     if (!self)
         toluafix_selfError(L, "addArmatureFileInfoAsync");
     // The loader keeps the forwarder until it has reported (at once for a file already loaded).
-    LuaArmatureEventForwarder* forwarder = LuaArmatureEventForwarder::create(toluafix_refFunction(L, 3, 0));
+    LuaArmatureWrapper* forwarder = LuaArmatureWrapper::create(toluafix_refFunction(L, 3, 0));
     self->addArmatureFileInfoAsync(stringArgument(L, 2), forwarder,
-                                   schedule_selector(LuaArmatureEventForwarder::onAsyncLoadProgress));
+                                   schedule_selector(LuaArmatureWrapper::onAsyncLoadProgress));
     return 0;
 }
 
@@ -135,13 +134,13 @@ int CCArmatureDataManager_addArmatureFileInfoAsync01(lua_State* L) {
     }
     if (!self)
         toluafix_selfError(L, "addArmatureFileInfoAsync");
-    LuaArmatureEventForwarder* forwarder = LuaArmatureEventForwarder::create(toluafix_refFunction(L, 5, 0));
+    LuaArmatureWrapper* forwarder = LuaArmatureWrapper::create(toluafix_refFunction(L, 5, 0));
     // Copies: the progress call may come at once and run scripts that collect the argument strings.
     const std::string image = stringArgument(L, 2);
     const std::string plist = stringArgument(L, 3);
     const std::string config = stringArgument(L, 4);
     self->addArmatureFileInfoAsync(image.c_str(), plist.c_str(), config.c_str(), forwarder,
-                                   schedule_selector(LuaArmatureEventForwarder::onAsyncLoadProgress));
+                                   schedule_selector(LuaArmatureWrapper::onAsyncLoadProgress));
     return 0;
 }
 
@@ -209,7 +208,7 @@ const toluafix_AddedFunction kAddedFunctions[] = {
 
 } // namespace
 
-int tolua_editor_manual_open(lua_State* L) {
+int tolua_studio_manual_open(lua_State* L) {
     toluafix_addFunctions(L, kAddedFunctions, sizeof kAddedFunctions / sizeof kAddedFunctions[0]);
     return 0;
 }

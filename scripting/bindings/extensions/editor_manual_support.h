@@ -13,6 +13,6 @@
 
 // Adds the functions to the class tables the editor-file module registered, skipping a class that
 // has no table; returns 0.
-int tolua_editor_manual_open(lua_State* L);
+int tolua_studio_manual_open(lua_State* L);
 
 #endif

@@ -27,7 +27,7 @@ int openEditorScriptModule(lua_State* L) {
     for (const char* name : kEditorTypeNames) {
         tolua_usertype(L, name);
     }
-    tolua_editor_open(L);
-    toluafix_addTypeChecks(L, tolua_editor_type_checks_table());
+    tolua_studio_open(L);
+    toluafix_addTypeChecks(L, tolua_studio_type_checks_table());
     return 1;
 }

@@ -9,9 +9,9 @@
 struct toluafix_TypeCheck;
 
 // Registers the module's classes, functions and constants in the global table; returns 1.
-int tolua_editor_open(lua_State* tolua_S);
+int tolua_studio_open(lua_State* tolua_S);
 // The module's registered types with the run-time tests of the checked cast; ends with a null name.
-const toluafix_TypeCheck* tolua_editor_type_checks_table(void);
+const toluafix_TypeCheck* tolua_studio_type_checks_table(void);
 
 // Opens the module into a state whose engine module is open: the runtime, then every type name the
 // module's classes use as a base, argument or result (also those of classes bound elsewhere), then

@@ -31,15 +31,19 @@ struct PresetCase {
 template <typename T>
 PresetCase preset(const char* name, unsigned int total, float rateOverTotal, float fixedRate, bool additive,
                   float duration = -1) {
-    return PresetCase{
-        name,
-        [] { return static_cast<CCParticleSystemQuad*>(T::create()); },
-        [](unsigned int n) { return static_cast<CCParticleSystemQuad*>(T::createWithTotalParticles(n)); },
-        total,
-        rateOverTotal,
-        fixedRate,
-        additive,
-        duration};
+    return PresetCase{name,
+                      [] { return static_cast<CCParticleSystemQuad*>(T::create()); },
+                      [](unsigned int n) {
+                          T* system = new T();
+                          EXPECT_TRUE(system->initWithTotalParticles(n));
+                          system->autorelease();
+                          return static_cast<CCParticleSystemQuad*>(system);
+                      },
+                      total,
+                      rateOverTotal,
+                      fixedRate,
+                      additive,
+                      duration};
 }
 
 TEST_F(ParticlePresetTest, CountsRatesBlendingAndTheSharedTexture) {

@@ -7,6 +7,7 @@
 #include <tolua++.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "bindings/extensions/node_graph/tolua_ccb.h"
 #include "bindings/extensions/tolua_editor.h"
 #include "bindings/tolua_engine.h"
+#include "bindings/tolua_game.h"
 
 namespace {
 
@@ -301,6 +303,10 @@ struct Recording {
     std::vector<std::string> openModules;
     std::map<std::string, std::map<std::string, int>> functions; // module -> name -> registrations
     std::map<std::string, std::vector<std::string>> order;       // module -> names as registered
+    std::set<std::string> types;
+    int variables = 0;
+    int arrays = 0;
+    int constants = 0;
 };
 
 Recording& recording() {
@@ -318,6 +324,10 @@ void __real_tolua_cclass(lua_State* L, const char* lname, const char* name, cons
 void __real_tolua_beginmodule(lua_State* L, const char* name);
 void __real_tolua_endmodule(lua_State* L);
 void __real_tolua_function(lua_State* L, const char* name, lua_CFunction func);
+void __real_tolua_usertype(lua_State* L, const char* type);
+void __real_tolua_variable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set);
+void __real_tolua_array(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set);
+void __real_tolua_constant(lua_State* L, const char* name, lua_Number value);
 
 void __wrap_tolua_cclass(lua_State* L, const char* lname, const char* name, const char* base,
                          lua_CFunction col) {
@@ -347,6 +357,28 @@ void __wrap_tolua_function(lua_State* L, const char* name, lua_CFunction func) {
         recording().order[recording().openModules.back()].push_back(name);
     }
     __real_tolua_function(L, name, func);
+}
+
+void __wrap_tolua_usertype(lua_State* L, const char* type) {
+    if (recording().on) {
+        recording().types.insert(type);
+    }
+    __real_tolua_usertype(L, type);
+}
+
+void __wrap_tolua_variable(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set) {
+    recording().variables += recording().on;
+    __real_tolua_variable(L, name, get, set);
+}
+
+void __wrap_tolua_array(lua_State* L, const char* name, lua_CFunction get, lua_CFunction set) {
+    recording().arrays += recording().on;
+    __real_tolua_array(L, name, get, set);
+}
+
+void __wrap_tolua_constant(lua_State* L, const char* name, lua_Number value) {
+    recording().constants += recording().on;
+    __real_tolua_constant(L, name, value);
 }
 }
 
@@ -459,6 +491,69 @@ TEST(EngineModuleRegistration, ElasticEasesRegisterOneCreate) {
     }
     // Overloaded names are registered once per form.
     EXPECT_EQ(r.functions.at("CCRotateBy").at("create"), 2);
+}
+
+// The function registrations of every class, as the list beside this test gives them: class -> names in
+// order, "" for the global table.
+std::vector<std::pair<std::string, std::vector<std::string>>> expectedModuleFunctions() {
+    std::ifstream in(WM_MODULE_FUNCTIONS);
+    std::vector<std::pair<std::string, std::vector<std::string>>> classes;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t colon = line.find(':');
+        if (line.empty() || line[0] == '#' || colon == std::string::npos) {
+            continue;
+        }
+        std::string name = line.substr(0, colon);
+        std::vector<std::string> functions;
+        size_t at = colon + 1;
+        while ((at = line.find_first_not_of(' ', at)) != std::string::npos) {
+            const size_t end = std::min(line.find(' ', at), line.size());
+            functions.push_back(line.substr(at, end - at));
+            at = end;
+        }
+        classes.emplace_back(name == "_G" ? "" : name, functions);
+    }
+    return classes;
+}
+
+// The engine module and the game's module, opened as the start-up opens them: every class's function
+// forms in their order, and the whole script API's counts.
+TEST(EngineModuleRegistration, EveryClassRegistersItsFunctionFormsInOrder) {
+    lua_State* L = luaL_newstate();
+    luaL_openlibs(L);
+    recording() = Recording();
+    recording().on = true;
+    tolua_engine_open(L);
+    tolua_game_open(L);
+    const Recording r = recording();
+    recording() = Recording();
+    lua_close(L);
+
+    const auto expected = expectedModuleFunctions();
+    ASSERT_EQ(expected.size(), 266u) << "265 classes and the global table";
+    std::set<std::string> listed;
+    for (const auto& [name, functions] : expected) {
+        listed.insert(name);
+        const auto it = r.order.find(name);
+        EXPECT_EQ(it == r.order.end() ? std::vector<std::string>() : it->second, functions)
+            << "'" << name << "'";
+    }
+    for (const auto& [name, functions] : r.order) {
+        EXPECT_EQ(listed.count(name), 1u) << "'" << name << "' registers functions but is not listed";
+    }
+
+    size_t functions = 0;
+    for (const auto& [name, names] : r.order) {
+        functions += names.size();
+    }
+    EXPECT_EQ(r.types.size(), 276u);
+    EXPECT_EQ(r.classes.size(), 265u);
+    EXPECT_EQ(functions, 2068u);
+    EXPECT_EQ(r.variables, 83);
+    EXPECT_EQ(r.arrays, 2);
+    EXPECT_EQ(r.constants, 533);
+    EXPECT_EQ(r.openModules, std::vector<std::string>());
 }
 
 // What a module opened after the engine module, as the start-up opens it, registers.

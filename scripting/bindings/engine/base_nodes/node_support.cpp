@@ -80,7 +80,7 @@ void install(lua_State* L, const char* className, const char* name, lua_CFunctio
 
 } // namespace
 
-int tolua_node_support_open(lua_State* L) {
+int tolua_core_manual_open(lua_State* L) {
     install(L, "CCNode", "setAnchorPoint", CCNode_setAnchorPoint);
     install(L, "CCNode", "setContentSize", CCNode_setContentSize);
     install(L, "CCLens3D", "setPosition",

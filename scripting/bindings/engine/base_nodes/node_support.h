@@ -6,6 +6,6 @@
 
 #include <lua.hpp>
 
-int tolua_node_support_open(lua_State* L);
+int tolua_core_manual_open(lua_State* L);
 
 #endif

@@ -33,16 +33,16 @@ template <class T> int deleteOrPurge(lua_State* L, const char* type, T* (*shared
 
 } // namespace
 
-int tolua_editor_GUIReader_delete00(lua_State* L) {
+int tolua_studio_GUIReader_delete00(lua_State* L) {
     return deleteOrPurge<GUIReader>(L, "GUIReader", &GUIReader::shareReader, &GUIReader::purge);
 }
 
-int tolua_editor_ActionManager_delete00(lua_State* L) {
+int tolua_studio_ActionManager_delete00(lua_State* L) {
     return deleteOrPurge<ActionManager>(L, "ActionManager", &ActionManager::shareManager,
                                         &ActionManager::purge);
 }
 
-int tolua_editor_SceneReader_delete00(lua_State* L) {
+int tolua_studio_SceneReader_delete00(lua_State* L) {
     delete selfToDelete<SceneReader>(L, "SceneReader");
     toluafix_forgetPlainValue(L, 1);
     return 0;

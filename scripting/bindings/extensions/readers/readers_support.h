@@ -11,13 +11,13 @@
 #include "readers/SceneReader.h"
 #include "tolua/tolua_conversions.h"
 
-int tolua_editor_GUIReader_delete00(lua_State* L);
-int tolua_editor_ActionManager_delete00(lua_State* L);
-int tolua_editor_SceneReader_delete00(lua_State* L);
+int tolua_studio_GUIReader_delete00(lua_State* L);
+int tolua_studio_ActionManager_delete00(lua_State* L);
+int tolua_studio_SceneReader_delete00(lua_State* L);
 
-#define TOLUA_DISABLE_tolua_editor_GUIReader_delete00
-#define TOLUA_DISABLE_tolua_editor_ActionManager_delete00
-#define TOLUA_DISABLE_tolua_editor_SceneReader_delete00
+#define TOLUA_DISABLE_tolua_studio_GUIReader_delete00
+#define TOLUA_DISABLE_tolua_studio_ActionManager_delete00
+#define TOLUA_DISABLE_tolua_studio_SceneReader_delete00
 
 // Scene readers are plain values that purge destroys behind the scripts' backs: a value is used only
 // while its reader lives. `delete` also clears the value itself, so that a reader made later at the
