@@ -310,7 +310,9 @@ TEST_F(ParticleSystemTest, SystemsAndBatchNodesMadeWithoutInitAreSafe) {
         s->setDuration(kCCParticleDurationInfinity);
         EXPECT_FALSE(s->addParticle());
         s->setTexture(texture);
-        s->setDisplayFrame(CCSpriteFrame::createWithTexture(texture, CCRect(0, 0, 4, 4)));
+        if (CCParticleSystemQuad* quad = dynamic_cast<CCParticleSystemQuad*>(s)) {
+            quad->setDisplayFrame(CCSpriteFrame::createWithTexture(texture, CCRect(0, 0, 4, 4)));
+        }
         s->setBlendFunc(ccBlendFunc{GL_ONE, GL_ONE});
         s->update(0.1f);
         s->updateWithNoTime();

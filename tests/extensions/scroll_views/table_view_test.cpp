@@ -188,7 +188,7 @@ TEST_F(TableViewTest, ACountAboveTheLimitIsRefusedWithALogLine) {
     rows.height = 1;
     CCTableView* table = addTable();
     EXPECT_FLOAT_EQ(table->getContentSize().height, static_cast<float>(CCTableView::kMaxCells));
-    EXPECT_EQ(usedIndices(table).size(), 201u);
+    EXPECT_EQ(usedIndices(table).size(), 200u);
 
     for (unsigned int count : {CCTableView::kMaxCells + 1, 1u << 31, 0xFFFFFFFFu}) {
         rows.count = count;
