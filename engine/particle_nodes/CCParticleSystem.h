@@ -6,6 +6,7 @@
 #include "CCProtocols.h"
 #include "base_nodes/CCNode.h"
 #include "ccTypes.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 
@@ -111,7 +112,8 @@ public:
     void update(float dt) override;
     virtual void updateWithNoTime();
 
-    // Not retained.
+    // Not retained: a batch node the system is no child of may go first, and the system then forgets it
+    // (it draws nothing until it is given a batch node or none again).
     virtual CCParticleBatchNode* getBatchNode() { return m_pBatchNode; }
     virtual void setBatchNode(CCParticleBatchNode* batchNode);
     virtual unsigned int getAtlasIndex() { return m_uAtlasIndex; }
@@ -255,7 +257,7 @@ protected:
     tCCParticle* m_pParticles = nullptr;
     float m_fEmitCounter = 0.0f;
     unsigned int m_uParticleIdx = 0;
-    CCParticleBatchNode* m_pBatchNode = nullptr;
+    CCWeakPtr<CCParticleBatchNode> m_pBatchNode;
     unsigned int m_uAtlasIndex = 0;
     unsigned int m_uAllocatedParticles = 0;
     bool m_bIsActive = true;

@@ -367,16 +367,19 @@ void CCParticleSystemQuad::setTotalParticles(unsigned int totalParticles) {
 }
 
 void CCParticleSystemQuad::setBatchNode(CCParticleBatchNode* batchNode) {
-    if (m_pBatchNode == batchNode) {
+    CCParticleBatchNode* oldBatch = m_pBatchNode;
+    // A system whose batch node went before it forgot it, and has no quads of its own until it is told
+    // to draw without one.
+    const bool forgotten = !oldBatch && !m_pQuads && m_pParticles;
+    if (oldBatch == batchNode && !(forgotten && !batchNode)) {
         return;
     }
-    CCParticleBatchNode* oldBatch = m_pBatchNode;
     CCParticleSystem::setBatchNode(batchNode);
 
     if (!batchNode) {
         allocMemory();
         initIndices();
-        setTexture(oldBatch->getTexture());
+        setTexture(oldBatch ? oldBatch->getTexture() : m_pTexture);
         setupVBOandVAO();
     } else if (!oldBatch) {
         const unsigned int count = batchedQuadCount();

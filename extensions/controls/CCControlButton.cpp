@@ -423,8 +423,10 @@ void CCControlButton::needsLayout() {
     const CCSize titleSize = m_titleLabel ? m_titleLabel->boundingBox().size : CCSizeZero;
     if (m_backgroundSprite) {
         if (m_doesAdjustBackgroundImage) {
+            // In float: twice a margin near the int limit does not fit an int.
             m_backgroundSprite->setContentSize(
-                CCSize(titleSize.width + m_marginH * 2, titleSize.height + m_marginV * 2));
+                CCSize(titleSize.width + 2.0f * static_cast<float>(m_marginH),
+                       titleSize.height + 2.0f * static_cast<float>(m_marginV)));
         } else {
             CCSize preferred = m_backgroundSprite->getPreferredSize();
             if (preferred.width <= 0) {

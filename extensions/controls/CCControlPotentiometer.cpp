@@ -61,8 +61,13 @@ void CCControlPotentiometer::setProgressTimer(CCProgressTimer* timer) {
 void CCControlPotentiometer::setValue(float value) {
     m_fValue = std::min(std::max(value, m_fMinimumValue), m_fMaximumValue);
     const float percent = (m_fValue - m_fMinimumValue) / (m_fMaximumValue - m_fMinimumValue);
-    m_pProgressTimer->setPercentage(percent * 100.0f);
-    m_pThumbSprite->setRotation(percent * 360.0f);
+    // A knob made without its init has no parts to turn.
+    if (m_pProgressTimer) {
+        m_pProgressTimer->setPercentage(percent * 100.0f);
+    }
+    if (m_pThumbSprite) {
+        m_pThumbSprite->setRotation(percent * 360.0f);
+    }
     sendActionsForControlEvents(CCControlEventValueChanged);
 }
 
@@ -91,7 +96,7 @@ void CCControlPotentiometer::setEnabled(bool enabled) {
 
 bool CCControlPotentiometer::isTouchInside(CCTouch* touch) {
     const CCPoint location = getTouchLocation(touch);
-    const float distance = distanceBetweenPointAndPoint(m_pProgressTimer->getPosition(), location);
+    const float distance = distanceBetweenPointAndPoint(centre(), location);
     return distance < std::min(getContentSize().width / 2, getContentSize().height / 2);
 }
 
@@ -112,6 +117,10 @@ void CCControlPotentiometer::ccTouchEnded(CCTouch* touch, CCEvent*) {
     potentiometerEnded(getTouchLocation(touch));
 }
 
+CCPoint CCControlPotentiometer::centre() const {
+    return m_pProgressTimer ? m_pProgressTimer->getPosition() : CCPointZero;
+}
+
 float CCControlPotentiometer::distanceBetweenPointAndPoint(CCPoint point1, CCPoint point2) {
     const float dx = point1.x - point2.x;
     const float dy = point1.y - point2.y;
@@ -127,12 +136,14 @@ float CCControlPotentiometer::angleInDegreesBetweenLineFromPoint_toPoint_toLineF
 
 void CCControlPotentiometer::potentiometerBegan(CCPoint) {
     setSelected(true);
-    m_pThumbSprite->setColor(ccc3(166, 166, 166));
+    if (m_pThumbSprite) {
+        m_pThumbSprite->setColor(ccc3(166, 166, 166));
+    }
 }
 
 void CCControlPotentiometer::potentiometerMoved(CCPoint location) {
     float angle = angleInDegreesBetweenLineFromPoint_toPoint_toLineFromPoint_toPoint(
-        m_pProgressTimer->getPosition(), location, m_pProgressTimer->getPosition(), m_tPreviousLocation);
+        centre(), location, centre(), m_tPreviousLocation);
     // Crossing the 12 o'clock line must not jump by a whole turn.
     if (angle > 180) {
         angle -= 360;
@@ -144,7 +155,9 @@ void CCControlPotentiometer::potentiometerMoved(CCPoint location) {
 }
 
 void CCControlPotentiometer::potentiometerEnded(CCPoint) {
-    m_pThumbSprite->setColor(ccc3(255, 255, 255));
+    if (m_pThumbSprite) {
+        m_pThumbSprite->setColor(ccc3(255, 255, 255));
+    }
     setSelected(false);
 }
 

@@ -53,12 +53,16 @@ public:
     void potentiometerEnded(CCPoint location);
 
 private:
+    // Where the knob turns around: the progress timer's position.
+    CCPoint centre() const;
+
     CCSprite* m_pThumbSprite = nullptr;
     CCProgressTimer* m_pProgressTimer = nullptr;
     CCPoint m_tPreviousLocation;
     float m_fValue = 0;
     float m_fMinimumValue = 0;
-    float m_fMaximumValue = 0;
+    // The range init gives, so that a knob made without it has one too.
+    float m_fMaximumValue = 1;
 };
 
 } // namespace extension

@@ -107,7 +107,9 @@ void CCControlSlider::setEnabled(bool enabled) {
 }
 
 float CCControlSlider::valueForLocation(CCPoint location) {
-    const float percent = location.x / m_backgroundSprite->getContentSize().width;
+    // Without a track (made without its init, or from a missing image) every location is the start.
+    const float width = m_backgroundSprite ? m_backgroundSprite->getContentSize().width : 0;
+    const float percent = width > 0 ? location.x / width : 0;
     const float value = m_minimumValue + percent * (m_maximumValue - m_minimumValue);
     return std::max(std::min(value, m_maximumAllowedValue), m_minimumAllowedValue);
 }
@@ -163,7 +165,9 @@ void CCControlSlider::ccTouchEnded(CCTouch*, CCEvent*) {
 
 void CCControlSlider::sliderBegan(CCPoint location) {
     setSelected(true);
-    m_thumbSprite->setColor(ccc3(166, 166, 166));
+    if (m_thumbSprite) {
+        m_thumbSprite->setColor(ccc3(166, 166, 166));
+    }
     setValue(valueForLocation(location));
 }
 
@@ -172,6 +176,10 @@ void CCControlSlider::sliderMoved(CCPoint location) {
 }
 
 void CCControlSlider::sliderEnded(CCPoint) {
+    if (!m_thumbSprite) {
+        setSelected(false);
+        return;
+    }
     if (isSelected()) {
         setValue(valueForLocation(m_thumbSprite->getPosition()));
     }

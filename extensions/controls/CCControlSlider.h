@@ -56,9 +56,10 @@ protected:
 private:
     float m_value = 0;
     float m_minimumValue = 0;
-    float m_maximumValue = 0;
+    // The range init gives, so that a slider made without it has one too.
+    float m_maximumValue = 1;
     float m_minimumAllowedValue = 0;
-    float m_maximumAllowedValue = 0;
+    float m_maximumAllowedValue = 1;
     CCSprite* m_thumbSprite = nullptr;
     CCSprite* m_progressSprite = nullptr;
     CCSprite* m_backgroundSprite = nullptr;

@@ -11,6 +11,13 @@ namespace extension {
 
 namespace {
 
+// A stepper made without its init has no sprites or labels to colour.
+void colour(CCNodeRGBA* node, const ccColor3B& colour) {
+    if (node) {
+        node->setColor(colour);
+    }
+}
+
 const ccColor3B kUnusable = {147, 147, 147};
 const ccColor3B kUsable = {55, 55, 55};
 const ccColor3B kPressed = {166, 166, 166};
@@ -93,8 +100,8 @@ void CCControlStepper::setPlusLabel(CCLabelTTF* label) {
 void CCControlStepper::setWraps(bool wraps) {
     m_bWraps = wraps;
     if (m_bWraps) {
-        m_pMinusLabel->setColor(kUsable);
-        m_pPlusLabel->setColor(kUsable);
+        colour(m_pMinusLabel, kUsable);
+        colour(m_pPlusLabel, kUsable);
     }
     setValue(m_dValue);
 }
@@ -121,8 +128,8 @@ void CCControlStepper::setValueWithSendingEvent(double value, bool send) {
     }
     m_dValue = value;
     if (!m_bWraps) {
-        m_pMinusLabel->setColor(value == m_dMinimumValue ? kUnusable : kUsable);
-        m_pPlusLabel->setColor(value == m_dMaximumValue ? kUnusable : kUsable);
+        colour(m_pMinusLabel, value == m_dMinimumValue ? kUnusable : kUsable);
+        colour(m_pPlusLabel, value == m_dMaximumValue ? kUnusable : kUsable);
     }
     if (send) {
         sendActionsForControlEvents(CCControlEventValueChanged);
@@ -152,19 +159,19 @@ void CCControlStepper::update(float) {
 }
 
 void CCControlStepper::updateLayoutUsingTouchLocation(CCPoint location) {
-    const float minusWidth = m_pMinusSprite->getContentSize().width;
+    const float minusWidth = minusSpriteWidth();
     if (location.x < minusWidth && m_dValue > m_dMinimumValue) {
         m_eTouchedPart = kCCControlStepperPartMinus;
-        m_pMinusSprite->setColor(kPressed);
-        m_pPlusSprite->setColor(kWhite);
+        colour(m_pMinusSprite, kPressed);
+        colour(m_pPlusSprite, kWhite);
     } else if (location.x >= minusWidth && m_dValue < m_dMaximumValue) {
         m_eTouchedPart = kCCControlStepperPartPlus;
-        m_pMinusSprite->setColor(kWhite);
-        m_pPlusSprite->setColor(kPressed);
+        colour(m_pMinusSprite, kWhite);
+        colour(m_pPlusSprite, kPressed);
     } else {
         m_eTouchedPart = kCCControlStepperPartNone;
-        m_pMinusSprite->setColor(kWhite);
-        m_pPlusSprite->setColor(kWhite);
+        colour(m_pMinusSprite, kWhite);
+        colour(m_pPlusSprite, kWhite);
     }
 }
 
@@ -192,8 +199,8 @@ void CCControlStepper::ccTouchMoved(CCTouch* touch, CCEvent*) {
     } else {
         m_bTouchInsideFlag = false;
         m_eTouchedPart = kCCControlStepperPartNone;
-        m_pMinusSprite->setColor(kWhite);
-        m_pPlusSprite->setColor(kWhite);
+        colour(m_pMinusSprite, kWhite);
+        colour(m_pPlusSprite, kWhite);
         if (m_bAutorepeat) {
             stopAutorepeat();
         }
@@ -201,16 +208,19 @@ void CCControlStepper::ccTouchMoved(CCTouch* touch, CCEvent*) {
 }
 
 void CCControlStepper::ccTouchEnded(CCTouch* touch, CCEvent*) {
-    m_pMinusSprite->setColor(kWhite);
-    m_pPlusSprite->setColor(kWhite);
+    colour(m_pMinusSprite, kWhite);
+    colour(m_pPlusSprite, kWhite);
     if (m_bAutorepeat) {
         stopAutorepeat();
     }
     if (isTouchInside(touch)) {
         const CCPoint location = getTouchLocation(touch);
-        setValue(m_dValue +
-                 (location.x < m_pMinusSprite->getContentSize().width ? -m_dStepValue : m_dStepValue));
+        setValue(m_dValue + (location.x < minusSpriteWidth() ? -m_dStepValue : m_dStepValue));
     }
+}
+
+float CCControlStepper::minusSpriteWidth() const {
+    return m_pMinusSprite ? m_pMinusSprite->getContentSize().width : 0;
 }
 
 } // namespace extension

@@ -54,17 +54,21 @@ public:
     CCControlStepperPart getTouchedPart() const { return m_eTouchedPart; }
 
 protected:
+    // 0 while there is no minus sprite.
+    float minusSpriteWidth() const;
+
     CCSprite* m_pMinusSprite = nullptr;
     CCSprite* m_pPlusSprite = nullptr;
     CCLabelTTF* m_pMinusLabel = nullptr;
     CCLabelTTF* m_pPlusLabel = nullptr;
+    // What init gives, so that a stepper made without it steps too.
     double m_dValue = 0;
-    bool m_bContinuous = false;
-    bool m_bAutorepeat = false;
+    bool m_bContinuous = true;
+    bool m_bAutorepeat = true;
     bool m_bWraps = false;
     double m_dMinimumValue = 0;
-    double m_dMaximumValue = 0;
-    double m_dStepValue = 0;
+    double m_dMaximumValue = 100;
+    double m_dStepValue = 1;
     bool m_bTouchInsideFlag = false;
     CCControlStepperPart m_eTouchedPart = kCCControlStepperPartNone;
     int m_nAutorepeatCount = 0;

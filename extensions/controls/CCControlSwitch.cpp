@@ -39,11 +39,17 @@ bool CCControlSwitch::initWithMaskSprite(CCSprite* maskSprite, CCSprite* onSprit
     }
     setTouchEnabled(true);
     m_bOn = true;
-    m_pSwitchSprite = new CCControlSwitchSprite();
-    if (!m_pSwitchSprite->initWithMaskSprite(maskSprite, onSprite, offSprite, thumbSprite, onLabel,
-                                             offLabel)) {
+    if (m_pSwitchSprite) {
+        m_pSwitchSprite->removeFromParentAndCleanup(true);
+        CC_SAFE_RELEASE_NULL(m_pSwitchSprite);
+    }
+    CCControlSwitchSprite* sprite = new CCControlSwitchSprite();
+    if (!sprite->initWithMaskSprite(maskSprite, onSprite, offSprite, thumbSprite, onLabel, offLabel)) {
+        // Without all its pictures the switch keeps no half-made sprite.
+        sprite->release();
         return false;
     }
+    m_pSwitchSprite = sprite;
     const CCSize size = m_pSwitchSprite->getContentSize();
     m_pSwitchSprite->setPosition(ccp(size.width / 2, size.height / 2));
     addChild(m_pSwitchSprite);
@@ -59,6 +65,11 @@ void CCControlSwitch::setOn(bool isOn) {
 
 void CCControlSwitch::setOn(bool isOn, bool animated) {
     m_bOn = isOn;
+    // A switch made without its init (or from missing pictures) has no sprite to move.
+    if (!m_pSwitchSprite) {
+        sendActionsForControlEvents(CCControlEventValueChanged);
+        return;
+    }
     const float target = m_bOn ? m_pSwitchSprite->getOnPosition() : m_pSwitchSprite->getOffPosition();
     if (animated) {
         m_pSwitchSprite->runAction(
@@ -82,7 +93,7 @@ CCPoint CCControlSwitch::locationFromTouch(CCTouch* touch) {
 }
 
 bool CCControlSwitch::ccTouchBegan(CCTouch* touch, CCEvent*) {
-    if (!isTouchInside(touch) || !isEnabled() || !isVisible()) {
+    if (!m_pSwitchSprite || !isTouchInside(touch) || !isEnabled() || !isVisible()) {
         return false;
     }
     m_bMoved = false;
@@ -94,6 +105,9 @@ bool CCControlSwitch::ccTouchBegan(CCTouch* touch, CCEvent*) {
 }
 
 void CCControlSwitch::ccTouchMoved(CCTouch* touch, CCEvent*) {
+    if (!m_pSwitchSprite) {
+        return;
+    }
     const CCPoint location = locationFromTouch(touch);
     m_bMoved = true;
     m_pSwitchSprite->setSliderXPosition(location.x - m_fInitialTouchXPosition);
@@ -108,6 +122,9 @@ void CCControlSwitch::ccTouchCancelled(CCTouch* touch, CCEvent*) {
 }
 
 void CCControlSwitch::touchReleased(CCTouch* touch) {
+    if (!m_pSwitchSprite) {
+        return;
+    }
     const CCPoint location = locationFromTouch(touch);
     m_pSwitchSprite->getThumbSprite()->setColor(ccc3(255, 255, 255));
     if (hasMoved()) {

@@ -5,6 +5,7 @@
 #include "label_nodes/CCLabelTTF.h"
 #include "layers_scenes/CCLayerColor.h"
 #include "script_support/CCScriptSupport.h"
+#include "support/ccUtils.h"
 
 namespace engine {
 namespace extension {
@@ -70,7 +71,8 @@ CCEditBoxImplLinux::~CCEditBoxImplLinux() {
 }
 
 bool CCEditBoxImplLinux::initWithSize(const CCSize& size) {
-    const int fontSize = static_cast<int>(size.height * 2 / 3);
+    // Saturated: a box taller than the int range would make the plain cast undefined.
+    const int fontSize = ccTruncateToInt(size.height * 2 / 3);
     m_label = CCLabelTTF::create("", kDefaultFontName, static_cast<float>(fontSize));
     m_labelPlaceHolder = CCLabelTTF::create("", kDefaultFontName, static_cast<float>(fontSize));
     m_fieldLabel = CCLabelTTF::create("", kDefaultFontName, static_cast<float>(fontSize));

@@ -21,6 +21,11 @@
 namespace engine {
 namespace extension {
 
+// The touches array is there from the start, so that a view made without its init takes touches too.
+CCScrollView::CCScrollView() : m_pTouches(new CCArray()) {
+    m_pTouches->init();
+}
+
 CCScrollView::~CCScrollView() {
     CC_SAFE_RELEASE(m_pTouches);
     unregisterScriptHandler(kScrollViewScroll);
@@ -97,10 +102,21 @@ const CCSize& CCScrollView::getContentSize() const {
     return m_pContainer ? m_pContainer->getContentSize() : CCNode::getContentSize();
 }
 
+CCNode* CCScrollView::getContainer() {
+    // A view made without its init gets the container init would have made on first need.
+    if (!m_pContainer) {
+        m_pContainer = CCLayer::create();
+        m_pContainer->ignoreAnchorPointForPosition(false);
+        m_pContainer->setAnchorPoint(CCPoint(0, 0));
+        addChild(m_pContainer);
+    }
+    return m_pContainer;
+}
+
 CCPoint CCScrollView::minContainerOffset() {
-    const CCSize& content = m_pContainer->getContentSize();
-    return CCPoint(m_tViewSize.width - content.width * m_pContainer->getScaleX(),
-                   m_tViewSize.height - content.height * m_pContainer->getScaleY());
+    const CCSize& content = getContainer()->getContentSize();
+    return CCPoint(m_tViewSize.width - content.width * getContainer()->getScaleX(),
+                   m_tViewSize.height - content.height * getContainer()->getScaleY());
 }
 
 CCPoint CCScrollView::maxContainerOffset() {
@@ -156,7 +172,7 @@ void CCScrollView::addChild(CCNode* child) {
 // ---- offsets
 
 CCPoint CCScrollView::getContentOffset() {
-    return m_pContainer->getPosition();
+    return getContainer()->getPosition();
 }
 
 void CCScrollView::setContentOffset(CCPoint offset, bool animated) {
@@ -170,7 +186,7 @@ void CCScrollView::setContentOffset(CCPoint offset, bool animated) {
         offset.x = std::max(minOffset.x, std::min(maxOffset.x, offset.x));
         offset.y = std::max(minOffset.y, std::min(maxOffset.y, offset.y));
     }
-    m_pContainer->setPosition(offset);
+    getContainer()->setPosition(offset);
     if (m_pDelegate) {
         m_pDelegate->scrollViewDidScroll(this);
     }
@@ -180,7 +196,7 @@ void CCScrollView::setContentOffsetInDuration(CCPoint offset, float duration) {
     CCFiniteTimeAction* scroll = CCMoveTo::create(duration, offset);
     CCFiniteTimeAction* expire =
         CCCallFuncN::create(this, callfuncN_selector(CCScrollView::stoppedAnimatedScroll));
-    m_pContainer->runAction(CCSequence::create(scroll, expire, nullptr));
+    getContainer()->runAction(CCSequence::create(scroll, expire, nullptr));
     schedule(schedule_selector(CCScrollView::performedAnimatedScroll));
 }
 
@@ -202,7 +218,7 @@ void CCScrollView::stoppedAnimatedScroll(CCNode*) {
 }
 
 void CCScrollView::relocateContainer(bool animated) {
-    const CCPoint oldPoint = m_pContainer->getPosition();
+    const CCPoint oldPoint = getContainer()->getPosition();
     const CCPoint minOffset = minContainerOffset();
     const CCPoint maxOffset = maxContainerOffset();
     float newX = oldPoint.x;
@@ -221,11 +237,11 @@ void CCScrollView::relocateContainer(bool animated) {
 // ---- zoom
 
 float CCScrollView::getZoomScale() {
-    return m_pContainer->getScale();
+    return getContainer()->getScale();
 }
 
 void CCScrollView::setZoomScale(float scale) {
-    if (m_pContainer->getScale() == scale) {
+    if (getContainer()->getScale() == scale) {
         return;
     }
     CCPoint center;
@@ -234,14 +250,14 @@ void CCScrollView::setZoomScale(float scale) {
     } else {
         center = m_tTouchPoint;
     }
-    const CCPoint oldCenter = m_pContainer->convertToNodeSpace(center);
-    m_pContainer->setScale(std::max(m_fMinScale, std::min(m_fMaxScale, scale)));
-    const CCPoint newCenter = m_pContainer->convertToWorldSpace(oldCenter);
+    const CCPoint oldCenter = getContainer()->convertToNodeSpace(center);
+    getContainer()->setScale(std::max(m_fMinScale, std::min(m_fMaxScale, scale)));
+    const CCPoint newCenter = getContainer()->convertToWorldSpace(oldCenter);
     const CCPoint correction = ccpSub(center, newCenter);
     if (m_pDelegate) {
         m_pDelegate->scrollViewDidZoom(this);
     }
-    setContentOffset(ccpAdd(m_pContainer->getPosition(), correction));
+    setContentOffset(ccpAdd(getContainer()->getPosition(), correction));
 }
 
 void CCScrollView::setZoomScale(float scale, bool animated) {
@@ -254,8 +270,8 @@ void CCScrollView::setZoomScale(float scale, bool animated) {
 
 void CCScrollView::setZoomScaleInDuration(float scale, float duration) {
     if (duration > 0) {
-        if (m_pContainer->getScale() != scale) {
-            runAction(CCActionTween::create(duration, "zoomScale", m_pContainer->getScale(), scale));
+        if (getContainer()->getScale() != scale) {
+            runAction(CCActionTween::create(duration, "zoomScale", getContainer()->getScale(), scale));
         }
     } else {
         setZoomScale(scale);
@@ -279,8 +295,8 @@ bool CCScrollView::isNodeVisible(CCNode* node) {
 }
 
 void CCScrollView::pause(CCObject*) {
-    m_pContainer->pauseSchedulerAndActions();
-    if (CCArray* children = m_pContainer->getChildren()) {
+    getContainer()->pauseSchedulerAndActions();
+    if (CCArray* children = getContainer()->getChildren()) {
         for (unsigned int i = 0; i < children->count(); ++i) {
             static_cast<CCNode*>(children->objectAtIndex(i))->pauseSchedulerAndActions();
         }
@@ -288,12 +304,12 @@ void CCScrollView::pause(CCObject*) {
 }
 
 void CCScrollView::resume(CCObject*) {
-    if (CCArray* children = m_pContainer->getChildren()) {
+    if (CCArray* children = getContainer()->getChildren()) {
         for (unsigned int i = 0; i < children->count(); ++i) {
             static_cast<CCNode*>(children->objectAtIndex(i))->resumeSchedulerAndActions();
         }
     }
-    m_pContainer->resumeSchedulerAndActions();
+    getContainer()->resumeSchedulerAndActions();
 }
 
 // ---- touches
@@ -320,7 +336,7 @@ bool CCScrollView::ccTouchBegan(CCTouch* touch, CCEvent*) {
     const CCRect frame = getViewRect();
     if (m_pTouches->count() > 2 || m_bTouchMoved ||
         !frame.containsPoint(
-            m_pContainer->convertToWorldSpace(m_pContainer->convertTouchToNodeSpace(touch)))) {
+            getContainer()->convertToWorldSpace(getContainer()->convertTouchToNodeSpace(touch)))) {
         return false;
     }
     if (!m_pTouches->containsObject(touch)) {
@@ -336,8 +352,8 @@ bool CCScrollView::ccTouchBegan(CCTouch* touch, CCEvent*) {
         CCTouch* first = static_cast<CCTouch*>(m_pTouches->objectAtIndex(0));
         CCTouch* second = static_cast<CCTouch*>(m_pTouches->objectAtIndex(1));
         m_tTouchPoint = ccpMidpoint(convertTouchToNodeSpace(first), convertTouchToNodeSpace(second));
-        m_fTouchLength = ccpDistance(m_pContainer->convertTouchToNodeSpace(first),
-                                     m_pContainer->convertTouchToNodeSpace(second));
+        m_fTouchLength = ccpDistance(getContainer()->convertTouchToNodeSpace(first),
+                                     getContainer()->convertTouchToNodeSpace(second));
         m_bDragging = false;
     }
     return true;
@@ -384,12 +400,12 @@ void CCScrollView::ccTouchMoved(CCTouch* touch, CCEvent*) {
                 break;
             }
             m_tScrollDistance = moveDistance;
-            setContentOffset(ccpAdd(m_pContainer->getPosition(), moveDistance));
+            setContentOffset(ccpAdd(getContainer()->getPosition(), moveDistance));
         }
     } else if (m_pTouches->count() == 2 && !m_bDragging) {
         const float length = ccpDistance(
-            m_pContainer->convertTouchToNodeSpace(static_cast<CCTouch*>(m_pTouches->objectAtIndex(0))),
-            m_pContainer->convertTouchToNodeSpace(static_cast<CCTouch*>(m_pTouches->objectAtIndex(1))));
+            getContainer()->convertTouchToNodeSpace(static_cast<CCTouch*>(m_pTouches->objectAtIndex(0))),
+            getContainer()->convertTouchToNodeSpace(static_cast<CCTouch*>(m_pTouches->objectAtIndex(1))));
         setZoomScale(getZoomScale() * length / m_fTouchLength);
     }
 }
@@ -426,7 +442,7 @@ void CCScrollView::deaccelerateScrolling(float) {
         unschedule(schedule_selector(CCScrollView::deaccelerateScrolling));
         return;
     }
-    m_pContainer->setPosition(ccpAdd(m_pContainer->getPosition(), m_tScrollDistance));
+    getContainer()->setPosition(ccpAdd(getContainer()->getPosition(), m_tScrollDistance));
     CCPoint maxInset;
     CCPoint minInset;
     if (m_bBounceable) {
@@ -436,8 +452,8 @@ void CCScrollView::deaccelerateScrolling(float) {
         maxInset = maxContainerOffset();
         minInset = minContainerOffset();
     }
-    const float newX = m_pContainer->getPositionX();
-    const float newY = m_pContainer->getPositionY();
+    const float newX = getContainer()->getPositionX();
+    const float newY = getContainer()->getPositionY();
     m_tScrollDistance = ccpMult(m_tScrollDistance, kDeaccelerateRate);
     setContentOffset(CCPoint(newX, newY));
     if ((std::fabs(m_tScrollDistance.x) <= kMinMove && std::fabs(m_tScrollDistance.y) <= kMinMove) ||

@@ -46,7 +46,7 @@ public:
     // Distance a finger must travel before a drag starts, in inches.
     static constexpr float kMoveInch = 7.0f / 160.0f;
 
-    CCScrollView() = default;
+    CCScrollView();
     ~CCScrollView() override;
 
     static CCScrollView* create();
@@ -88,7 +88,7 @@ public:
 
     CCSize getViewSize() const { return m_tViewSize; }
     void setViewSize(CCSize size);
-    CCNode* getContainer() { return m_pContainer; }
+    CCNode* getContainer();
     void setContainer(CCNode* container);
     CCScrollViewDirection getDirection() const { return m_eDirection; }
     bool isBounceable() const { return m_bBounceable; }

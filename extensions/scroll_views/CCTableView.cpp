@@ -1,5 +1,6 @@
 #include "extensions/scroll_views/CCTableView.h"
 
+#include "platform/CCCommon.h"
 #include "touch_dispatcher/CCTouch.h"
 
 namespace engine {
@@ -38,7 +39,17 @@ bool CCTableView::initWithViewSize(CCSize size, CCNode* container) {
 }
 
 unsigned int CCTableView::numberOfCells() {
-    return m_pDataSource ? m_pDataSource->numberOfCellsInTableView(this) : 0;
+    const unsigned int count = m_pDataSource ? m_pDataSource->numberOfCellsInTableView(this) : 0;
+    if (count <= kMaxCells) {
+        m_uRefusedCount = 0;
+        return count;
+    }
+    if (count != m_uRefusedCount) {
+        CCLog("CCTableView: a count of %u cells refused (at most %u); the table shows none", count,
+              kMaxCells);
+        m_uRefusedCount = count;
+    }
+    return 0;
 }
 
 void CCTableView::setVerticalFillOrder(CCTableViewVerticalFillOrder order) {
@@ -101,7 +112,8 @@ CCPoint CCTableView::_offsetFromIndex(unsigned int index) {
         offset = CCPoint(0, m_vCellsPositions[index]);
     }
     if (m_eVordering == kCCTableViewFillTopDown) {
-        const CCSize cellSize = m_pDataSource->tableCellSizeForIndex(this, index);
+        const CCSize cellSize =
+            m_pDataSource ? m_pDataSource->tableCellSizeForIndex(this, index) : CCSizeZero;
         offset.y = getContainer()->getContentSize().height - offset.y - cellSize.height;
     }
     return offset;

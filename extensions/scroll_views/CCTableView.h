@@ -37,7 +37,8 @@ public:
 
 // A scroll view that shows a column (or row) of cells served by a data source. Only the cells that overlap
 // the view stay in the container; cells that scroll out are dropped and the data source is asked for the
-// ones that come in.
+// ones that come in. Every cell's size is asked (and its position kept) on each reload, so a data source
+// may count at most kMaxCells cells: a larger count is refused with a log line and the table shows none.
 class CCTableView : public CCScrollView, public CCScrollViewDelegate {
 public:
     enum {
@@ -52,8 +53,10 @@ public:
         kNumberOfCellsInTableView,
     };
     static constexpr unsigned int kInvalidIndex = CCTableViewCell::kInvalidIndex;
+    static constexpr unsigned int kMaxCells = 1000000;
 
-    CCTableView() = default;
+    // The used-cells array is there from the start, so that a table made without its init works too.
+    CCTableView() : m_pCellsUsed(new CCArrayForObjectSorting()) {}
     ~CCTableView() override;
 
     static CCTableView* create(CCTableViewDataSource* dataSource, CCSize size);
@@ -100,6 +103,7 @@ protected:
     void _addCellIfNecessary(CCTableViewCell* cell);
     void _updateCellPositions();
     void _syncIndices();
+    // The data source's count, or 0 for a count above kMaxCells.
     unsigned int numberOfCells();
     // An index the data source has a cell for (its count asked now).
     bool isCellIndex(unsigned int idx);
@@ -112,6 +116,8 @@ protected:
     CCTableViewDataSource* m_pDataSource = nullptr;
     CCTableViewDelegate* m_pTableViewDelegate = nullptr;
     CCScrollViewDirection m_eOldDirection = kCCScrollViewDirectionNone;
+    // The count last refused, so that it is logged once rather than on every scroll.
+    unsigned int m_uRefusedCount = 0;
 };
 
 } // namespace extension

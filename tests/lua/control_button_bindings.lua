@@ -129,3 +129,16 @@ case("touches on a running button", function()
     test.touch("ended", 1, 10, 10)
     check_eq(table.concat(events, ","), "1,32,1,16,64")
 end)
+
+case("margins as large as an int holds size the background", function()
+    for _, margin in ipairs({ 2 ^ 31 - 1, -2 ^ 31 }) do
+        local b = CCControlButton:create("x", "Arial", 12)
+        local title = b:getTitleLabel():getContentSize()
+        b:setMargins(margin, margin)
+        check_eq(b:getHorizontalOrigin(), margin)
+        local size = b:getBackgroundSprite():getContentSize()
+        -- in float: within one unit of the last place at 2^32
+        check_near(size.width, title.width + 2 * margin, 512)
+        check_near(size.height, title.height + 2 * margin, 512)
+    end
+end)

@@ -120,3 +120,12 @@ case("edit boxes: create, settings and the handler", function()
     check_eq(handler_references(), before)
     box:release()
 end)
+
+case("edit boxes of sizes beyond the int range", function()
+    for _, side in ipairs({ 1e30, -1e30, 0 / 0, 1 / 0 }) do
+        local box = CCEditBox:create(CCSize(side, side), CCScale9Sprite:create("red.png"))
+        check_eq(tolua.type(box), "CCEditBox", tostring(side))
+        box:setText("x")
+        check_eq(box:getText(), "x")
+    end
+end)

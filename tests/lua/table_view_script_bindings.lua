@@ -60,6 +60,22 @@ case("sizes come back height first, counts are truncated, cells are the script's
     check_eq(negative:getContentSize().height, 0)
 end)
 
+case("a count above the table's limit is refused without asking a size", function()
+    local asked = 0
+    local function one(view, i)
+        asked = asked + 1
+        return 1, 1
+    end
+    for _, count in ipairs({ 2 ^ 31, 1e7, 1000001 }) do
+        asked = 0
+        local t = scripted_table(count, one)
+        t:reloadData()
+        check_eq(asked, 0, tostring(count))
+        check_eq(t:getContentSize().height, 0)
+        check_eq(t:cellAtIndex(0), nil)
+    end
+end)
+
 case("create with a size alone or with a container; setDelegate changes nothing", function()
     local t = CCTableView:create(CCSizeMake(150, 90))
     check_eq(tolua.type(t), "CCTableView")

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "support/particle_test_support.h"
+#include "particle_nodes/CCParticleBatchNode.h"
+#include "particle_nodes/CCParticleExamples.h"
 #include "particle_nodes/CCParticleSystem.h"
 #include "particle_nodes/CCParticleSystemQuad.h"
 #include "platform/CCImage.h"
+#include "sprite_nodes/CCSpriteFrame.h"
 #include "support/CCPointExtension.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
@@ -290,6 +293,47 @@ TEST_F(ParticleSystemTest, NullParticlesAreIgnored) {
     base->initParticle(nullptr);
     base->updateQuadWithParticle(nullptr, ccp(1, 2));
     EXPECT_EQ(s->getParticleCount(), 0u);
+}
+
+TEST_F(ParticleSystemTest, SystemsAndBatchNodesMadeWithoutInitAreSafe) {
+    write("dot.png", png(Picture(4, 4, kWhite)));
+    CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage("dot.png");
+    ASSERT_NE(texture, nullptr);
+    std::vector<CCParticleSystem*> systems = {new CCParticleSystem(), new CCParticleSystemQuad(),
+                                              new CCParticleFire(), new CCParticleRain()};
+    CCParticleBatchNode* bare = new CCParticleBatchNode();
+    bare->autorelease();
+    for (CCParticleSystem* s : systems) {
+        s->autorelease();
+        configureAll(s);
+        s->setEmissionRate(100);
+        s->setDuration(kCCParticleDurationInfinity);
+        EXPECT_FALSE(s->addParticle());
+        s->setTexture(texture);
+        if (CCParticleSystemQuad* quad = dynamic_cast<CCParticleSystemQuad*>(s)) {
+            quad->setDisplayFrame(CCSpriteFrame::createWithTexture(texture, CCRect(0, 0, 4, 4)));
+        }
+        s->setBlendFunc(ccBlendFunc{GL_ONE, GL_ONE});
+        s->update(0.1f);
+        s->updateWithNoTime();
+        s->postStep();
+        s->resetSystem();
+        s->stopSystem();
+        s->setTotalParticles(8);
+        s->resetSystem();
+        s->setBatchNode(bare);
+        s->update(0.1f);
+        s->setBatchNode(nullptr);
+        scene->addChild(s);
+        bare->addChild(s);
+    }
+    scene->addChild(bare);
+    frame();
+    frame();
+    for (CCParticleSystem* s : systems) {
+        s->removeFromParentAndCleanup(true);
+    }
+    frame();
 }
 
 TEST_F(ParticleSystemTest, BlendRulesFollowTheTexture) {

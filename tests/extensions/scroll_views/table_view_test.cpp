@@ -18,7 +18,10 @@ using Log = std::vector<std::string>;
 // for and told, as "cell 5", "recycle 99", "highlight 3"...
 class Rows : public CCTableViewDataSource, public CCTableViewDelegate {
 public:
-    CCSize tableCellSizeForIndex(CCTableView*, unsigned int) override { return CCSize(height, height); }
+    CCSize tableCellSizeForIndex(CCTableView*, unsigned int) override {
+        ++sizesAsked;
+        return CCSize(height, height);
+    }
     CCTableViewCell* tableCellAtIndex(CCTableView* table, unsigned int idx) override {
         EXPECT_EQ(table->dequeueCell(), nullptr);
         log.push_back("cell " + std::to_string(idx));
@@ -45,6 +48,7 @@ public:
     unsigned int count = 100;
     float height = 40;
     int scrolls = 0;
+    unsigned long sizesAsked = 0;
     Log log;
     std::vector<CCTableViewCell*> made;
 
@@ -176,6 +180,33 @@ TEST_F(TableViewTest, AnEmptyDataSourceGivesAnEmptyTable) {
         table->removeCellAtIndex(idx);
     }
     EXPECT_TRUE(rows.take().empty());
+}
+
+TEST_F(TableViewTest, ACountAboveTheLimitIsRefusedWithALogLine) {
+    // At the limit the table still works: the last cells show at the bottom.
+    rows.count = CCTableView::kMaxCells;
+    rows.height = 1;
+    CCTableView* table = addTable();
+    EXPECT_FLOAT_EQ(table->getContentSize().height, static_cast<float>(CCTableView::kMaxCells));
+    EXPECT_EQ(usedIndices(table).size(), 200u);
+
+    for (unsigned int count : {CCTableView::kMaxCells + 1, 1u << 31, 0xFFFFFFFFu}) {
+        rows.count = count;
+        rows.sizesAsked = 0;
+        testing::internal::CaptureStdout();
+        table->reloadData();
+        table->setContentOffset(CCPoint(0, -50));
+        const std::string logged = testing::internal::GetCapturedStdout();
+        EXPECT_NE(logged.find("a count of " + std::to_string(count) + " cells refused"), std::string::npos)
+            << logged;
+        EXPECT_EQ(logged.find("refused", logged.find("refused") + 1), std::string::npos) << "logged once";
+        EXPECT_EQ(rows.sizesAsked, 0u);
+        EXPECT_FLOAT_EQ(table->getContentSize().height, 0);
+        EXPECT_EQ(table->getUsedCells()->count(), 0u);
+    }
+    rows.count = 3;
+    table->reloadData();
+    EXPECT_EQ(usedIndices(table), range(0, 2));
 }
 
 TEST_F(TableViewTest, InsertingAndRemovingRenumberTheFollowingCells) {
