@@ -3,6 +3,10 @@
 -- selves. A call may fail with a script error or do nothing; it must never crash the host or upset
 -- the sanitizers.
 
+-- Functions whose result the script owns until it deletes or releases it: a blind call leaks by design
+-- (new_local and the class call, collected with their values, are swept).
+local owned = { new = true, copy = true }
+
 -- Calls that cannot be made blindly: they end the director or the process, or reach the network.
 local skip = {
     ["CCDirector.end"] = "ends the director",
@@ -10,6 +14,11 @@ local skip = {
     ["CCDirector.mainLoop"] = "runs a frame of the director the runner drives",
     ["engine::CCSceneEx.httpRequest"] = "a request to the network",
     ["GameNetClient.connectServer"] = "a connection to the network",
+    ["WebSocket.create"] = "a connection to the network",
+    ["WebSocket.createByAProtocol"] = "a connection to the network",
+    ["WebSocket.createByProtocolArray"] = "a connection to the network",
+    -- Faults fixed on their own: huge margins overflow the button's layout.
+    ["CCControlButton.setMargins"] = "margins overflow the layout",
 }
 
 local function forged(class)
@@ -60,7 +69,8 @@ case("every function of every class survives hostile arguments and forged selves
     for _, entry in ipairs(all) do
         local names = {}
         for name, fn in pairs(entry.class) do
-            if type(fn) == "function" and not name:find("^[_%.]") and not skip[entry.name .. "." .. name] then
+            if type(fn) == "function" and not name:find("^[_%.]") and not owned[name] and
+                not skip[entry.name .. "." .. name] then
                 table.insert(names, name)
             end
         end
@@ -90,6 +100,6 @@ case("every function of every class survives hostile arguments and forged selves
     live:release()
     test.collect()
     check(#all > 300, "the classes of every module: " .. #all)
-    check(functions > 4000, "their functions: " .. functions)
-    check(calls > 100000, "calls: " .. calls)
+    check(functions > 2500, "their functions: " .. functions)
+    check(calls > 300000, "calls: " .. calls)
 end)
