@@ -3,9 +3,9 @@
 -- selves. A call may fail with a script error or do nothing; it must never crash the host or upset
 -- the sanitizers.
 
--- Functions whose result the script owns until it deletes or releases it: a blind call leaks by design
--- (new_local and the class call, collected with their values, are swept).
-local owned = { new = true, copy = true }
+-- Functions that give the script a reference it owns until it deletes or releases it: a blind call
+-- leaks by design (new_local and the class call, collected with their values, are swept).
+local owned = { new = true, copy = true, retain = true }
 
 -- Calls that cannot be made blindly: they end the director or the process, or reach the network.
 local skip = {
@@ -54,6 +54,25 @@ local function instance(entry)
     return nil
 end
 
+-- The class whose instances stand in for a class that makes none itself: the first derived class
+-- (a class table's metatable is its base's) that makes one, so that inherited functions meet the
+-- objects that override them.
+local function maker(entry, all)
+    if instance(entry) then
+        return entry
+    end
+    for _, other in ipairs(all) do
+        local base = getmetatable(other.class)
+        while base and base ~= entry.class do
+            base = getmetatable(base)
+        end
+        if base and instance(other) then
+            return other
+        end
+    end
+    return nil
+end
+
 case("every function of every class survives hostile arguments and forged selves", function()
     local dead = CCNode:create()
     dead:retain()
@@ -75,9 +94,10 @@ case("every function of every class survives hostile arguments and forged selves
             end
         end
         table.sort(names)
+        local made = #names > 0 and maker(entry, all)
         for _, name in ipairs(names) do
             local fn = entry.class[name]
-            local selves = { entry.class, forged(entry.class), instance(entry) }
+            local selves = { entry.class, forged(entry.class), made and instance(made) }
             for i = 1, kinds.n do
                 if type(kinds[i]) ~= "userdata" then -- no self at all
                     pcall(fn, kinds[i], kinds[i])
