@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "particle_nodes/CCParticleBatchNode.h"
+#include "platform/CCCommon.h"
 #include "support/CCPointExtension.h"
 #include "textures/CCTexture2D.h"
 
@@ -58,6 +59,10 @@ bool CCParticleSystem::init() {
 }
 
 bool CCParticleSystem::initWithTotalParticles(unsigned int numberOfParticles) {
+    if (numberOfParticles > kMaxParticles) {
+        CCLog("CCParticleSystem: %u particles refused (at most %u)", numberOfParticles, kMaxParticles);
+        return false;
+    }
     m_uTotalParticles = numberOfParticles;
     std::free(m_pParticles);
     m_pParticles = static_cast<tCCParticle*>(

@@ -81,6 +81,10 @@ struct tCCParticle {
 // variances come from the standard rand(), so srand fixes a run. Main thread only.
 class CCParticleSystem : public CCNode, public CCTextureProtocol {
 public:
+    // The most particles a system holds; beyond it the arrays alone take hundreds of megabytes, so a
+    // larger count (from a file or a script) is refused.
+    static constexpr unsigned int kMaxParticles = 1u << 20;
+
     CCParticleSystem();
     ~CCParticleSystem() override;
 

@@ -8,6 +8,7 @@
 
 #include "CCDirector.h"
 #include "particle_nodes/CCParticleBatchNode.h"
+#include "platform/CCCommon.h"
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
 #include "shaders/ccGLStateCache.h"
@@ -327,6 +328,10 @@ void CCParticleSystemQuad::setTotalParticles(unsigned int totalParticles) {
     // The batch node sized this system's range of its atlas when it was added.
     if (m_pBatchNode) {
         totalParticles = std::min(totalParticles, m_uTotalParticles);
+    }
+    if (totalParticles > kMaxParticles) {
+        CCLog("CCParticleSystemQuad: %u particles refused (at most %u)", totalParticles, kMaxParticles);
+        return;
     }
     if (totalParticles > m_uAllocatedParticles) {
         const size_t n = totalParticles;

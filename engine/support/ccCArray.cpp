@@ -33,14 +33,20 @@ unsigned int doubled(unsigned int max) {
     return max * 2;
 }
 
+// A capacity asked for is a hint: the first block holds at most this many entries (a script may ask
+// for billions), and the array grows by doubling as entries arrive.
+constexpr unsigned int kMaxInitialCapacity = 1u << 16;
+
+unsigned int initialCapacity(unsigned int capacity) {
+    return capacity == 0 ? 1 : (capacity > kMaxInitialCapacity ? kMaxInitialCapacity : capacity);
+}
+
 } // namespace
 
 // ---- retained-object store ----
 
 ccArray* ccArrayNew(unsigned int capacity) {
-    if (capacity == 0) {
-        capacity = 1;
-    }
+    capacity = initialCapacity(capacity);
     ccArray* arr = static_cast<ccArray*>(std::malloc(sizeof(ccArray)));
     if (!arr) {
         throw std::bad_alloc();
@@ -189,9 +195,7 @@ void ccArrayRemoveArray(ccArray* arr, ccArray* minusArr) {
 // ---- raw-value store ----
 
 ccCArray* ccCArrayNew(unsigned int capacity) {
-    if (capacity == 0) {
-        capacity = 1;
-    }
+    capacity = initialCapacity(capacity);
     ccCArray* arr = static_cast<ccCArray*>(std::malloc(sizeof(ccCArray)));
     if (!arr) {
         throw std::bad_alloc();

@@ -9,6 +9,7 @@
 
 #include "CCConfiguration.h"
 #include "CCDirector.h"
+#include "platform/CCCommon.h"
 #include "shaders/ccGLStateCache.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
@@ -16,6 +17,9 @@
 namespace engine {
 
 namespace {
+
+// Quads and indices of this many take about 120 MB; a larger capacity is a bad file or script.
+constexpr unsigned int kMaxCapacity = 1u << 20;
 
 constexpr size_t kQuadSize = sizeof(ccV3F_C4B_T2F_Quad);
 constexpr size_t kVertexSize = sizeof(ccV3F_C4B_T2F);
@@ -66,6 +70,10 @@ CCTextureAtlas* CCTextureAtlas::createWithTexture(CCTexture2D* texture, unsigned
 }
 
 bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity) {
+    if (capacity > kMaxCapacity) {
+        CCLog("CCTextureAtlas: a capacity of %u quads refused (at most %u)", capacity, kMaxCapacity);
+        return false;
+    }
     m_uTotalQuads = 0;
     m_uCapacity = capacity;
     CC_SAFE_RETAIN(texture);
@@ -274,6 +282,10 @@ void CCTextureAtlas::removeAllQuads() {
 bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
     if (newCapacity == m_uCapacity) {
         return true;
+    }
+    if (newCapacity > kMaxCapacity) {
+        CCLog("CCTextureAtlas: a capacity of %u quads refused (at most %u)", newCapacity, kMaxCapacity);
+        return false;
     }
     const unsigned int oldCapacity = m_uCapacity;
     m_uTotalQuads = std::min(m_uTotalQuads, newCapacity);

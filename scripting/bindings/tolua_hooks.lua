@@ -9,6 +9,10 @@
 --  * every number fetch goes through toluafix_tonumber<T>, which saturates instead of casting;
 --  * object fetches go through toluafix_tousertype<T>, which refuses non-nodes where a node is due;
 --  * object checks go through toluafix_isusertype, the runtime's check with its answers cached;
+--  * a structure argument passed by value or reference is fetched through toluafix_tovalue, which
+--    raises the argument error for a value that only claims the type (its fetch gives null);
+--  * an object argument of a type in nonnil_types (touches) refuses nil and forged values unless it
+--    has a default or its module is in null_accepting_modules, as tolua_nonnil does;
 --  * LUA_FUNCTION arguments: 'value' expected for nil, '[not function]' for other values, then the
 --    handler reference;
 --  * argument modifiers (empty macros in C++): tolua_nonnil refuses nil (and a value that is not really
@@ -39,12 +43,6 @@ local plain_new_classes = {
 -- Modules whose classes' `new` and `new_local` all push that way, so that a value of `new_local` (or of
 -- a call of the class table) is collected once the script drops it.
 local plain_new_modules = {
-    ['studio'] = true,
-}
-
--- Modules whose `delete` gives back only a reference the script holds (toluafix_deleteHeld): an
--- engine object the script holds none on is refused rather than released for its other holders.
-local held_delete_modules = {
     ['studio'] = true,
 }
 
@@ -204,9 +202,27 @@ function get_is_function(t)
     return 'toluafix_isusertype'
 end
 
+-- Object types that the native functions taking one read without a null check (a touch is always
+-- read), and the modules whose functions take null for them instead (the editor-file widgets and
+-- touch group treat a nil touch as no touch).
+local nonnil_types = {
+    ['CCTouch'] = true,
+}
+local null_accepting_modules = {
+    ['studio'] = true,
+}
+
+-- An object argument that must not be nil or forged: marked tolua_nonnil, or of a type above with no
+-- default.
+local function needs_object(decl)
+    return has_modifier(decl, 'tolua_nonnil') or
+        (nonnil_types[decl.type] and not null_accepting_modules[flags.n] and decl.ptr == '*' and
+            (decl.def == nil or decl.def == ''))
+end
+
 local base_outchecktype = classDeclaration.outchecktype
 function classDeclaration:outchecktype(narg)
-    if has_modifier(self, 'tolua_nonnil') then
+    if needs_object(self) then
         return '(tolua_isvaluenil(tolua_S,' .. narg .. ',&tolua_err) || !' .. get_is_function(self.type) ..
             '(tolua_S,' .. narg .. ',"' .. self.type .. '",0,&tolua_err))'
     end
@@ -216,6 +232,15 @@ function classDeclaration:outchecktype(narg)
     return base_outchecktype(self, narg)
 end
 
+-- The function whose code is being written (its arguments' fetches name it in their errors).
+local declaring_function = nil
+local base_function_supcode = classFunction.supcode
+function classFunction:supcode(local_constructor)
+    declaring_function = self
+    base_function_supcode(self, local_constructor)
+    declaring_function = nil
+end
+
 local base_builddeclaration = classDeclaration.builddeclaration
 function classDeclaration:builddeclaration(narg, cplusplus)
     if self.type == 'LUA_FUNCTION' then
@@ -223,7 +248,15 @@ function classDeclaration:builddeclaration(narg, cplusplus)
         -- a call that fails)
         return ' LUA_FUNCTION ' .. self.name .. ' = 0;'
     end
-    return base_builddeclaration(self, narg, cplusplus)
+    local line = base_builddeclaration(self, narg, cplusplus)
+    -- A structure by value or reference is read through the fetched address: null is an error.
+    if declaring_function and self.dim == '' and (self.ptr == '' or self.ptr == '&') and not isbasic(self.type) then
+        line = string.gsub(line, 'toluafix_tousertype<([^\n]-) >%(tolua_S,(%d+),', function(t, n)
+            return 'toluafix_tovalue<' .. t .. ' >(tolua_S,' .. n .. ',"' .. declaring_function.lname .. '","' ..
+                self.type .. '",'
+        end, 1)
+    end
+    return line
 end
 
 -- Calls fn(argument, its script position) for every argument that takes a script position.
@@ -256,7 +289,7 @@ function pre_call_hook(f)
     -- A value that passed the check but is not really of the type (its fetch gave null) is refused
     -- where null is not allowed.
     each_script_argument(f, function(a, narg)
-        if has_modifier(a, 'tolua_nonnil') then
+        if needs_object(a) and a.ptr == '*' then
             output('  if (!' .. a.name .. ') toluafix_notOfTypeError(tolua_S,' .. narg .. ',"' .. a.type .. '","' ..
                 f.lname .. '");')
         end
@@ -509,10 +542,13 @@ local function postprocess(text)
     text = string.gsub(text, '%(([%w_ :]-)%)%s*%(int%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = string.gsub(text, '%(([%w_ :]-)%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = register_unclassed_collectors(text)
-    if held_delete_modules[flags.n] then
-        text = string.gsub(text, '(\nstatic int tolua_[%w_]+_delete00%(lua_State%* tolua_S%)\n{\n.-)Mtolua_delete%(self%);',
-            '%1toluafix_deleteHeld(tolua_S,self);')
-    end
+    -- `delete` gives back only a reference the script holds (toluafix_deleteHeld): an engine object the
+    -- script holds none on is refused rather than released under its other holders.
+    text = string.gsub(text, '(\nstatic int tolua_[%w_]+_delete00%(lua_State%* tolua_S%)\n{\n.-)Mtolua_delete%(self%);',
+        '%1toluafix_deleteHeld(tolua_S,self);')
+    -- A structure assigned to a field is fetched checked, as structure arguments are.
+    text = string.gsub(text, '\n(  self%->[%w_]+ = %*%(%(([%w_:]+)%*%)  )toluafix_tousertype<[%w_:]+ >%(tolua_S,2,0%)%)',
+        '\n%1toluafix_tovalue<%2 >(tolua_S,2,NULL,"%2",0))')
     -- A collector releases an engine object only for a reference the script still holds.
     text = string.gsub(text, '(static int tolua_collect_[%w_]+ %(lua_State%* tolua_S%)\n{\n[^\n]*\n%s*)Mtolua_delete%(self%);',
         '%1toluafix_collectValue(tolua_S, self);')

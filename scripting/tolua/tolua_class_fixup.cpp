@@ -340,37 +340,32 @@ int castToOtherType(lua_State* L, const char* target) {
 }
 
 // tolua.cast(value, typeName). Upvalue: the runtime's own cast, used where the value already is of
-// the type (or for a type name the runtime does not know).
+// the type. A type name the runtime does not know (or no name) gives nil: the runtime's cast would
+// look up a metatable that is not there.
 int checkedCast(lua_State* L) {
-    if (lua_type(L, 2) == LUA_TSTRING) {
-        const char* target = lua_tostring(L, 2);
-        const toluafix_TypeCheck* entry = findTypeEntry(L, target);
-        if (entry && entry->isa) {
-            engine::CCObject* object = engineObjectOf(L, 1);
-            if (!object || !entry->isa(object)) {
-                lua_pushnil(L);
-                return 1;
-            }
-            toluafix_pushCCObject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object, target);
+    if (lua_type(L, 2) != LUA_TSTRING || !tolua_hastype(L, lua_tostring(L, 2))) {
+        lua_pushnil(L);
+        return 1;
+    }
+    const char* target = lua_tostring(L, 2);
+    const toluafix_TypeCheck* entry = findTypeEntry(L, target);
+    if (entry && entry->isa) {
+        engine::CCObject* object = engineObjectOf(L, 1);
+        if (!object || !entry->isa(object)) {
+            lua_pushnil(L);
             return 1;
         }
-        if (entry && entry->isLent) {
-            // A light user datum is typed only while it is on loan; a user datum only when it
-            // already is of the type.
-            if (lua_islightuserdata(L, 1) && entry->isLent(lua_touserdata(L, 1))) {
-                if (!tolua_hastype(L, target)) {
-                    lua_pushnil(L);
-                    return 1;
-                }
-                tolua_pushusertype(L, lua_touserdata(L, 1), target);
-                toluafix_markLentValue(L, -1);
-                return 1;
-            }
-        }
-        if (tolua_hastype(L, target))
-            return castToOtherType(L, target);
+        toluafix_pushCCObject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object, target);
+        return 1;
     }
-    return delegate(L, lua_gettop(L));
+    // A light user datum is typed only while it is on loan; a user datum only when it already is of
+    // the type.
+    if (entry && entry->isLent && lua_islightuserdata(L, 1) && entry->isLent(lua_touserdata(L, 1))) {
+        tolua_pushusertype(L, lua_touserdata(L, 1), target);
+        toluafix_markLentValue(L, -1);
+        return 1;
+    }
+    return castToOtherType(L, target);
 }
 
 // tolua.takeownership(value). Upvalue: the runtime's own. A value whose class has no collector would

@@ -169,6 +169,16 @@ void toluafix_notOfTypeError(lua_State* L, int narg, const char* type, const cha
     toluafix_functionError(L, functionName, &err);
 }
 
+void toluafix_valueError(lua_State* L, int narg, const char* type, const char* functionName) {
+    if (functionName)
+        toluafix_notOfTypeError(L, narg, type, functionName);
+    tolua_Error err;
+    err.index = narg;
+    err.array = 0;
+    err.type = type;
+    tolua_error(L, "#vinvalid type in variable assignment.", &err);
+}
+
 void toluafix_functionError(lua_State* L, const char* functionName, tolua_Error* err) {
     char message[160];
     std::snprintf(message, sizeof message, "#ferror in function '%s'.", functionName);

@@ -248,6 +248,18 @@ template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void
     return p;
 }
 
+// The fetch of a structure argument passed by value or reference (and of a structure assigned to a
+// field): its address, or the argument error (the assignment error when functionName is null) when
+// the value only claims the type, since the native side would read through null.
+void toluafix_valueError(lua_State* L, int narg, const char* type, const char* functionName);
+template <class T>
+inline void* toluafix_tovalue(lua_State* L, int narg, const char* functionName, const char* type, void* def) {
+    void* p = toluafix_tousertype<T>(L, narg, def);
+    if (!p)
+        toluafix_valueError(L, narg, type, functionName);
+    return p;
+}
+
 // A structure result that is a reference to a field of self (argument 1, an Owner): pushed plainly as
 // the field's address, so it shows later changes of the field, and recorded with the owner, so that it
 // keeps a copy of the last contents once the owner is destroyed instead of reading freed memory.

@@ -249,8 +249,9 @@ case("centres of the script's own, and the purge of the shared one", function()
     fresh:postNotification("ping")
     check_eq(#heard, 1, "the observers went with the purged centre")
 
-    -- a shared centre deleted by a script is replaced, not left dangling
-    fresh:delete()
+    -- the script holds no reference on the shared centre: its delete is refused, the centre stays
+    check_error(argerr("delete", 1, "CCNotificationCenter", "CCObject retained by the script"), fresh.delete, fresh)
+    check(rawequal(CCNotificationCenter:sharedNotificationCenter(), fresh))
     CCNotificationCenter:sharedNotificationCenter():postNotification("ping")
     check_eq(CCNotificationCenter:sharedNotificationCenter():getObserverHandlerByName("ping"), -1)
 end)

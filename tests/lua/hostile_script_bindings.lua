@@ -191,3 +191,167 @@ case("time scales and long repeats keep frames short", function()
     test.tick(10)
     check_eq(node:numberOfRunningActions(), 0, "a short repeat still ends in one long tick")
 end)
+
+-- A user datum that only claims a class: its metatable is the class's, its contents nothing.
+local function claims(class)
+    local value = newproxy(false)
+    debug.setmetatable(value, class)
+    return value
+end
+
+case("a value that only claims a structure type is refused wherever one is read", function()
+    local node = CCNode:create()
+    local sprite = CCSprite:create()
+    local widget = Widget:create()
+    local cases = {
+        -- by value and by reference, in the engine and the editor-file modules
+        { node, "setPosition", 2, CCPoint, "CCPoint" },
+        { node, "setContentSize", 2, CCSize, "const CCSize" },
+        { sprite, "setColor", 2, ccColor3B, "ccColor3B" },
+        { sprite, "setBlendFunc", 2, ccBlendFunc, "ccBlendFunc" },
+        { widget, "setSize", 2, CCSize, "const CCSize" },
+        { widget, "setColor", 2, ccColor3B, "const ccColor3B" },
+        { CCParticleSystemQuad:create(), "setBlendFunc", 2, ccBlendFunc, "ccBlendFunc" },
+        { CCParticleBatchNode:create("missing.png", 1) or CCParticleBatchNode:new_local(), "setBlendFunc", 2,
+            ccBlendFunc, "ccBlendFunc" },
+        { CCArmature:create(), "setBlendFunc", 2, ccBlendFunc, "ccBlendFunc" },
+        { CCPoint(1, 2), "equals", 2, CCPoint, "const CCPoint" },
+    }
+    for _, c in ipairs(cases) do
+        local object, name, index, class, expected = c[1], c[2], c[3], c[4], c[5]
+        check_error(argerr(name, index, tolua.type(claims(class)), expected), object[name], object, claims(class))
+    end
+    check_error(argerr("ccpNeg", 1, "CCPoint", "const CCPoint"), ccpNeg, claims(CCPoint))
+    check_error(argerr("create", 2, "CCSize", "CCSize"), CCTableView.create, CCTableView, claims(CCSize))
+    local rect = CCRect(1, 2, 3, 4)
+    check_error(varerr("CCPoint", "CCPoint"), function() rect.origin = claims(CCPoint) end)
+    check_eq(rect.origin.x, 1)
+
+    -- real values go through as before
+    node:setPosition(CCPoint(3, 4))
+    check_eq(node:getPositionY(), 4)
+    sprite:setColor(ccc3(1, 2, 3))
+    check_eq(sprite:getColor().g, 2)
+    rect.origin = CCPoint(7, 8)
+    check_eq(rect.origin.y, 8)
+end)
+
+case("hand-written node-graph functions check self as generated ones do", function()
+    local p = CCPoint(1, 2)
+    local pointClass = getmetatable(p)
+    debug.setmetatable(p, CCBReader)
+    check_error("invalid 'self' in function 'readUTF8'", CCBReader.readUTF8, p)
+    check_error("invalid 'self' in function 'load'", CCBReader.load, p, "x.ccbi")
+    debug.setmetatable(p, CCBAnimationManager)
+    check_error("invalid 'self' in function 'setAnimationCompletedCallback'",
+        CCBAnimationManager.setAnimationCompletedCallback, p, function() end)
+    debug.setmetatable(p, pointClass)
+    check_error("invalid 'self' in function 'readUTF8'", CCBReader.readUTF8, claims(CCBReader))
+    check_eq(CCBProxy:create():createCCBReader():readUTF8(), nil, "a real reader with nothing to read")
+end)
+
+case("a cast to a type the host does not know gives nil", function()
+    local holder = CCNode:create()
+    holder:setUserData(CCPoint(1, 2))
+    check_eq(tolua.cast(holder:getUserData(), "NoSuchType"), nil)
+    check_eq(tolua.cast(holder, "NoSuchType"), nil)
+    check_eq(tolua.cast(holder, nil), nil)
+    check_eq(tolua.cast(holder, 12), nil)
+    check(rawequal(tolua.cast(holder, "CCNode"), holder), "a known type as before")
+end)
+
+test.resources()
+for _, name in ipairs({ "track.png", "progress.png", "thumb.png" }) do
+    test.writePNG(name, 16, 16, string.rep("\255", 4 * 16 * 16))
+end
+
+case("a touch or node the function reads is never nil or forged", function()
+    local touchers = {
+        CCControlButton:create("x", "Arial", 12),
+        CCControlColourPicker:create(),
+        CCControlPotentiometer:create("track.png", "progress.png", "thumb.png"),
+        CCControlSlider:create("track.png", "progress.png", "thumb.png"),
+        CCEditBox:create(CCSize(40, 20), CCScale9Sprite:create("track.png")),
+    }
+    for _, control in ipairs(touchers) do
+        local class = tolua.type(control)
+        for _, name in ipairs({ "isTouchInside", "getTouchLocation" }) do
+            check_error(argerr(name, 2, "nil", "value"), control[name], control, nil)
+            check_error(argerr(name, 2, "CCTouch", "CCTouch"), control[name], control, claims(CCTouch))
+        end
+        for _, name in ipairs({ "ccTouchBegan", "ccTouchMoved", "ccTouchEnded" }) do
+            if control[name] then -- the colour picker's handlers are its parts'
+                check_error(argerr(name, 2, "nil", "value"), control[name], control, nil, nil)
+            end
+        end
+        check(control:isTouchInside(tolua.cast(test.touchSet(1):anyObject(), "CCTouch")) ~= nil, class .. ": a real touch")
+    end
+    for _, view in ipairs({ CCScrollView:create(), CCTableView:create(CCSize(10, 10)) }) do
+        check_error(argerr("ccTouchBegan", 2, "nil", "value"), view.ccTouchBegan, view, nil, nil)
+        check_error(argerr("isNodeVisible", 2, "nil", "value"), view.isNodeVisible, view, nil)
+        check_error(argerr("isNodeVisible", 2, "CCNode", "CCNode"), view.isNodeVisible, view, claims(CCNode))
+        check_eq(view:isNodeVisible(CCNode:create()), true, "a real node")
+    end
+end)
+
+case("delete gives up only a reference the script holds, in every module", function()
+    local parent = running_node()
+    local made = {
+        CCControlButton:create("x", "Arial", 12),
+        CCControlColourPicker:create(),
+        CCControlSlider:create("track.png", "track.png", "track.png"),
+        CCControlStepper:create(CCSprite:create("track.png"), CCSprite:create("track.png")),
+        CCControlSwitch:create(CCSprite:create("track.png"), CCSprite:create("track.png"), CCSprite:create("track.png"),
+            CCSprite:create("track.png")),
+        CCScale9Sprite:create("track.png"),
+        CCScrollView:create(),
+        CCTableView:create(CCSize(10, 10)),
+        CCEditBox:create(CCSize(40, 20), CCScale9Sprite:create("track.png")),
+        CCSkin:create(),
+        CCBProxy:create(),
+    }
+    check_eq(#made, 11, "every object made")
+    for _, object in ipairs(made) do
+        local class = tolua.type(object)
+        parent:addChild(object)
+        check_error(argerr("delete", 1, class, notHeld), object.delete, object)
+    end
+    for _, component in ipairs({ CCComAttribute:create(), CCComAudio:create() }) do
+        check_error(argerr("delete", 1, tolua.type(component), notHeld), component.delete, component)
+    end
+    parent:removeFromParentAndCleanup(true)
+    test.drainPool()
+    for _, object in ipairs(made) do
+        check(gone(object), tolua.type(object) .. " freed once, with its parent")
+    end
+
+    -- what the script made with new (or retained) is its own to delete
+    local own = CCControlButton:new()
+    own:delete()
+    check(gone(own))
+    local kept = CCControlButton:create("y", "Arial", 12)
+    kept:retain()
+    kept:delete()
+    check_eq(kept:retainCount(), 1, "the pool's reference is left")
+end)
+
+case("a capacity asked for is only a hint", function()
+    for _, capacity in ipairs({ 2 ^ 31, 2 ^ 32 - 1, 1e30 }) do
+        local array = CCArray:createWithCapacity(capacity)
+        check(array:capacity() <= 65536, "a first block of bounded size")
+        array:addObject(CCNode:create())
+        check_eq(array:count(), 1)
+    end
+    check_eq(CCArray:createWithCapacity(100):capacity(), 100)
+end)
+
+case("particle counts and atlas capacities beyond their limits are refused", function()
+    check_eq(CCParticleFire:createWithTotalParticles(2 ^ 31), nil)
+    check_eq(CCTextureAtlas:create("track.png", 2 ^ 31), nil)
+    local system = CCParticleFire:createWithTotalParticles(10)
+    system:setTotalParticles(2 ^ 31)
+    check_eq(system:getTotalParticles(), 10, "left as it was")
+    system:setTotalParticles(20)
+    check_eq(system:getTotalParticles(), 20)
+    check(CCParticleBatchNode:create("track.png", 100) ~= nil)
+end)

@@ -31,11 +31,10 @@ int twoNumbersOrRecord(lua_State* L, const char* selfType, const char* name, con
     if (tolua_isusertype(L, 1, selfType, 0, &recordErr) && !tolua_isvaluenil(L, 2, &recordErr) &&
         tolua_isusertype(L, 2, recordType, 0, &recordErr) && tolua_isnoobj(L, 3, &recordErr)) {
         auto* self = static_cast<Self*>(toluafix_tousertype<Self>(L, 1, nullptr));
-        const auto* record = static_cast<const Record*>(toluafix_tousertype<Record>(L, 2, nullptr));
+        const auto* record =
+            static_cast<const Record*>(toluafix_tovalue<Record>(L, 2, name, recordType, nullptr));
         if (!self)
             toluafix_selfError(L, name);
-        if (!record)
-            toluafix_functionError(L, name, &recordErr);
         apply(self, *record);
         return 0;
     }

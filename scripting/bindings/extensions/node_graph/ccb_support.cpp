@@ -18,11 +18,11 @@ using namespace engine::extension;
 
 int tolua_ccb_CCBReader_readUTF800(lua_State* L) {
     tolua_Error err;
-    if (!toluafix_isusertype(L, 1, "CCBReader", 0, &err) || !tolua_isnoobj(L, 2, &err)) {
+    CCBReader* self = nullptr;
+    if (!toluafix_isself(L, "CCBReader", &err, &self) || !tolua_isnoobj(L, 2, &err)) {
         toluafix_functionError(L, "readUTF8", &err);
         return 0;
     }
-    auto* self = static_cast<CCBReader*>(tolua_tousertype(L, 1, nullptr));
     if (!self)
         toluafix_selfError(L, "readUTF8");
     if (!self->hasData() || self->hasFailed()) {
@@ -40,11 +40,11 @@ int tolua_ccb_CCBReader_readUTF800(lua_State* L) {
 // All three forms of load: (name), (name, owner), (name, owner, size); a nil size is the second form.
 int tolua_ccb_CCBReader_load02(lua_State* L) {
     tolua_Error err;
-    if (!toluafix_isusertype(L, 1, "CCBReader", 0, &err) || !tolua_isstring(L, 2, 0, &err)) {
+    CCBReader* self = nullptr;
+    if (!toluafix_isself(L, "CCBReader", &err, &self) || !tolua_isstring(L, 2, 0, &err)) {
         toluafix_functionError(L, "load", &err);
         return 0;
     }
-    auto* self = static_cast<CCBReader*>(toluafix_tousertype<CCBReader>(L, 1, nullptr));
     if (!self)
         toluafix_selfError(L, "load");
     const char* name = tolua_tostring(L, 2, nullptr);
@@ -60,7 +60,8 @@ int tolua_ccb_CCBReader_load02(lua_State* L) {
             root = self->load(name, owner);
         } else if (!tolua_isvaluenil(L, 4, &err) && toluafix_isusertype(L, 4, "CCSize", 0, &err) &&
                    tolua_isnoobj(L, 5, &err)) {
-            const CCSize size = *static_cast<CCSize*>(tolua_tousertype(L, 4, nullptr));
+            const CCSize size =
+                *static_cast<CCSize*>(toluafix_tovalue<CCSize>(L, 4, "load", "CCSize", nullptr));
             root = self->load(name, owner, size);
         } else {
             toluafix_functionError(L, "load", &err);
@@ -73,12 +74,12 @@ int tolua_ccb_CCBReader_load02(lua_State* L) {
 
 int tolua_ccb_CCBAnimationManager_setAnimationCompletedCallback00(lua_State* L) {
     tolua_Error err;
-    if (!toluafix_isusertype(L, 1, "CCBAnimationManager", 0, &err) ||
+    CCBAnimationManager* self = nullptr;
+    if (!toluafix_isself(L, "CCBAnimationManager", &err, &self) ||
         !toluafix_checkFunction(L, 2, "LUA_FUNCTION", 0, &err) || !tolua_isnoobj(L, 3, &err)) {
         toluafix_functionError(L, "setAnimationCompletedCallback", &err);
         return 0;
     }
-    auto* self = static_cast<CCBAnimationManager*>(tolua_tousertype(L, 1, nullptr));
     if (!self)
         toluafix_selfError(L, "setAnimationCompletedCallback");
     const int handler = toluafix_refFunction(L, 2, 0);

@@ -112,7 +112,7 @@ int CCTableView_create00(lua_State* L) {
         toluafix_functionError(L, "create", &err);
         return 0;
     }
-    const CCSize size = *static_cast<CCSize*>(tolua_tousertype(L, 2, nullptr));
+    const CCSize size = *static_cast<CCSize*>(toluafix_tovalue<CCSize>(L, 2, "create", "CCSize", nullptr));
     return createTable(L, size, nullptr);
 }
 
@@ -124,7 +124,7 @@ int CCTableView_create01(lua_State* L) {
         !tolua_isnoobj(L, 4, &err)) {
         return CCTableView_create00(L);
     }
-    const CCSize size = *static_cast<CCSize*>(tolua_tousertype(L, 2, nullptr));
+    const CCSize size = *static_cast<CCSize*>(toluafix_tovalue<CCSize>(L, 2, "create", "CCSize", nullptr));
     auto* container = static_cast<CCNode*>(toluafix_tousertype<CCNode>(L, 3, nullptr));
     return createTable(L, size, container);
 }
