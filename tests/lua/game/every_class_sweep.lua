@@ -17,8 +17,6 @@ local skip = {
     ["WebSocket.create"] = "a connection to the network",
     ["WebSocket.createByAProtocol"] = "a connection to the network",
     ["WebSocket.createByProtocolArray"] = "a connection to the network",
-    -- Faults fixed on their own: huge margins overflow the button's layout.
-    ["CCControlButton.setMargins"] = "margins overflow the layout",
 }
 
 local function forged(class)
