@@ -191,3 +191,36 @@ case("time scales and long repeats keep frames short", function()
     test.tick(10)
     check_eq(node:numberOfRunningActions(), 0, "a short repeat still ends in one long tick")
 end)
+
+case("a purge gives up only the shared instance's own reference", function()
+    local shared = {
+        { GUIReader, "shareReader", "purge" },
+        { ActionManager, "shareManager", "purge" },
+        { CCArmatureDataManager, "sharedArmatureDataManager", "purge" },
+        { CCTextureCache, "sharedTextureCache", "purgeSharedTextureCache" },
+        { CCSpriteFrameCache, "sharedSpriteFrameCache", "purgeSharedSpriteFrameCache" },
+        { CCAnimationCache, "sharedAnimationCache", "purgeSharedAnimationCache" },
+        { CCNotificationCenter, "sharedNotificationCenter", "purgeNotificationCenter" },
+    }
+    for _, entry in ipairs(shared) do
+        local class, get, purge = entry[1], entry[2], entry[3]
+        local kept = class[get](class)
+        local holder = CCArray:create()
+        holder:addObject(kept)
+        holder:retain()
+        class[purge](class)
+        check(not gone(kept), get .. ": a holder keeps the purged instance")
+        check_eq(kept:retainCount(), 1, get)
+        check(not rawequal(class[get](class), kept), get .. ": the accessor makes a new one")
+        holder:release()
+        check(gone(kept), get .. ": freed with its last holder")
+        class[purge](class)
+    end
+
+    -- the scene reader's purge ends the sound engine, not the facade scripts hold
+    local audio = SimpleAudioEngine:sharedEngine()
+    SceneReader:sharedSceneReader():purge()
+    check(rawequal(SimpleAudioEngine:sharedEngine(), audio), "the same facade after a purge")
+    audio:setEffectsVolume(0.5)
+    check_eq(audio:getEffectsVolume(), 0.5)
+end)
