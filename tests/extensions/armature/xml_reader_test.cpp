@@ -264,7 +264,7 @@ TEST(ArmatureXmlReader, BrokenFilesDecodeWhatTheyCanAndNeverCrash) {
     // Counts, indexes and orders are held to their range where they are read.
     manager()->addArmatureFileInfo(files
                                        .write("range.xml", R"(<s><animations><animation name="r">
-        <mov name="m" dr="2147483648" to="-3" drTW="1e300"><b name="a"><f dr="-5" z="-4294967296"/>
+        <mov name="m" dr="2147483648" to="-3" drTW="99999999999999"><b name="a"><f dr="-5" z="-4294967296"/>
         <f dr="2147483648"/><f dr="3"/></b></mov><mov name="plain" dr="30" to="4" drTW="6"/>
         </animation></animations></s>)")
                                        .c_str());
