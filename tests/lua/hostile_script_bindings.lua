@@ -213,6 +213,7 @@ case("a purge gives up only the shared instance's own reference", function()
         check_eq(kept:retainCount(), 1, get)
         check(not rawequal(class[get](class), kept), get .. ": the accessor makes a new one")
         holder:release()
+        test.drainPool()
         check(gone(kept), get .. ": freed with its last holder")
         class[purge](class)
     end
