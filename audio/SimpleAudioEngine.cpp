@@ -45,11 +45,8 @@ SimpleAudioEngine* SimpleAudioEngine::sharedEngine() {
     return g_instance;
 }
 
+// The facade holds no state and scripts keep values of it, so it outlives every end.
 void SimpleAudioEngine::end() {
-    if (g_instance) {
-        delete g_instance;
-        g_instance = nullptr;
-    }
     audio::SimpleAudioEngine::end();
 }
 

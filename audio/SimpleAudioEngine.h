@@ -11,7 +11,7 @@ namespace engine {
 class SimpleAudioEngine : public TypeInfo {
 public:
     static SimpleAudioEngine* sharedEngine();
-    // Deletes the instance when there is one, then always tears the platform side down.
+    // Tears the platform side down; the instance stays (the next call starts the platform side anew).
     static void end();
 
     // Recomputed on every call from the class's type name.

@@ -795,6 +795,23 @@ def main():
  "config_file_path": ["parts.plist"], "config_png_path": ["fuzz.png"]}
 """)
 
+    # A 5,000-bone parent chain (each bone the parent of the next), a frame length past the int range, and
+    # a document that once kept itself alive through its animation manager.
+    put("armature", "deep_chain.json", json.dumps({
+        "armature_data": [{"name": "chain", "version": 2.0, "bone_data": [
+            {"name": "b%d" % i, "parent": "b%d" % (i - 1) if i else "", "x": 1, "kX": 0.01,
+             "display_data": [{"displayType": 0, "name": "fuzz.png"}]} for i in range(5000)]}],
+        "animation_data": [{"name": "chain", "mov_data": [{"name": "sway", "dr": 2, "mov_bone_data": [
+            {"name": "b%d" % i, "frame_data": [{"fi": 0}, {"fi": 1, "kX": 0.2}]} for i in range(0, 5000, 50)]}]}]}))
+    put("armature", "huge_duration.json", json.dumps({
+        "armature_data": [{"name": "h", "version": 0.2, "bone_data": [{"name": "b"}]}],
+        "animation_data": [{"name": "h", "mov_data": [{"name": "m", "dr": 2147483648, "lp": True,
+                                                        "mov_bone_data": [{"name": "b", "frame_data": [
+                                                            {"dr": 2147483648, "x": 1}, {"dr": 1}]}]}]}]}))
+    put("node_graph", "leak.ccbi", bytes.fromhex(
+        "696263630c1004000643434e6f64650008706f736974696f6e000776697369626c0101010106026965636363"
+        "0c017001020101011601000000000000000008706f736974696f6e004a4a4a4a4a4a4a434e6f64650008706f735f01"))
+
     # Widget layouts of both formats, with timelines named "a" and "b".
     for name, layout in layouts():
         put("layout", name, json.dumps(layout, indent=1))

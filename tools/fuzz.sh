@@ -19,6 +19,14 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # The GL driver's and SDL's own leaks, as in the tests.
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}"
 
+# Readers whose depth and size faults need long inputs (a 5,000-bone chain is half a megabyte).
+max_len() {
+  case "$1" in
+    armature) echo "-max_len=1048576" ;;
+    node_graph) echo "-max_len=262144" ;;
+  esac
+}
+
 if [ $# -ge 1 ]; then
   name="$1"
   seconds="${2:-600}"
@@ -26,7 +34,8 @@ if [ $# -ge 1 ]; then
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
   # New inputs go to the first folder; the seeds stay as committed. Crashes land in the current folder.
-  exec "$build/fuzz/fuzz_$name" "$corpus" "$seeds/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 "$@"
+  exec "$build/fuzz/fuzz_$name" "$corpus" "$seeds/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    $(max_len "$name") "$@"
 fi
 
 # The replay: each corpus, then the same fixed number of new inputs from a fixed seed.
@@ -40,7 +49,7 @@ for dir in "$seeds"/*/; do
   # A failing input is kept in build/fuzz/failures/ to become a seed and a test.
   mkdir -p "$build/failures"
   if ! (cd "$scratch" && "$build/fuzz/fuzz_$name" "$scratch/$name" "$dir" -runs="$runs" -seed=1 -timeout=10 \
-          -rss_limit_mb=2048 -artifact_prefix="$build/failures/$name-" >"$scratch/$name.log" 2>&1); then
+          -rss_limit_mb=2048 $(max_len "$name") -artifact_prefix="$build/failures/$name-" >"$scratch/$name.log" 2>&1); then
     tail -40 "$scratch/$name.log"
     failed+=("$name")
   else

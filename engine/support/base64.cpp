@@ -27,6 +27,22 @@ const DecodeTable& table() {
 
 } // namespace
 
+std::string base64Encode(const unsigned char* in, size_t inLength) {
+    std::string out;
+    out.reserve((inLength + 2) / 3 * 4);
+    for (size_t i = 0; i < inLength; i += 3) {
+        const size_t left = inLength - i;
+        const unsigned long group = (static_cast<unsigned long>(in[i]) << 16) |
+                                    (left > 1 ? static_cast<unsigned long>(in[i + 1]) << 8 : 0) |
+                                    (left > 2 ? in[i + 2] : 0);
+        out += kAlphabet[(group >> 18) & 63];
+        out += kAlphabet[(group >> 12) & 63];
+        out += left > 1 ? kAlphabet[(group >> 6) & 63] : '=';
+        out += left > 2 ? kAlphabet[group & 63] : '=';
+    }
+    return out;
+}
+
 unsigned long base64DecodedCapacity(unsigned int inLength) {
     // Integer arithmetic: the single-precision form comes out one byte short for very long texts.
     return static_cast<unsigned long>(inLength) * 3UL / 4UL + 1UL;

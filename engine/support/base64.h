@@ -1,7 +1,13 @@
 #ifndef ENGINE_SUPPORT_BASE64_H
 #define ENGINE_SUPPORT_BASE64_H
 
+#include <cstddef>
+#include <string>
+
 namespace engine {
+
+// The base64 text of the bytes, padded with "=".
+std::string base64Encode(const unsigned char* in, size_t inLength);
 
 // Decodes base64 text into a new buffer (freed by the caller with delete[]). Characters outside the
 // alphabet are skipped and "=" ends the text. Returns the decoded length; on a decoding error (a single

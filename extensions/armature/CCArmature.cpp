@@ -125,10 +125,9 @@ bool CCArmature::init(const char* name) {
             animationData->movementNames.empty()
                 ? nullptr
                 : animationData->getMovement(animationData->movementNames[0].c_str());
-        std::set<std::string> building;
         CCDictElement* element = nullptr;
         CCDICT_FOREACH(&armatureData->boneDataByName, element) {
-            CCBone* bone = ensureBone(element->getStrKeyString(), building);
+            CCBone* bone = ensureBone(element->getStrKeyString());
             if (!bone || !firstMovement) {
                 continue;
             }
@@ -163,30 +162,42 @@ bool CCArmature::init(const char* name) {
     return true;
 }
 
-CCBone* CCArmature::ensureBone(const std::string& boneName, std::set<std::string>& building) {
+CCBone* CCArmature::ensureBone(const std::string& boneName) {
     if (CCBone* bone = getBone(boneName.c_str())) {
         return bone;
     }
-    CCBoneData* boneData = m_pArmatureData->getBoneData(boneName.c_str());
-    if (!boneData) {
+    if (!m_pArmatureData->getBoneData(boneName.c_str())) {
         return nullptr;
     }
-    // A parent the data lacks, or one that leads back into this chain, leaves the bone at the top.
-    std::string parentName = boneData->parentName;
-    if (!parentName.empty() &&
-        (building.count(parentName) || !m_pArmatureData->getBoneData(parentName.c_str()))) {
-        parentName.clear();
+    // The chain of missing bones up from this one, each with the parent it gets: a parent the data
+    // lacks, or one that leads back into the chain, leaves the bone at the top. Built from the top down.
+    struct Link {
+        std::string name;
+        CCBoneData* data;
+        std::string parentName;
+    };
+    std::vector<Link> chain;
+    std::set<std::string> building;
+    for (std::string name = boneName;;) {
+        CCBoneData* boneData = m_pArmatureData->getBoneData(name.c_str());
+        std::string parentName = boneData->parentName;
+        if (!parentName.empty() &&
+            (building.count(parentName) || !m_pArmatureData->getBoneData(parentName.c_str()))) {
+            parentName.clear();
+        }
+        building.insert(name);
+        chain.push_back({name, boneData, parentName});
+        if (parentName.empty() || getBone(parentName.c_str()))
+            break;
+        name = parentName;
     }
-    building.insert(boneName);
-    if (!parentName.empty()) {
-        ensureBone(parentName, building);
+    CCBone* bone = nullptr;
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        bone = CCBone::create(link->name.c_str());
+        addBone(bone, link->parentName.c_str());
+        bone->setBoneDefinition(link->data);
+        bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
     }
-    building.erase(boneName);
-
-    CCBone* bone = CCBone::create(boneName.c_str());
-    addBone(bone, parentName.c_str());
-    bone->setBoneDefinition(boneData);
-    bone->getDisplayManager()->changeDisplayWithIndex(-1, false);
     return bone;
 }
 
@@ -254,7 +265,7 @@ void CCArmature::changeBoneParent(CCBone* bone, const char* parentName) {
         bone->setParentBone(nullptr);
     }
     CCBone* parent = parentName && *parentName ? getBone(parentName) : nullptr;
-    if (parent && parent != bone) {
+    if (parent && parent != bone && !bone->leadsTo(parent)) {
         parent->addChildBone(bone);
         m_pTopBoneList->removeObject(bone);
     } else if (!m_pTopBoneList->containsObject(bone)) {

@@ -80,7 +80,7 @@ public:
     const CCPoint& getOffsetPoint() const { return m_pOffsetPoint; }
 
 protected:
-    CCBone* ensureBone(const std::string& boneName, std::set<std::string>& building);
+    CCBone* ensureBone(const std::string& boneName);
     // The node's draw set-up and the armature's blending.
     void setUpDraw();
     void flushAtlas();

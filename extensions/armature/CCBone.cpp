@@ -1,6 +1,9 @@
 #include "armature/CCBone.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "armature/CCArmature.h"
 #include "armature/animation/CCArmatureAnimation.h"
@@ -15,6 +18,28 @@ namespace engine {
 namespace extension {
 
 namespace {
+
+// The child-bone lists that bones being destroyed give up, released one at a time by the outermost
+// destructor: a chain of bones, each the only holder of the next, would otherwise be destroyed by
+// nested calls as deep as the chain.
+thread_local std::vector<CCArray*>* t_droppedChildBones = nullptr;
+
+void releaseChildBones(CCArray* childBones) {
+    if (!childBones)
+        return;
+    if (t_droppedChildBones) {
+        t_droppedChildBones->push_back(childBones);
+        return;
+    }
+    std::vector<CCArray*> dropped{childBones};
+    t_droppedChildBones = &dropped;
+    while (!dropped.empty()) {
+        CCArray* list = dropped.back();
+        dropped.pop_back();
+        list->release();
+    }
+    t_droppedChildBones = nullptr;
+}
 
 GLubyte clampedChannel(int displayed, int animated) {
     // Frame colours from files may lie outside a byte; wrapping would turn 264 into 8.
@@ -39,7 +64,9 @@ CCBone* CCBone::create(const char* name) {
 }
 
 CCBone::~CCBone() {
-    CC_SAFE_RELEASE_NULL(m_pChildBones);
+    CCArray* childBones = m_pChildBones;
+    m_pChildBones = nullptr;
+    releaseChildBones(childBones);
     CC_SAFE_RELEASE_NULL(m_pTween);
     if (m_pDisplayManager) {
         m_pDisplayManager->detachBone();
@@ -156,7 +183,34 @@ CCArray* CCBone::getColliderBodies() {
     return display->getCollider()->getBodyList();
 }
 
+// Each bone of the subtree before its child bones, each clean again once its subtree is done (children
+// read their parent's flag): as a recursion would, with a list of its own instead of the stack.
 void CCBone::update(float dt) {
+    updateSelf(dt);
+    if (!m_pChildBones || m_pChildBones->count() == 0) {
+        m_bBoneTransformDirty = false;
+        return;
+    }
+    struct Step {
+        CCBone* bone;
+        unsigned int next;
+    };
+    std::vector<Step> path{{this, 0}};
+    while (!path.empty()) {
+        Step& step = path.back();
+        CCArray* children = step.bone->m_pChildBones;
+        if (children && step.next < children->count()) {
+            CCBone* child = static_cast<CCBone*>(children->objectAtIndex(step.next++));
+            child->updateSelf(dt);
+            path.push_back({child, 0});
+        } else {
+            step.bone->m_bBoneTransformDirty = false;
+            path.pop_back();
+        }
+    }
+}
+
+void CCBone::updateSelf(float dt) {
     if (m_pParentBone && m_pParentBone->isTransformDirty()) {
         m_bBoneTransformDirty = true;
     }
@@ -195,13 +249,6 @@ void CCBone::update(float dt) {
 
     const bool armatureMoved = m_pArmature && m_pArmature->getArmatureTransformDirty();
     CCBoneDisplayFactory::refresh(this, dt, m_bBoneTransformDirty || armatureMoved);
-
-    if (m_pChildBones) {
-        for (unsigned int i = 0; i < m_pChildBones->count(); ++i) {
-            static_cast<CCBone*>(m_pChildBones->objectAtIndex(i))->update(dt);
-        }
-    }
-    m_bBoneTransformDirty = false;
 }
 
 void CCBone::applyParentWorldInfo(CCBone* parent) {
@@ -274,8 +321,8 @@ CCAffineTransform CCBone::nodeToWorldTransform() {
 }
 
 void CCBone::addChildBone(CCBone* child) {
-    if (!child || child == this) {
-        return;
+    if (!child || child == this || child->leadsTo(this)) {
+        return; // a loop of bones would be updated and removed without end
     }
     if (!m_pChildBones) {
         m_pChildBones = CCArray::createWithCapacity(4);
@@ -287,21 +334,56 @@ void CCBone::addChildBone(CCBone* child) {
     }
 }
 
+bool CCBone::leadsTo(const CCBone* bone) const {
+    if (!m_pChildBones || m_pChildBones->count() == 0)
+        return false;
+    std::vector<const CCBone*> open{this};
+    std::unordered_set<const CCBone*> seen{this};
+    while (!open.empty()) {
+        const CCBone* next = open.back();
+        open.pop_back();
+        CCObject* object = nullptr;
+        CCARRAY_FOREACH(next->m_pChildBones, object) {
+            const CCBone* child = static_cast<const CCBone*>(object);
+            if (child == bone)
+                return true;
+            if (seen.insert(child).second)
+                open.push_back(child);
+        }
+    }
+    return false;
+}
+
 void CCBone::removeChildBone(CCBone* child, bool recursion) {
     if (!m_pChildBones || !child || !m_pChildBones->containsObject(child)) {
         return;
     }
-    if (recursion && child->m_pChildBones) {
-        // A copy: each removal shortens the child's list.
-        CCArray* grandChildren = CCArray::createWithArray(child->m_pChildBones);
+    // This link and, when recursive, every link below it, parents' links first; undone from the last,
+    // so that each bone leaves its parent after its own children left it. The array keeps the bones
+    // alive meanwhile; a bone listed under two parents is walked once.
+    std::vector<std::pair<CCBone*, CCBone*>> links{{this, child}};
+    std::unordered_set<CCBone*> walked{child};
+    CCArray* held = CCArray::create();
+    held->addObject(child);
+    for (size_t i = 0; recursion && i < links.size(); ++i) {
+        CCBone* bone = links[i].second;
         CCObject* object = nullptr;
-        CCARRAY_FOREACH(grandChildren, object) {
-            child->removeChildBone(static_cast<CCBone*>(object), true);
+        CCARRAY_FOREACH(bone->m_pChildBones, object) {
+            CCBone* grandChild = static_cast<CCBone*>(object);
+            if (!walked.insert(grandChild).second)
+                continue;
+            links.emplace_back(bone, grandChild);
+            held->addObject(grandChild);
         }
     }
-    child->setParentBone(nullptr);
-    child->getDisplayManager()->setCurrentDisplay(nullptr);
-    m_pChildBones->removeObject(child);
+    for (size_t i = links.size(); i-- > 0;) {
+        CCBone* parent = links[i].first;
+        CCBone* bone = links[i].second;
+        bone->setParentBone(nullptr);
+        bone->getDisplayManager()->setCurrentDisplay(nullptr);
+        if (parent->m_pChildBones)
+            parent->m_pChildBones->removeObject(bone);
+    }
 }
 
 void CCBone::removeFromParent(bool recursion) {

@@ -63,7 +63,10 @@ public:
     // The shown display takes the bone's displayed colour times the animated frame colour.
     void updateColor();
     void updateZOrder();
+    // Refuses the bone itself and any bone above it: the child bones form a tree.
     void addChildBone(CCBone* child);
+    // Whether bone is among the child bones below this one, at any depth.
+    bool leadsTo(const CCBone* bone) const;
     void setParentBone(CCBone* parent) { m_pParentBone = parent; }
     CCBone* getParentBone() { return m_pParentBone; }
     void removeChildBone(CCBone* child, bool recursion);
@@ -90,6 +93,8 @@ public:
 protected:
     // The tween values, tween, display manager, world values and definition, made anew.
     void makeParts();
+    // What update does for this bone alone, before its child bones.
+    void updateSelf(float dt);
 
     CCBoneData* m_pBoneData = nullptr;
     CCWeakPtr<CCArmature> m_pArmature;

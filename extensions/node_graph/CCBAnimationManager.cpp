@@ -52,6 +52,12 @@ const char* textAt(CCObject* pValue, unsigned int i) {
     return text ? text->getCString() : nullptr;
 }
 
+// Stands for the root in the lists of document nodes, which hold their other nodes.
+CCObject* rootMark() {
+    static CCObject* const mark = new CCObject();
+    return mark;
+}
+
 } // namespace
 
 std::string ccbNodeKey(const CCNode* pNode) {
@@ -107,7 +113,7 @@ void CCBAnimationManager::setSequences(CCArray* pSequences) {
 
 void CCBAnimationManager::addDocumentCallbackNode(CCNode* node) {
     if (node)
-        m_pDocumentCallbackNodes->addObject(node);
+        m_pDocumentCallbackNodes->addObject(node == m_pRootNode ? rootMark() : node);
 }
 
 void CCBAnimationManager::addDocumentCallbackName(std::string name) {
@@ -120,7 +126,21 @@ void CCBAnimationManager::addDocumentCallbackControlEvents(unsigned int eventTyp
 
 void CCBAnimationManager::addDocumentOutletNode(CCNode* node) {
     if (node)
-        m_pDocumentOutletNodes->addObject(node);
+        m_pDocumentOutletNodes->addObject(node == m_pRootNode ? rootMark() : node);
+}
+
+CCArray* CCBAnimationManager::documentNodes(CCArray* listed) {
+    if (!listed || !listed->containsObject(rootMark()))
+        return listed;
+    CCArray* nodes = CCArray::createWithCapacity(listed->count());
+    CCObject* node = nullptr;
+    CCARRAY_FOREACH(listed, node) {
+        if (node != rootMark())
+            nodes->addObject(node);
+        else if (m_pRootNode)
+            nodes->addObject(m_pRootNode);
+    }
+    return nodes;
 }
 
 void CCBAnimationManager::addDocumentOutletName(std::string name) {

@@ -81,10 +81,12 @@ public:
     void addDocumentOutletNode(CCNode* node);
     void addDocumentOutletName(std::string name);
     CCArray* getDocumentCallbackNames() { return m_pDocumentCallbackNames; }
-    CCArray* getDocumentCallbackNodes() { return m_pDocumentCallbackNodes; }
+    // The document's nodes in the order they were added. The root is listed but not held by the manager:
+    // it holds its manager (as its user object), and holding it back would keep both alive for ever.
+    CCArray* getDocumentCallbackNodes() { return documentNodes(m_pDocumentCallbackNodes); }
     CCArray* getDocumentCallbackControlEvents() { return m_pDocumentCallbackControlEvents; }
     CCArray* getDocumentOutletNames() { return m_pDocumentOutletNames; }
-    CCArray* getDocumentOutletNodes() { return m_pDocumentOutletNodes; }
+    CCArray* getDocumentOutletNodes() { return documentNodes(m_pDocumentOutletNodes); }
     CCArray* getKeyframeCallbacks() { return m_pKeyframeCallbacks; }
 
     // The node's content size; the root container size for a null node.
@@ -119,6 +121,9 @@ public:
     CCObject* actionForSoundChannel(CCBSequenceProperty* channel);
 
 private:
+    // The list itself, or, when it stands for the root, a copy (autoreleased) with the current root.
+    CCArray* documentNodes(CCArray* listed);
+
     CCActionInterval* getAction(CCBKeyframe* pKeyframe0, CCBKeyframe* pKeyframe1, const char* pPropName,
                                 CCNode* pNode);
     void setAnimatedProperty(const char* pPropName, CCNode* pNode, CCObject* pValue, float fTweenDuration);

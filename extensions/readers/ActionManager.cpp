@@ -21,6 +21,8 @@ ActionManager::ActionManager() {
 }
 
 ActionManager::~ActionManager() {
+    if (s_sharedManager == this)
+        s_sharedManager = nullptr;
     m_pActionDic->removeAllObjects();
     m_pActionDic->release();
 }

@@ -41,6 +41,8 @@ GUIReader::GUIReader() {
 }
 
 GUIReader::~GUIReader() {
+    if (s_sharedReader == this)
+        s_sharedReader = nullptr;
     m_pFileDesignSizes->removeAllObjects();
     m_pFileDesignSizes->release();
 }
@@ -52,9 +54,11 @@ GUIReader* GUIReader::shareReader() {
     return s_sharedReader;
 }
 
+// Gives up the accessor's reference only: whoever else holds the reader keeps it.
 void GUIReader::purge() {
-    delete s_sharedReader;
+    GUIReader* reader = s_sharedReader;
     s_sharedReader = nullptr;
+    CC_SAFE_RELEASE(reader);
 }
 
 int GUIReader::getVersionInteger(const char* str) {

@@ -180,6 +180,16 @@ case("user defaults", function()
     CCUserDefault:purgeSharedUserDefault()
     check_eq(CCUserDefault:sharedUserDefault():getIntegerForKey("level"), 2)
     check_eq(ud:getStringForKey("name"), "Ärna")
+
+    -- every string comes back exactly after a reload, zero bytes included
+    local texts = { "\f", "\v", " \v\f ", "a\0b", "\0", "\1\31\127\255" }
+    for i, text in ipairs(texts) do
+        ud:setStringForKey("exact" .. i, text)
+    end
+    CCUserDefault:purgeSharedUserDefault()
+    for i, text in ipairs(texts) do
+        check_eq(ud:getStringForKey("exact" .. i), text, "string " .. i)
+    end
 end)
 
 case("script observers of the notification centre", function()

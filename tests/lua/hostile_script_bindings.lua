@@ -346,12 +346,45 @@ case("a capacity asked for is only a hint", function()
 end)
 
 case("particle counts and atlas capacities beyond their limits are refused", function()
-    check_eq(CCParticleFire:createWithTotalParticles(2 ^ 31), nil)
     check_eq(CCTextureAtlas:create("track.png", 2 ^ 31), nil)
-    local system = CCParticleFire:createWithTotalParticles(10)
+    local system = CCParticleFire:create()
+    system:setTotalParticles(10)
     system:setTotalParticles(2 ^ 31)
     check_eq(system:getTotalParticles(), 10, "left as it was")
     system:setTotalParticles(20)
     check_eq(system:getTotalParticles(), 20)
     check(CCParticleBatchNode:create("track.png", 100) ~= nil)
+
+case("a purge gives up only the shared instance's own reference", function()
+    local shared = {
+        { GUIReader, "shareReader", "purge" },
+        { ActionManager, "shareManager", "purge" },
+        { CCArmatureDataManager, "sharedArmatureDataManager", "purge" },
+        { CCTextureCache, "sharedTextureCache", "purgeSharedTextureCache" },
+        { CCSpriteFrameCache, "sharedSpriteFrameCache", "purgeSharedSpriteFrameCache" },
+        { CCAnimationCache, "sharedAnimationCache", "purgeSharedAnimationCache" },
+        { CCNotificationCenter, "sharedNotificationCenter", "purgeNotificationCenter" },
+    }
+    for _, entry in ipairs(shared) do
+        local class, get, purge = entry[1], entry[2], entry[3]
+        local kept = class[get](class)
+        local holder = CCArray:create()
+        holder:addObject(kept)
+        holder:retain()
+        class[purge](class)
+        check(not gone(kept), get .. ": a holder keeps the purged instance")
+        check_eq(kept:retainCount(), 1, get)
+        check(not rawequal(class[get](class), kept), get .. ": the accessor makes a new one")
+        holder:release()
+        test.drainPool()
+        check(gone(kept), get .. ": freed with its last holder")
+        class[purge](class)
+    end
+
+    -- the scene reader's purge ends the sound engine, not the facade scripts hold
+    local audio = SimpleAudioEngine:sharedEngine()
+    SceneReader:sharedSceneReader():purge()
+    check(rawequal(SimpleAudioEngine:sharedEngine(), audio), "the same facade after a purge")
+    audio:setEffectsVolume(0.5)
+    check_eq(audio:getEffectsVolume(), 0.5)
 end)

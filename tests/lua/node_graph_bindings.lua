@@ -173,3 +173,27 @@ case("the reader and manager functions as scripts call them", function()
     check_eq(manager:getSequences():count(), 0)
     manager:delete()
 end)
+
+case("a document whose root is its own outlet is freed once the script lets it go", function()
+    -- script-controlled, one node: the root, named as an outlet of the document root
+    local hex = "696263630c1004000643434e6f64650008706f736974696f6e000776697369626c0101010106026965636363" ..
+        "0c017001020101011601000000000000000008706f736974696f6e004a4a4a4a4a4a4a434e6f64650008706f735f01"
+    local file = assert(io.open(test.resources() .. "leak.ccbi", "wb"))
+    file:write((hex:gsub("%x%x", function(byte) return string.char(tonumber(byte, 16)) end)))
+    file:close()
+
+    local proxy = CCBProxy:create()
+    local reader = proxy:createCCBReader()
+    local root = proxy:readCCBFromFile("leak.ccbi", reader, false)
+    check_eq(tolua.type(root), "CCNode")
+    local manager = reader:getAnimationManager()
+    check_eq(strings(manager:getDocumentOutletNames()), "CCNode")
+    local outlets = manager:getDocumentOutletNodes()
+    check_eq(outlets:count(), 1)
+    check(rawequal(outlets:objectAtIndex(0), root), "the root is its own outlet")
+    check(rawequal(root:getUserObject(), manager), "the root holds its manager")
+    proxy, reader, manager, outlets = nil, nil, nil, nil
+    test.collect()
+    test.drainPool()
+    check(gone(root), "the root and its manager are freed")
+end)

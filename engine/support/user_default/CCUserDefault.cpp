@@ -14,6 +14,7 @@
 #include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "support/CCAtomicFile.h"
+#include "support/base64.h"
 
 namespace engine {
 
@@ -132,20 +133,27 @@ bool isXmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// A control character other than tab and line feed: the parser drops it from text of white space only
+// (form feed, vertical tab) or turns it into another (CR); a character reference reads back exactly.
+bool needsReference(unsigned char c) {
+    return c < 0x20 && c != '\t' && c != '\n';
+}
+
 // Writes text that the parser would not give back as it stands (text of white space only is
-// dropped, a CR becomes a line feed) with character references, which the parser reads back
-// exactly. Other text, and so every file written before, looks as it always did.
+// dropped, a CR becomes a line feed, other control characters are taken as white space) with
+// character references, which the parser reads back exactly. Other text, and so every file written
+// before, looks as it always did.
 class StorePrinter : public tinyxml2::XMLPrinter {
 public:
     bool Visit(const tinyxml2::XMLText& text) override {
         const char* value = text.Value();
         bool onlySpace = true;
-        bool hasCR = false;
+        bool hasControl = false;
         for (const char* p = value; *p; ++p) {
             onlySpace = onlySpace && isXmlSpace(*p);
-            hasCR = hasCR || *p == '\r';
+            hasControl = hasControl || needsReference(static_cast<unsigned char>(*p));
         }
-        if (text.CData() || !*value || (!onlySpace && !hasCR))
+        if (text.CData() || !*value || (!onlySpace && !hasControl))
             return XMLPrinter::Visit(text);
         PushText(""); // the element's state as for any text
         std::string out;
@@ -160,9 +168,6 @@ public:
             case '>':
                 out += "&gt;";
                 break;
-            case '\r':
-                out += "&#13;";
-                break;
             case ' ':
                 out += onlySpace ? "&#32;" : " ";
                 break;
@@ -173,7 +178,10 @@ public:
                 out += onlySpace ? "&#10;" : "\n";
                 break;
             default:
-                out += *p;
+                if (needsReference(static_cast<unsigned char>(*p)))
+                    out += "&#" + std::to_string(static_cast<unsigned char>(*p)) + ";";
+                else
+                    out += *p;
                 break;
             }
         }
@@ -494,6 +502,16 @@ void CCUserDefault::load() {
         } else if (std::strcmp(kind, "string") == 0) {
             v.type = Value::kString;
             v.text = valueText ? valueText : "";
+        } else if (std::strcmp(kind, "data") == 0) {
+            // A string with zero bytes, which XML text cannot hold.
+            v.type = Value::kString;
+            const std::string encoded = valueText ? valueText : "";
+            unsigned char* bytes = nullptr;
+            const unsigned int length = base64Decode(reinterpret_cast<const unsigned char*>(encoded.data()),
+                                                     static_cast<unsigned int>(encoded.size()), &bytes);
+            if (bytes)
+                v.text.assign(reinterpret_cast<const char*>(bytes), length);
+            delete[] bytes;
         } else {
             continue;
         }
@@ -531,8 +549,15 @@ bool CCUserDefault::save() {
             value->InsertEndChild(doc.NewText(shortestDouble(v.number).c_str()));
             break;
         case Value::kString:
-            value = doc.NewElement("string");
-            value->InsertEndChild(doc.NewText(v.text.c_str()));
+            if (v.text.find('\0') != std::string::npos) {
+                value = doc.NewElement("data");
+                value->InsertEndChild(doc.NewText(
+                    base64Encode(reinterpret_cast<const unsigned char*>(v.text.data()), v.text.size())
+                        .c_str()));
+            } else {
+                value = doc.NewElement("string");
+                value->InsertEndChild(doc.NewText(v.text.c_str()));
+            }
             break;
         }
         dict->InsertEndChild(value);

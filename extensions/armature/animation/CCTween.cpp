@@ -8,6 +8,7 @@
 #include "armature/display/CCDisplayManager.h"
 #include "armature/utils/CCBoneTransformMath.h"
 #include "armature/utils/CCTweenFunction.h"
+#include "support/ccUtils.h"
 
 namespace engine {
 namespace extension {
@@ -89,7 +90,7 @@ void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int dur
         setSegment(durationTo == 0 ? first : m_pTweenData, first, true);
         m_eFrameTweenEasing = TWEEN_EASING_LINEAR;
     } else {
-        m_iDurationTween = static_cast<int>(static_cast<float>(durationTween) * m_pMovementBoneData->scale);
+        m_iDurationTween = ccTruncateToInt(static_cast<float>(durationTween) * m_pMovementBoneData->scale);
         if (loop && m_pMovementBoneData->delay != 0.0f) {
             const float q = advanceFrames(1.0f - m_pMovementBoneData->delay);
             applyPercent(q, m_pBetween);

@@ -1,10 +1,8 @@
 #include "armature/utils/CCArmatureDecodeSupport.h"
 
-#include <climits>
 #include <cmath>
 #include <mutex>
 
-#include "support/ccUtils.h"
 #include "armature/utils/CCArmatureDataManager.h"
 
 namespace engine {
@@ -20,6 +18,20 @@ template <class Record, class Add> void file(const ArmatureDecodeContext* contex
     data->release();
 }
 } // namespace
+
+int clampArmatureFrames(double frames) {
+    if (!(frames > 0)) // NaN too
+        return 0;
+    return frames >= kMaxArmatureFrames ? kMaxArmatureFrames : static_cast<int>(frames);
+}
+
+int clampArmatureValue(double value) {
+    if (std::isnan(value))
+        return 0;
+    if (value <= -kMaxArmatureFrames)
+        return -kMaxArmatureFrames;
+    return value >= kMaxArmatureFrames ? kMaxArmatureFrames : static_cast<int>(value);
+}
 
 CCArmatureDataManager* decodeTarget(const ArmatureDecodeContext* context) {
     if (context->request)
@@ -60,7 +72,7 @@ void addClosingFrame(CCMovementBoneData* movementBone) {
     CCFrameData* last = movementBone->getFrameData(static_cast<int>(movementBone->frameList.count()) - 1);
     CCFrameData* closing = new CCFrameData();
     closing->copy(last);
-    closing->frameIndex = ccTruncateToInt(movementBone->duration);
+    closing->frameIndex = clampArmatureFrames(movementBone->duration);
     movementBone->addFrameData(closing);
     closing->release();
 }

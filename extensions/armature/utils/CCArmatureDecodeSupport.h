@@ -9,6 +9,12 @@ namespace extension {
 
 // Pieces the XML and JSON armature readers share.
 
+// Frame counts and indexes from files are held to [0, kMaxArmatureFrames], z orders and colour channels
+// to [-kMaxArmatureFrames, kMaxArmatureFrames]: the player adds, subtracts and interpolates them as ints.
+constexpr int kMaxArmatureFrames = 1 << 20;
+int clampArmatureFrames(double frames);
+int clampArmatureValue(double value);
+
 class CCArmatureDataManager;
 
 // The manager the decoded records go to: the request's on the worker, the shared one otherwise.

@@ -5,7 +5,6 @@
 #include <rapidjson/document.h>
 
 #include "armature/utils/CCArmatureDataManager.h"
-#include "support/ccUtils.h"
 #include "armature/utils/CCArmatureDecodeSupport.h"
 #include "armature/utils/CCDataReaderHelper.h"
 #include "platform/CCCommon.h"
@@ -26,6 +25,18 @@ typedef JsonValueHelper Json;
 struct JsonDecoder {
     ArmatureDecodeContext* context;
 
+    // A number member as read, before the readers hold it to its range; def when absent or not a number.
+    static double number(const rapidjson::Value& value, const char* key, double def) {
+        const rapidjson::Value& member = Json::getSubValue(value, key);
+        return member.IsNumber() ? member.GetDouble() : def;
+    }
+    static int frames(const rapidjson::Value& value, const char* key, int def) {
+        return clampArmatureFrames(number(value, key, def));
+    }
+    static int bounded(const rapidjson::Value& value, const char* key, int def) {
+        return clampArmatureValue(number(value, key, def));
+    }
+
     static std::string text(const rapidjson::Value& value, const char* key) {
         const char* read = Json::getStringMember(value, key, nullptr);
         return read ? read : "";
@@ -34,7 +45,7 @@ struct JsonDecoder {
     void readTransform(const rapidjson::Value& value, CCBaseData* data) const {
         data->x = Json::getFloatMember(value, "x", 0.0f) * context->contentScale;
         data->y = Json::getFloatMember(value, "y", 0.0f) * context->contentScale;
-        data->zOrder = Json::getIntMember(value, "z", 0);
+        data->zOrder = bounded(value, "z", 0);
         data->skewX = Json::getFloatMember(value, "kX", 0.0f);
         data->skewY = Json::getFloatMember(value, "kY", 0.0f);
         data->scaleX = Json::getFloatMember(value, "cX", 1.0f);
@@ -51,10 +62,10 @@ struct JsonDecoder {
             hasColor = Json::hasValue(*colour);
         }
         if (hasColor) {
-            data->a = Json::getIntMember(*colour, "a", 255);
-            data->r = Json::getIntMember(*colour, "r", 255);
-            data->g = Json::getIntMember(*colour, "g", 255);
-            data->b = Json::getIntMember(*colour, "b", 255);
+            data->a = bounded(*colour, "a", 255);
+            data->r = bounded(*colour, "r", 255);
+            data->g = bounded(*colour, "g", 255);
+            data->b = bounded(*colour, "b", 255);
             data->useColorInfo = true;
         }
     }
@@ -143,10 +154,10 @@ struct JsonDecoder {
     CCMovementData* decodeMovement(const rapidjson::Value& value) const {
         CCMovementData* movement = new CCMovementData();
         movement->name = text(value, "name");
-        movement->duration = Json::getIntMember(value, "dr", 0);
+        movement->duration = frames(value, "dr", 0);
         movement->scale = Json::hasMember(value, "dr") ? Json::getFloatMember(value, "sc", 1.0f) : 1.0f;
-        movement->durationTo = Json::getIntMember(value, "to", 0);
-        movement->durationTween = Json::getIntMember(value, "drTW", 0);
+        movement->durationTo = frames(value, "to", 0);
+        movement->durationTween = frames(value, "drTW", 0);
         movement->loop = Json::getBoolMember(value, "lp", true);
         movement->tweenEasing = Json::getIntMember(value, "twE", 0);
         const int count = Json::getArraySize(value, "mov_bone_data", 0);
@@ -169,12 +180,13 @@ struct JsonDecoder {
         for (int i = 0; i < count; ++i) {
             CCFrameData* frame = decodeFrame(Json::getSubValue(value, "frame_data", i));
             if (runningIndex) {
-                frame->frameIndex = ccTruncateToInt(movementBone->duration);
+                frame->frameIndex = clampArmatureFrames(movementBone->duration);
                 movementBone->duration += frame->duration;
             }
             movementBone->addFrameData(frame);
             frame->release();
         }
+        movementBone->duration = static_cast<float>(clampArmatureFrames(movementBone->duration));
         if (context->dataVersion < kVersionUnwrappedSkew)
             unwrapFrameSkews(movementBone);
         if (runningIndex)
@@ -193,9 +205,9 @@ struct JsonDecoder {
         if (const char* event = Json::getStringMember(value, "evt", nullptr))
             frame->eventName = event;
         if (context->dataVersion < kVersionFrameIndex)
-            frame->duration = Json::getIntMember(value, "dr", 1);
+            frame->duration = frames(value, "dr", 1);
         else
-            frame->frameIndex = Json::getIntMember(value, "fi", 0);
+            frame->frameIndex = frames(value, "fi", 0);
 
         if (Json::hasValue(Json::getSubValue(value, "twEP"))) {
             const int count = Json::getArraySize(value, "twEP", 0);

@@ -1,4 +1,5 @@
 // The XML armature format of the older skeletal animation tool.
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <string>
@@ -7,7 +8,6 @@
 #include <tinyxml2.h>
 
 #include "armature/utils/CCArmatureDataManager.h"
-#include "support/ccUtils.h"
 #include "armature/utils/CCArmatureDecodeSupport.h"
 #include "armature/utils/CCBoneTransformMath.h"
 #include "armature/utils/CCDataReaderHelper.h"
@@ -34,6 +34,17 @@ struct XmlDecoder {
     static std::string text(const XMLElement* element, const char* name) {
         const char* value = element->Attribute(name);
         return value ? value : "";
+    }
+
+    // An integer attribute held to its range by clamp; *out keeps its value when the attribute is absent
+    // or not a number.
+    static void readInt(const XMLElement* element, const char* name, int* out, int (*clamp)(double)) {
+        int64_t whole = 0;
+        double real = 0.0;
+        if (element->QueryInt64Attribute(name, &whole) == tinyxml2::XML_SUCCESS)
+            *out = clamp(static_cast<double>(whole));
+        else if (element->QueryDoubleAttribute(name, &real) == tinyxml2::XML_SUCCESS)
+            *out = clamp(real);
     }
 
     static std::vector<const XMLElement*> children(const XMLElement* parent, const char* name) {
@@ -76,7 +87,7 @@ struct XmlDecoder {
         bone->init();
         bone->name = text(element, "name");
         bone->parentName = text(element, "parent");
-        element->QueryIntAttribute("z", &bone->zOrder);
+        readInt(element, "z", &bone->zOrder, clampArmatureValue);
         for (const XMLElement* displayElement : children(element, "d")) {
             int isArmature = 0;
             displayElement->QueryIntAttribute("isArmature", &isArmature);
@@ -109,9 +120,9 @@ struct XmlDecoder {
                                    const std::map<std::string, std::string>& parents) const {
         CCMovementData* movement = new CCMovementData();
         movement->name = text(element, "name");
-        element->QueryIntAttribute("dr", &movement->duration);
-        element->QueryIntAttribute("to", &movement->durationTo);
-        element->QueryIntAttribute("drTW", &movement->durationTween);
+        readInt(element, "dr", &movement->duration, clampArmatureFrames);
+        readInt(element, "to", &movement->durationTo, clampArmatureFrames);
+        readInt(element, "drTW", &movement->durationTween, clampArmatureFrames);
         int loop = 0;
         if (element->QueryIntAttribute("lp", &loop) == tinyxml2::XML_SUCCESS)
             movement->loop = loop != 0;
@@ -160,13 +171,13 @@ struct XmlDecoder {
                    (!parentFrame || total < parentStart || total >= parentStart + parentLength)) {
                 parentStart += parentLength;
                 parentFrame = parentFrames[parentIndex++];
-                parentFrame->QueryIntAttribute("dr", &parentLength);
+                readInt(parentFrame, "dr", &parentLength, clampArmatureFrames);
             }
             CCFrameData* frame = decodeFrame(frameElement, parentFrame);
             movementBone->addFrameData(frame);
-            frame->frameIndex = ccTruncateToInt(static_cast<double>(total));
+            frame->frameIndex = clampArmatureFrames(static_cast<double>(total));
             total += frame->duration;
-            movementBone->duration = static_cast<float>(total);
+            movementBone->duration = static_cast<float>(clampArmatureFrames(static_cast<double>(total)));
             frame->release();
         }
         unwrapFrameSkews(movementBone);
@@ -184,9 +195,9 @@ struct XmlDecoder {
         readTransform(element, frame);
         element->QueryFloatAttribute("cX", &frame->scaleX);
         element->QueryFloatAttribute("cY", &frame->scaleY);
-        element->QueryIntAttribute("dr", &frame->duration);
+        readInt(element, "dr", &frame->duration, clampArmatureFrames);
         element->QueryIntAttribute("dI", &frame->displayIndex);
-        element->QueryIntAttribute("z", &frame->zOrder);
+        readInt(element, "z", &frame->zOrder, clampArmatureValue);
         element->QueryFloatAttribute("twR", &frame->tweenRotate);
 
         int blend = 0;
@@ -215,7 +226,7 @@ struct XmlDecoder {
             for (int i = 0; i < 4; ++i) {
                 colour->QueryIntAttribute(offsetNames[i], &offset[i]);
                 colour->QueryIntAttribute(multiplierNames[i], &multiplier[i]);
-                *fields[i] = ccTruncateToInt(multiplier[i] * 2.55 + offset[i]);
+                *fields[i] = clampArmatureValue(multiplier[i] * 2.55 + offset[i]);
             }
             frame->useColorInfo = true;
         }

@@ -222,3 +222,50 @@ TEST_F(ArmatureBoneTest, ParticlePathsFromFilesStayInsideTheirFolders) {
     EXPECT_EQ(entry->getDisplayInfo()->displayName, "");
     EXPECT_EQ(entry->getDisplayNode(), nullptr);
 }
+
+TEST_F(ArmatureBoneTest, ChainsOfAnyDepthBuildUpdateAndEnd) {
+    // Each bone the parent of the next, listed last to first: built, updated, drawn, partly removed
+    // (recursively) and released with its armature.
+    const int depth = 100000;
+    std::string bones;
+    for (int i = depth - 1; i >= 0; --i) {
+        bones += (bones.empty() ? "" : ", ") +
+                 bone("b" + std::to_string(i), i > 0 ? "b" + std::to_string(i - 1) : "", "\"x\": 1");
+    }
+    load("chain.json", "{\"armature_data\": [{\"name\": \"chain\", \"version\": 2.0, \"bone_data\": [" +
+                           bones + "]}], \"animation_data\": [{\"name\": \"chain\", \"mov_data\": []}]}");
+    CCArmature* chain = CCArmature::create("chain");
+    ASSERT_NE(chain, nullptr);
+    chain->retain();
+    CCBone* last = chain->getBone(("b" + std::to_string(depth - 1)).c_str());
+    ASSERT_NE(last, nullptr);
+    ASSERT_NE(last->getParentBone(), nullptr);
+    EXPECT_EQ(last->getParentBone()->getName(), "b" + std::to_string(depth - 2));
+    chain->update(kStep);
+    EXPECT_FLOAT_EQ(last->getWorldInfo()->x, static_cast<float>(depth)) << "each bone one step further";
+    chain->visit();
+    chain->removeBone(chain->getBone("b50000"), true);
+    EXPECT_EQ(chain->getBone("b49999")->getChildBones()->count(), 0u);
+    chain->update(kStep);
+    chain->release();
+
+    // A loop of bones is refused, so that updates and removals end.
+    CCBone* a = hold(CCBone::create("a"));
+    CCBone* b = hold(CCBone::create("b"));
+    a->addChildBone(b);
+    b->addChildBone(a);
+    EXPECT_EQ(b->getChildBones(), nullptr);
+    a->update(kStep);
+
+    // A chain held only by its own links, ended by the release of its top.
+    CCBone* top = new CCBone();
+    CCBone* above = top;
+    for (int i = 0; i < depth; ++i) {
+        CCBone* next = new CCBone();
+        above->addChildBone(next);
+        next->release();
+        above = next;
+    }
+    top->update(kStep);
+    top->release();
+}

@@ -5,6 +5,7 @@
 
 #include "armature/CCArmature.h"
 #include "armature/animation/CCTween.h"
+#include "armature/utils/CCArmatureDecodeSupport.h"
 #include "armature_runtime_support.h"
 #include "base_nodes/CCNode.h"
 
@@ -176,4 +177,24 @@ TEST_F(ArmaturePlaybackTest, SpeedScaleReachesEveryTweenAtOnce) {
         armature->update(kStep);
     }
     EXPECT_EQ(armature->getAnimation()->getCurrentMovementID(), "");
+}
+
+TEST_F(ArmaturePlaybackTest, HugeDurationsFromAFilePlayWithinTheirRange) {
+    // Frame lengths of the older format run up past the int range; the movement's own length too.
+    const std::string frames = "{\"name\": \"b\", \"frame_data\": [{\"dr\": 2147483648, \"x\": 1}, "
+                               "{\"dr\": 2147483647}, {\"dr\": 1}]}";
+    load("huge.json", "{\"armature_data\": [{\"name\": \"h\", \"version\": 0.2, \"bone_data\": [" +
+                          bone("b") +
+                          "]}], \"animation_data\": [{\"name\": \"h\", \"mov_data\": [{\"name\": \"m\", "
+                          "\"dr\": 2147483648, \"to\": 2147483648, \"drTW\": 2147483648, \"lp\": true, "
+                          "\"mov_bone_data\": [" +
+                          frames + "]}]}]}");
+    CCArmature* huge = make("h");
+    ASSERT_NE(huge, nullptr);
+    huge->getAnimation()->playWithIndex(0);
+    for (int i = 0; i < 4; ++i)
+        huge->update(1.0f);
+    huge->getAnimation()->gotoAndPlay(kMaxArmatureFrames - 1);
+    huge->update(kStep);
+    EXPECT_TRUE(huge->getAnimation()->isPlaying());
 }

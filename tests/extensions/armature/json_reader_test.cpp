@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <string>
 
+#include "armature/utils/CCArmatureDecodeSupport.h"
 #include "armature_test_support.h"
 
 using namespace engine;
@@ -229,8 +229,42 @@ TEST(ArmatureJsonReader, BrokenFilesDecodeWhatTheyCanAndNeverCrash) {
     manager()->addArmatureFileInfo(files.write("huge.json", cases[7].json).c_str());
     CCMovementBoneData* bone = manager()->getAnimationData("h")->getMovement("m")->getMovementBoneData("b");
     ASSERT_EQ(bone->frameList.count(), 4u);
-    EXPECT_EQ(bone->getFrameData(3)->frameIndex, INT_MAX) << "running frame counts saturate";
+    EXPECT_EQ(bone->getFrameData(3)->frameIndex, kMaxArmatureFrames) << "running frame counts saturate";
     EXPECT_EQ(bone->getFrameData(2)->easingParamCount, 3);
     EXPECT_EQ(bone->getFrameData(2)->easingParams[0], FLT_MAX);
     EXPECT_EQ(bone->getFrameData(2)->easingParams[1], 0.0f);
+}
+
+TEST(ArmatureJsonReader, CountsIndexesAndOrdersAreHeldToTheirRange) {
+    ArmatureFiles files;
+    manager()->addArmatureFileInfo(files
+                                       .write("range.json", R"({
+      "armature_data": [{"name": "r", "version": 2.0, "bone_data": [{"name": "b", "z": -1e12}]}],
+      "animation_data": [{"name": "r", "mov_data": [
+        {"name": "m", "dr": 2147483648, "to": -5, "drTW": 1e300, "mov_bone_data": [{"name": "b", "frame_data": [
+          {"fi": -1, "z": 4294967296, "color": {"a": 2147483648, "r": -2147483649, "g": 7}},
+          {"fi": 2147483648}, {"fi": 12.9}]}]},
+        {"name": "plain", "dr": 30, "to": 4, "drTW": 6}]}]})")
+                                       .c_str());
+    CCAnimationData* animation = manager()->getAnimationData("r");
+    ASSERT_NE(animation, nullptr);
+    CCMovementData* movement = animation->getMovement("m");
+    EXPECT_EQ(movement->duration, kMaxArmatureFrames);
+    EXPECT_EQ(movement->durationTo, 0);
+    EXPECT_EQ(movement->durationTween, kMaxArmatureFrames);
+    CCFrameData* first = frameOf(movement, "b", 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->frameIndex, 0);
+    EXPECT_EQ(first->zOrder, kMaxArmatureFrames);
+    EXPECT_EQ(first->a, kMaxArmatureFrames);
+    EXPECT_EQ(first->r, -kMaxArmatureFrames);
+    EXPECT_EQ(first->g, 7);
+    EXPECT_EQ(frameOf(movement, "b", 1)->frameIndex, kMaxArmatureFrames);
+    EXPECT_EQ(frameOf(movement, "b", 2)->frameIndex, 12);
+    EXPECT_EQ(manager()->getArmatureData("r")->getBoneData("b")->zOrder, -kMaxArmatureFrames);
+    // Values in range read as they are.
+    CCMovementData* plain = animation->getMovement("plain");
+    EXPECT_EQ(plain->duration, 30);
+    EXPECT_EQ(plain->durationTo, 4);
+    EXPECT_EQ(plain->durationTween, 6);
 }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cmath>
 #include <string>
 
+#include "armature/utils/CCArmatureDecodeSupport.h"
 #include "armature_test_support.h"
 
 using namespace engine;
@@ -256,9 +256,30 @@ TEST(ArmatureXmlReader, BrokenFilesDecodeWhatTheyCanAndNeverCrash) {
     manager()->addArmatureFileInfo(files.write("huge.xml", huge).c_str());
     CCMovementData* movement = manager()->getAnimationData("n")->getMovement("m");
     EXPECT_EQ(movement->duration, 0);
-    EXPECT_EQ(frameOf(movement, "a", 2)->frameIndex, INT_MAX) << "running frame counts saturate";
-    EXPECT_EQ(frameOf(movement, "a", 2)->a, INT_MAX);
-    EXPECT_EQ(frameOf(movement, "a", 2)->r, INT_MIN);
+    EXPECT_EQ(frameOf(movement, "a", 2)->frameIndex, kMaxArmatureFrames) << "running frame counts saturate";
+    EXPECT_EQ(frameOf(movement, "a", 2)->a, kMaxArmatureFrames);
+    EXPECT_EQ(frameOf(movement, "a", 2)->r, -kMaxArmatureFrames);
+    EXPECT_EQ(manager()->getArmatureData("n")->getBoneData("a")->zOrder, kMaxArmatureFrames);
+
+    // Counts, indexes and orders are held to their range where they are read.
+    manager()->addArmatureFileInfo(files
+                                       .write("range.xml", R"(<s><animations><animation name="r">
+        <mov name="m" dr="2147483648" to="-3" drTW="99999999999999"><b name="a"><f dr="-5" z="-4294967296"/>
+        <f dr="2147483648"/><f dr="3"/></b></mov><mov name="plain" dr="30" to="4" drTW="6"/>
+        </animation></animations></s>)")
+                                       .c_str());
+    CCMovementData* range = manager()->getAnimationData("r")->getMovement("m");
+    EXPECT_EQ(range->duration, kMaxArmatureFrames);
+    EXPECT_EQ(range->durationTo, 0);
+    EXPECT_EQ(range->durationTween, kMaxArmatureFrames);
+    EXPECT_EQ(frameOf(range, "a", 0)->duration, 0);
+    EXPECT_EQ(frameOf(range, "a", 0)->zOrder, -kMaxArmatureFrames);
+    EXPECT_EQ(frameOf(range, "a", 1)->frameIndex, 0);
+    EXPECT_EQ(frameOf(range, "a", 2)->frameIndex, kMaxArmatureFrames);
+    CCMovementData* plain = manager()->getAnimationData("r")->getMovement("plain");
+    EXPECT_EQ(plain->duration, 30);
+    EXPECT_EQ(plain->durationTo, 4);
+    EXPECT_EQ(plain->durationTween, 6);
     EXPECT_EQ(frameOf(movement, "a", 2)->blendFunc.dst, 771u);
 
     // Without its armature an animation decodes its frames as they stand.

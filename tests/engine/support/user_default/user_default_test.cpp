@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -139,6 +140,29 @@ TEST_F(UserDefaultTest, WhiteSpaceAndCarriageReturnsRoundTrip) {
     writeFile(store(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
                        "    <key>s</key>\n    <string> two words </string>\n</dict>\n</plist>\n");
     EXPECT_EQ(ud()->getStringForKey("s"), " two words ");
+}
+
+TEST_F(UserDefaultTest, EveryByteRoundTrips) {
+    // Each control character alone, among text and as a key; bytes that are not UTF-8; zero bytes.
+    std::vector<std::string> texts;
+    for (int c = 1; c < 0x20; ++c) {
+        texts.push_back(std::string(1, static_cast<char>(c)));
+        texts.push_back("a" + std::string(1, static_cast<char>(c)) + " b");
+    }
+    texts.insert(texts.end(), {"\f\v", " \v ", "\x7f\xff\xfe", "\xef\xbb\xbfx", std::string("\0", 1),
+                               std::string("a\0b\0", 4), std::string("\0\f<&>\xff", 7)});
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ud()->setStringForKey(("k" + std::to_string(i)).c_str(), texts[i]);
+        if (texts[i].find('\0') == std::string::npos)
+            ud()->setStringForKey(texts[i].c_str(), "as key");
+    }
+    CCUserDefault* again = reopened();
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(again->getStringForKey(("k" + std::to_string(i)).c_str()), texts[i]) << i;
+        if (texts[i].find('\0') == std::string::npos) {
+            EXPECT_EQ(again->getStringForKey(texts[i].c_str()), "as key") << i;
+        }
+    }
 }
 
 TEST_F(UserDefaultTest, PurgeSavesPendingChanges) {
