@@ -354,6 +354,7 @@ case("particle counts and atlas capacities beyond their limits are refused", fun
     system:setTotalParticles(20)
     check_eq(system:getTotalParticles(), 20)
     check(CCParticleBatchNode:create("track.png", 100) ~= nil)
+end)
 
 case("a purge gives up only the shared instance's own reference", function()
     local shared = {
