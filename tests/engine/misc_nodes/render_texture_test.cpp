@@ -225,7 +225,11 @@ TEST_F(RenderTextureTest, DepthStencilAttachments) {
                                               GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &stencilName);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(old));
         EXPECT_EQ(static_cast<GLuint>(depthName), c.depth ? rt->getDepthRenderBuffer() : 0u);
-        EXPECT_EQ(static_cast<GLuint>(stencilName), c.stencil ? rt->getDepthRenderBuffer() : 0u);
+        // A format without stencil gets a stencil buffer of its own, so that clipping works inside.
+        if (c.stencil)
+            EXPECT_EQ(static_cast<GLuint>(stencilName), rt->getDepthRenderBuffer());
+        else
+            EXPECT_TRUE(stencilName != 0 && static_cast<GLuint>(stencilName) != rt->getDepthRenderBuffer());
     }
 }
 
