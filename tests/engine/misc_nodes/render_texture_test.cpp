@@ -225,11 +225,14 @@ TEST_F(RenderTextureTest, DepthStencilAttachments) {
                                               GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &stencilName);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(old));
         EXPECT_EQ(static_cast<GLuint>(depthName), c.depth ? rt->getDepthRenderBuffer() : 0u);
-        // A format without stencil gets a stencil buffer of its own, so that clipping works inside.
+        // Without a format of its own the texture gets a stencil buffer, so that clipping works inside;
+        // beside a depth-only buffer it has one only where the driver can combine the two.
         if (c.stencil)
             EXPECT_EQ(static_cast<GLuint>(stencilName), rt->getDepthRenderBuffer());
-        else
-            EXPECT_TRUE(stencilName != 0 && static_cast<GLuint>(stencilName) != rt->getDepthRenderBuffer());
+        else if (!c.depth)
+            EXPECT_NE(stencilName, 0);
+        else if (stencilName != 0)
+            EXPECT_NE(static_cast<GLuint>(stencilName), rt->getDepthRenderBuffer());
     }
 }
 
