@@ -246,22 +246,25 @@ int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* objec
     }
     // An object that outlived an earlier script state (a shared instance) carries that state's id; this
     // state must still learn it, or the object's end would not reach the values it pushes here.
-    toluafix_pushRegistryTable(L, TOLUA_REFID_PTR_MAPPING);
-    lua_pushinteger(L, objectId);
-    lua_rawget(L, -2);
-    const bool known = *scriptId != 0 && !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (known) {
-        lua_pop(L, 1);
-    } else {
-        *scriptId = objectId;
-        lua_pushinteger(L, objectId);
+    bool known = false;
+    if (*scriptId != 0) {
+        toluafix_pushRegistryTable(L, TOLUA_REFID_PTR_MAPPING);
+        lua_pushinteger(L, *scriptId);
+        lua_rawget(L, -2);
+        known = !lua_isnil(L, -1);
+        lua_pop(L, 2);
+    }
+    if (!known) {
+        if (*scriptId == 0)
+            *scriptId = objectId;
+        toluafix_pushRegistryTable(L, TOLUA_REFID_PTR_MAPPING);
+        lua_pushinteger(L, *scriptId);
         lua_pushlightuserdata(L, object);
         lua_rawset(L, -3);
         lua_pop(L, 1);
 
         toluafix_pushRegistryTable(L, TOLUA_REFID_TYPE_MAPPING);
-        lua_pushinteger(L, objectId);
+        lua_pushinteger(L, *scriptId);
         lua_pushstring(L, typeName);
         lua_rawset(L, -3);
         lua_pop(L, 1);

@@ -75,6 +75,17 @@ TEST_F(ToluaFixTest, FirstPushRecordsIdAndTypeAndLaterPushesReuseTheValue) {
     EXPECT_EQ(runLua(L, "assert(rawequal(a, b)); assert(b:get() == 7)"), "");
 }
 
+// A shared instance keeps the id an earlier script state gave it; a new state must still record it, or
+// the object's end would leave that state's values pointing at it.
+TEST_F(ToluaFixTest, AnIdGivenByAnEarlierStateIsRecordedAgain) {
+    TObject obj;
+    int scriptId = 41;
+    pushAs(&obj, 41, &scriptId, "TBase", "a");
+    EXPECT_EQ(scriptId, 41);
+    EXPECT_EQ(lookup(TOLUA_REFID_PTR_MAPPING, 41), "userdata");
+    EXPECT_EQ(recordedType(41), "TBase");
+}
+
 TEST_F(ToluaFixTest, RootKeepsTheValueAliveWhileScriptsDropIt) {
     TObject obj;
     int scriptId = 0;
