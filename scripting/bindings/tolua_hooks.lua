@@ -528,6 +528,37 @@ local function fuse_self_check(body)
     return (string.gsub(body, '^(\nstatic int [%w_]+%(lua_State%* tolua_S%)\n{\n)', '%1 ' .. t .. '* toluafix_self = nullptr;\n', 1))
 end
 
+-- A number argument's check keeps the number it read, and the argument's fetch uses it: the stack is
+-- read once for both. 0 is fetched again, since it may stand for an absent argument with a default.
+local function fuse_number_checks(body)
+    local check = '\n     %(lua_type%(tolua_S,(%d+)%) != LUA_TNUMBER && !tolua_isnumber%(tolua_S,%d+,(%d),&tolua_err%)%)'
+    local checked = {}
+    for narg in string.gmatch(body, check) do
+        checked[narg] = (checked[narg] or 0) + 1
+    end
+    local fusable = {}
+    for narg, n in pairs(checked) do
+        local at_check = string.find(body, '\n     %(lua_type%(tolua_S,' .. narg .. '%) != LUA_TNUMBER')
+        local at_fetch = string.find(body, 'toluafix_tonumber<[^\n>]*>%(tolua_S,' .. narg .. ',')
+        if n == 1 and at_fetch and at_fetch > at_check then
+            table.insert(fusable, narg)
+        end
+    end
+    if #fusable == 0 then
+        return body
+    end
+    table.sort(fusable)
+    local declarations = {}
+    for _, narg in ipairs(fusable) do
+        body = string.gsub(body, '\n     %(lua_type%(tolua_S,' .. narg .. '%) != LUA_TNUMBER && !tolua_isnumber%(tolua_S,' .. narg .. ',(%d),&tolua_err%)%)',
+            '\n     !toluafix_isnumberArg(tolua_S,' .. narg .. ',%1,&tolua_err,&toluafix_n' .. narg .. ')', 1)
+        body = string.gsub(body, 'toluafix_tonumber(<[^\n>]*>)%(tolua_S,' .. narg .. ',',
+            'toluafix_numberArg%1(toluafix_n' .. narg .. ',tolua_S,' .. narg .. ',')
+        table.insert(declarations, ' lua_Number toluafix_n' .. narg .. ' = 0;\n')
+    end
+    return (string.gsub(body, '^(\nstatic int [%w_]+%(lua_State%* tolua_S%)\n{\n)', '%1' .. table.concat(declarations), 1))
+end
+
 local function postprocess(text)
     text = string.gsub(text, '(\nstatic int tolua_[%w_]+%(lua_State%* tolua_S%)\n{\n.-\n}\n)', add_overload_kind_tests)
     text = string.gsub(text, '(\nstatic int tolua_[%w_]+%(lua_State%* tolua_S%)\n{\n.-\n}\n)', fuse_self_check)
@@ -541,6 +572,10 @@ local function postprocess(text)
     -- Number fetches: enumerations first (the stock code casts through int), then every other type.
     text = string.gsub(text, '%(([%w_ :]-)%)%s*%(int%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = string.gsub(text, '%(([%w_ :]-)%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
+    text = string.gsub(text, '(\nstatic int tolua_[%w_]+%(lua_State%* tolua_S%)\n{\n.-\n}\n)', fuse_number_checks)
+    -- No argument past the last is the usual answer: one step, without the call into the runtime.
+    text = string.gsub(text, '\n     !tolua_isnoobj%(tolua_S,(%d+),&tolua_err%)',
+        '\n     (lua_gettop(tolua_S) >= %1 && !tolua_isnoobj(tolua_S,%1,&tolua_err))')
     text = register_unclassed_collectors(text)
     -- `delete` gives back only a reference the script holds (toluafix_deleteHeld): an engine object the
     -- script holds none on is refused rather than released under its other holders.

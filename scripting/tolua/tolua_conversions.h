@@ -112,6 +112,17 @@ template <class T> inline T toluafix_tonumber(lua_State* L, int narg, lua_Number
     return toluafix_numberTo<T>(n != 0 ? n : tolua_tonumber(L, narg, def));
 }
 
+// The check of a number argument that keeps the number read for the argument's fetch
+// (toluafix_numberArg): the answer of tolua_isnumber, reading the stack once when it holds a number.
+inline int toluafix_isnumberArg(lua_State* L, int narg, int def, tolua_Error* err, lua_Number* read) {
+    *read = lua_tonumber(L, narg);
+    return *read != 0 || tolua_isnumber(L, narg, def, err);
+}
+// toluafix_tonumber for an argument whose check kept what it read.
+template <class T> inline T toluafix_numberArg(lua_Number read, lua_State* L, int narg, lua_Number def) {
+    return read != 0 ? toluafix_numberTo<T>(read) : toluafix_tonumber<T>(L, narg, def);
+}
+
 // Pushes a result: an engine object through the object push (one script value per object, cleared
 // when the engine destroys it), anything else plainly. nil for null. The pointee must be a complete
 // type, so that an engine object is never mistaken for a plain value.

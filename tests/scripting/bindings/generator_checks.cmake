@@ -23,7 +23,8 @@ if(NOT rc EQUAL 0 OR NOT EXISTS ${output})
 endif()
 file(READ ${output} text)
 foreach(expected
-    "toluafix_tonumber<unsigned int>(tolua_S,2,0)"
+    "!toluafix_isnumberArg(tolua_S,2,0,&tolua_err,&toluafix_n2)"
+    "toluafix_numberArg<unsigned int>(toluafix_n2,tolua_S,2,0)"
     "if (!(index < self->count())) toluafix_indexError(tolua_S,3,\"set\");"
     "handler = toluafix_refFunction(tolua_S,2,0);"
     "!toluafix_checkFunction(tolua_S,2,\"LUA_FUNCTION\",0,&tolua_err)"
