@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 
 namespace engine {
 namespace extension {
@@ -16,20 +17,35 @@ constexpr long kReceiveBufferSize = 100 * 1024;
 constexpr size_t kHugePageSize = 2u << 20;
 constexpr size_t kHugeBodySize = 4 * kHugePageSize;
 
-// Grows the body to hold at least capacity bytes. A large body's fresh memory is first touched one
-// fault per huge page instead of one per small page (on virtual machines a small-page fault can cost
-// more than the bytes it maps take to arrive).
-void reserveBody(std::vector<char>& body, size_t capacity) {
-    body.reserve(capacity);
-    if (body.capacity() < kHugeBodySize)
-        return;
-    const uintptr_t start = uintptr_t(body.data());
-    const uintptr_t begin = (start + kHugePageSize - 1) & ~uintptr_t(kHugePageSize - 1);
-    const uintptr_t end = (start + body.capacity()) & ~uintptr_t(kHugePageSize - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // advice only
-}
+// Pages mapped in per step of the page mapper, which can stop between steps.
+constexpr size_t kMapStep = 4u << 20;
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels refuse it and the writes fault as before
+#endif
 } // namespace
+
+void CurlTransfer::PageMapper::start(char* begin, size_t length) {
+    stop();
+    m_stop = false;
+    try {
+        m_thread = std::thread([this, begin, length] {
+            for (size_t done = 0; done < length && !m_stop; done += kMapStep) {
+                // Advice only: where it is refused, the writes map the pages as they come.
+                if (madvise(begin + done, std::min(kMapStep, length - done), MADV_POPULATE_WRITE) != 0)
+                    return;
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: the writes map the pages as they come.
+    }
+}
+
+void CurlTransfer::PageMapper::stop() {
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
 
 CurlTransfer::CurlTransfer() : m_curl(curl_easy_init()) {}
 
@@ -38,6 +54,30 @@ CurlTransfer::~CurlTransfer() {
         curl_easy_cleanup(m_curl);
     if (m_headers)
         curl_slist_free_all(m_headers);
+}
+
+// Grows the body to hold at least capacity bytes. A large body's fresh memory is mapped in huge
+// pages where the system allows it (one fault per huge page instead of one per small page), ahead of
+// the data by the page mapper.
+void CurlTransfer::reserveBody(size_t capacity) {
+    std::vector<char>& body = *m_body;
+    if (capacity <= body.capacity())
+        return;
+    m_pageMapper.stop(); // the memory it maps is about to move
+    body.reserve(capacity);
+    if (body.capacity() < kHugeBodySize)
+        return;
+    const uintptr_t start = uintptr_t(body.data());
+    const uintptr_t begin = (start + kHugePageSize - 1) & ~uintptr_t(kHugePageSize - 1);
+    const uintptr_t end = (start + body.capacity()) & ~uintptr_t(kHugePageSize - 1);
+    if (end <= begin)
+        return;
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // advice only
+    // The pages past the data, from the next huge page on.
+    const uintptr_t from =
+        std::max(begin, (start + body.size() + kHugePageSize - 1) & ~uintptr_t(kHugePageSize - 1));
+    if (end > from)
+        m_pageMapper.start(reinterpret_cast<char*>(from), end - from);
 }
 
 size_t CurlTransfer::appendBody(char* data, size_t size, size_t count, void* transfer) {
@@ -54,10 +94,10 @@ size_t CurlTransfer::appendBody(char* data, size_t size, size_t count, void* tra
         curl_off_t announced = -1;
         if (curl_easy_getinfo(self->m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
             announced > 0 && uint64_t(announced) <= self->m_maxBodySize - out.size())
-            reserveBody(out, out.size() + size_t(announced));
+            self->reserveBody(out.size() + size_t(announced));
     }
     if (length > out.capacity() - out.size())
-        reserveBody(out, std::max(out.size() + length, std::min(2 * out.capacity(), self->m_maxBodySize)));
+        self->reserveBody(std::max(out.size() + length, std::min(2 * out.capacity(), self->m_maxBodySize)));
     out.insert(out.end(), data, data + length);
     return length;
 }
@@ -125,6 +165,7 @@ bool CurlTransfer::perform(long* code) {
     m_bodyTooLarge = false;
     m_bodyReserved = false;
     const CURLcode result = curl_easy_perform(m_curl);
+    m_pageMapper.stop();
     if (result == CURLE_TOO_MANY_REDIRECTS)
         m_errorText = "too many redirects";
     if (m_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {

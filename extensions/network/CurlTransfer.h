@@ -3,7 +3,9 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -38,6 +40,20 @@ public:
     const char* errorText() const { return m_errorText.empty() ? m_error : m_errorText.c_str(); }
 
 private:
+    // Maps a large body's pages in on a thread of its own, ahead of the data, so that the transfer
+    // does not stop reading the socket for page faults (costly on virtual machines).
+    class PageMapper {
+    public:
+        ~PageMapper() { stop(); }
+        void start(char* begin, size_t length);
+        void stop();
+
+    private:
+        std::thread m_thread;
+        std::atomic<bool> m_stop{false};
+    };
+
+    void reserveBody(size_t capacity);
     static size_t appendBody(char* data, size_t size, size_t count, void* transfer);
     static size_t appendHeader(char* data, size_t size, size_t count, void* vector);
 
@@ -47,6 +63,7 @@ private:
     size_t m_maxBodySize = 0;
     bool m_bodyTooLarge = false;
     bool m_bodyReserved = false;
+    PageMapper m_pageMapper;
     char m_error[CURL_ERROR_SIZE] = {0};
     std::string m_errorText; // ours, when it says more than libcurl's
 };

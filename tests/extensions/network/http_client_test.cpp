@@ -218,4 +218,24 @@ TEST_F(HttpClientTest, BodiesOverTheSizeLimitFailWithoutABody) {
     }
 }
 
+// Large bodies land in memory mapped ahead of the data, announced (one reservation) or not (grown
+// while they arrive); every byte must be where it was sent.
+TEST_F(HttpClientTest, LargeBodiesArriveWhole) {
+    const size_t announced = 24u << 20;
+    const size_t grown = 9u << 20;
+    send("announced", 0, "/big/" + std::to_string(announced));
+    send("grown", 0, "/chunkedbig/" + std::to_string(grown));
+    framesUntil(2);
+    const Receiver::Delivery& a = receiver->deliveries[0];
+    ASSERT_TRUE(a.succeeded) << a.error;
+    ASSERT_EQ(a.body.size(), announced);
+    size_t wrong = 0;
+    for (size_t i = 0; i < announced; ++i)
+        wrong += static_cast<unsigned char>(a.body[i]) != i % 256;
+    EXPECT_EQ(wrong, 0u);
+    const Receiver::Delivery& g = receiver->deliveries[1];
+    ASSERT_TRUE(g.succeeded) << g.error;
+    EXPECT_EQ(g.body, std::string(grown, 'c'));
+}
+
 } // namespace
