@@ -17,8 +17,9 @@ constexpr long kReceiveBufferSize = 100 * 1024;
 constexpr size_t kHugePageSize = 2u << 20;
 constexpr size_t kHugeBodySize = 4 * kHugePageSize;
 
-// Pages mapped in per step of the page mapper, which can stop between steps.
+// Pages mapped in per step of the page mapper, which can stop between steps, and its threads at most.
 constexpr size_t kMapStep = 4u << 20;
+constexpr size_t kMapThreads = 4;
 
 #ifndef MADV_POPULATE_WRITE
 #define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels refuse it and the writes fault as before
@@ -28,23 +29,32 @@ constexpr size_t kMapStep = 4u << 20;
 void CurlTransfer::PageMapper::start(char* begin, size_t length) {
     stop();
     m_stop = false;
+    // Memory the system has handed back to a virtual machine's host is slow to map again, one thread
+    // at a time; several threads map it faster. Thread i maps steps i, i + n, ... so that the pages
+    // nearest the data come first.
+    const size_t steps = (length + kMapStep - 1) / kMapStep;
+    const size_t threads =
+        std::min<size_t>({kMapThreads, std::max(1u, std::thread::hardware_concurrency()), steps});
     try {
-        m_thread = std::thread([this, begin, length] {
-            for (size_t done = 0; done < length && !m_stop; done += kMapStep) {
-                // Advice only: where it is refused, the writes map the pages as they come.
-                if (madvise(begin + done, std::min(kMapStep, length - done), MADV_POPULATE_WRITE) != 0)
-                    return;
-            }
-        });
+        for (size_t first = 0; first < threads; ++first) {
+            m_threads.emplace_back([this, begin, length, first, threads] {
+                for (size_t done = first * kMapStep; done < length && !m_stop; done += threads * kMapStep) {
+                    // Advice only: where it is refused, the writes map the pages as they come.
+                    if (madvise(begin + done, std::min(kMapStep, length - done), MADV_POPULATE_WRITE) != 0)
+                        return;
+                }
+            });
+        }
     } catch (const std::system_error&) {
-        // No thread to spare: the writes map the pages as they come.
+        // No more threads to spare: the writes map the rest as they come.
     }
 }
 
 void CurlTransfer::PageMapper::stop() {
     m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    for (std::thread& thread : m_threads)
+        thread.join();
+    m_threads.clear();
 }
 
 CurlTransfer::CurlTransfer() : m_curl(curl_easy_init()) {}

@@ -49,7 +49,7 @@ private:
         void stop();
 
     private:
-        std::thread m_thread;
+        std::vector<std::thread> m_threads;
         std::atomic<bool> m_stop{false};
     };
 

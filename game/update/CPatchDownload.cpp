@@ -14,7 +14,7 @@
 
 #include "platform/CCCommon.h"
 #include "update/CHttpBodyDecoder.h"
-#include "update/CSha256.h"
+#include "update/CSha256Worker.h"
 
 namespace {
 
@@ -111,7 +111,8 @@ bool CPatchDownload::Download(const char* host, const char* path, const char* lo
         close(fd);
         return false;
     }
-    CSha256 digest;
+    // Hashed beside the reads and writes.
+    CSha256Worker digest;
     bool written = true;
     CHttpBodyDecoder decoder([&](const char* bytes, size_t length) {
         digest.update(bytes, length);
