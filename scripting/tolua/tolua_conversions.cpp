@@ -2,22 +2,36 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 
+int toluafix_answerKeyOf(const char* type) {
+    // Keys count down from here, one per type name, far from the small integers scripts use.
+    constexpr int kFirstKey = -0x40000000;
+    static std::mutex mutex;
+    static auto* keys = new std::unordered_map<std::string, int>();
+    std::lock_guard<std::mutex> lock(mutex);
+    const int next = kFirstKey - static_cast<int>(keys->size());
+    return keys->emplace(type ? type : "", next).first->second;
+}
+
 int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
     if (lua_type(L, lo) != LUA_TUSERDATA || !lua_getmetatable(L, lo))
         return tolua_isusertype(L, lo, type, def, err);
-    // The answer is kept in the value's class table, under the address of the type name.
-    lua_pushlightuserdata(L, const_cast<char*>(type));
-    lua_rawget(L, -2);
-    if (lua_toboolean(L, -1)) { // the usual answer, in one step
+    // The answer is kept in the value's class table under the type name's key: true (or the class's
+    // box table, toluafix_selfOwn) or false. Anything else there is no answer of ours.
+    const int key = toluafix_answerKey(type);
+    lua_rawgeti(L, -1, key);
+    const int kind = lua_type(L, -1);
+    if (kind == LUA_TTABLE || kind == LUA_TBOOLEAN) {
+        const bool answer = kind == LUA_TTABLE || lua_toboolean(L, -1);
         lua_pop(L, 2);
-        return 1;
-    }
-    if (lua_isboolean(L, -1)) {
-        lua_pop(L, 2);
+        if (answer)
+            return 1;
         err->index = lo;
         err->array = 0;
         err->type = type;
@@ -31,9 +45,8 @@ int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_E
     const bool isClass = lua_type(L, -1) == LUA_TSTRING;
     lua_pop(L, 1);
     if (isClass) {
-        lua_pushlightuserdata(L, const_cast<char*>(type));
         lua_pushboolean(L, answer);
-        lua_rawset(L, -3);
+        lua_rawseti(L, -2, key);
     }
     lua_pop(L, 1);
     return answer;
@@ -89,10 +102,10 @@ int toluafix_selfOwn(lua_State* L, const char* type, const void* address) {
     // A passing answer becomes the class's box table once that is known (still a true answer to
     // toluafix_isusertype), so the usual case takes one lookup for both. Relative indices only: every
     // step costs a call into the runtime.
-    lua_pushlightuserdata(L, const_cast<char*>(type));
-    lua_rawget(L, -2);
+    const int key = toluafix_answerKey(type);
+    lua_rawgeti(L, -1, key);
     if (!lua_istable(L, -1)) {
-        const bool passes = lua_toboolean(L, -1) != 0;
+        const bool passes = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
         lua_pop(L, 1);
         if (!passes)
             return -1;
@@ -102,9 +115,8 @@ int toluafix_selfOwn(lua_State* L, const char* type, const void* address) {
             lua_pop(L, 1);
             return -1;
         }
-        lua_pushlightuserdata(L, const_cast<char*>(type));
-        lua_pushvalue(L, -2);
-        lua_rawset(L, -4);
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, -3, key);
     }
     if (!address) {
         lua_pop(L, 2);

@@ -351,9 +351,26 @@ template <class T> inline void toluafix_collectValue(lua_State* L, T* value) {
     }
 }
 
+// The integer key under which class tables keep their answers for a type name: one per name in the
+// process, looked up once per name address (the generated code passes literals) and thread.
+int toluafix_answerKeyOf(const char* type);
+inline int toluafix_answerKey(const char* type) {
+    struct Slot {
+        const char* type;
+        int key;
+    };
+    thread_local Slot slots[512] = {};
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(type);
+    Slot& slot = slots[((address >> 3) ^ (address >> 12)) & 511];
+    if (slot.type != type || !type)
+        slot = {type, toluafix_answerKeyOf(type)};
+    return slot.key;
+}
+
 // tolua_isusertype with the same answers and error record. The answer for a value's class and a type
-// name is kept in the class table under the name's address (the generated code passes literals), since
-// the runtime interns two strings for every check of a value of a derived class.
+// name is kept in the class table (toluafix_answerKey: an integer key is read without the costly
+// steps a pointer key takes), since the runtime interns two strings for every check of a value of a
+// derived class.
 int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
 
 // For self (the user datum at 1) and its class table on top of the stack, when the class's answer

@@ -118,6 +118,31 @@ case("a value keeps its class whatever metatable a script gives it", function()
     file:close()
 end)
 
+case("what a script stores among a class table's own entries answers no type check", function()
+    local sprite = CCSprite:create()
+    local spriteClass = getmetatable(sprite)
+    sprite:setPosition(1, 2) -- the class table keeps its answers from here on
+    local kept = {}
+    for key, value in pairs(spriteClass) do
+        if type(key) ~= "string" then
+            kept[key] = value
+        end
+    end
+    check(next(kept) ~= nil, "the class table keeps answers of its own")
+    for _, junk in ipairs({ 1, "x", true }) do
+        for key in pairs(kept) do
+            rawset(spriteClass, key, junk)
+        end
+        sprite:setPosition(3, 4)
+        check_eq(sprite:getPositionX(), 3)
+        check_error(argerr("setString", 1, "CCSprite", "CCLabelTTF"), CCLabelTTF.setString, sprite, "x")
+        check_error(argerr("addChild", 2, "CCPoint", "CCNode"), sprite.addChild, sprite, CCPoint(0, 0))
+    end
+    for key, value in pairs(kept) do
+        rawset(spriteClass, key, value)
+    end
+end)
+
 case("label boxes of any size", function()
     for _, size in ipairs({ 1e30, -1e30, 0 / 0, math.huge }) do
         local boxed = CCLabelTTF:create("Hi", "DejaVu Sans", 12, CCSize(size, size), 0)
