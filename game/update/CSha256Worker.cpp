@@ -1,6 +1,6 @@
 #include "update/CSha256Worker.h"
 
-#include <cstring>
+#include <algorithm>
 #include <system_error>
 
 namespace {

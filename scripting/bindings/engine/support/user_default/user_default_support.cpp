@@ -18,14 +18,10 @@ CCUserDefault* selfAndKey(lua_State* L, const char* function, int valueArgs) {
         toluafix_isself<CCUserDefault>(L, "CCUserDefault", &err, &self) && tolua_isstring(L, 2, 0, &err);
     for (int i = 0; ok && i < valueArgs; ++i)
         ok = tolua_isstring(L, 3 + i, 0, &err);
-    if (!ok || !tolua_isnoobj(L, 3 + valueArgs, &err)) {
-        const std::string message = std::string("#ferror in function '") + function + "'.";
-        tolua_error(L, message.c_str(), &err);
-    }
-    if (!self) {
-        const std::string message = std::string("invalid 'self' in function '") + function + "'";
-        tolua_error(L, message.c_str(), nullptr);
-    }
+    if (!ok || !tolua_isnoobj(L, 3 + valueArgs, &err))
+        toluafix_functionError(L, function, &err);
+    if (!self)
+        toluafix_selfError(L, function);
     return self;
 }
 
