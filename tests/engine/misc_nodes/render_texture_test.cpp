@@ -227,12 +227,13 @@ TEST_F(RenderTextureTest, DepthStencilAttachments) {
         EXPECT_EQ(static_cast<GLuint>(depthName), c.depth ? rt->getDepthRenderBuffer() : 0u);
         // Without a format of its own the texture gets a stencil buffer, so that clipping works inside;
         // beside a depth-only buffer it has one only where the driver can combine the two.
-        if (c.stencil)
+        if (c.stencil) {
             EXPECT_EQ(static_cast<GLuint>(stencilName), rt->getDepthRenderBuffer());
-        else if (!c.depth)
+        } else if (!c.depth) {
             EXPECT_NE(stencilName, 0);
-        else if (stencilName != 0)
+        } else if (stencilName != 0) {
             EXPECT_NE(static_cast<GLuint>(stencilName), rt->getDepthRenderBuffer());
+        }
     }
 }
 
