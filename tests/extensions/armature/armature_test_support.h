@@ -4,7 +4,9 @@
 // A resource folder of the test's own behind the file utilities, for armature files the tests write, and a
 // fresh data manager and reader before and after.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "armature/utils/CCArmatureDataManager.h"
 #include "armature/utils/CCDataReaderHelper.h"
@@ -36,6 +38,21 @@ private:
 inline engine::extension::CCArmatureDataManager* manager() {
     return engine::extension::CCArmatureDataManager::sharedArmatureDataManager();
 }
+
+// The target of asynchronous loads: the progress of each delivery, in order.
+class Progress : public engine::CCObject {
+public:
+    void report(float progress) {
+        reports.push_back(progress);
+        if (onReport)
+            onReport(progress);
+    }
+
+    std::vector<float> reports;
+    std::function<void(float)> onReport;
+};
+
+const engine::SEL_SCHEDULE kReport = schedule_selector(Progress::report);
 
 // Frame index of a bone's frames in a movement; null when there is none.
 inline engine::extension::CCFrameData* frameOf(engine::extension::CCMovementData* movement, const char* bone,

@@ -13,7 +13,9 @@
 using namespace engine;
 using namespace engine::extension;
 using armaturetest::ArmatureFiles;
+using armaturetest::kReport;
 using armaturetest::manager;
+using armaturetest::Progress;
 
 namespace {
 
@@ -28,20 +30,6 @@ std::string armatureJson(const std::string& name) {
     return R"({"armature_data": [{"name": ")" + name +
            R"(", "version": 1.1, "bone_data": [{"name": "b"}]}]})";
 }
-
-class Progress : public CCObject {
-public:
-    void report(float progress) {
-        reports.push_back(progress);
-        if (onReport)
-            onReport(progress);
-    }
-
-    std::vector<float> reports;
-    std::function<void(float)> onReport;
-};
-
-const SEL_SCHEDULE kReport = schedule_selector(Progress::report);
 
 void frame() {
     CCDirector::sharedDirector()->getScheduler()->update(1.0f / 60);
