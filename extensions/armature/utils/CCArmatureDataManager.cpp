@@ -75,9 +75,16 @@ void CCArmatureDataManager::fileRecord(CCDictionary* store, std::vector<std::str
     store->setObject(record, text(id));
 }
 
+// The loader thread may file a record of the same name at any moment, which releases the one found
+// here: the caller's reference lasts until the autorelease pool drains, so what it reads stays whole.
 CCObject* CCArmatureDataManager::findRecord(CCDictionary* store, const char* id) {
     StoreLock lock(CCDataReaderHelper::addDataMutex());
-    return store ? store->objectForKey(text(id)) : nullptr;
+    CCObject* record = store ? store->objectForKey(text(id)) : nullptr;
+    if (record) {
+        record->retain();
+        record->autorelease();
+    }
+    return record;
 }
 
 void CCArmatureDataManager::removeRecord(CCDictionary* store, const char* id) {

@@ -32,6 +32,8 @@ public:
 
     virtual bool init();
 
+    // The getters are for the main thread: a record they return stays alive until the autorelease
+    // pool drains, even when the loader thread files another under its name meanwhile.
     void addArmatureData(const char* id, CCArmatureData* armatureData, const char* configFilePath = "");
     CCArmatureData* getArmatureData(const char* id);
     void removeArmatureData(const char* id);
