@@ -242,8 +242,13 @@ void CDAudioManager::rewindBackgroundMusic() {
 }
 
 bool CDAudioManager::isBackgroundMusicPlaying() {
-    CDAudioPlayer::dispatchPendingEvents();
-    return backgroundMusic_->isPlaying();
+    // Read before dispatching, so that a finish which made the answer false reaches its listener
+    // before the caller hears it; a listener may start music again, so then ask once more.
+    bool playing = false;
+    do {
+        playing = backgroundMusic_->isPlaying();
+    } while (CDAudioPlayer::dispatchPendingEvents());
+    return playing;
 }
 
 void CDAudioManager::setMute(bool muteValue) {

@@ -264,11 +264,12 @@ void CDAudioPlayer::seekLocked(sf_count_t frame) {
 }
 
 void CDAudioPlayer::finishLocked() {
-    playing_ = false;
     unqueueAllLocked();
     seekLocked(0);
     loopsLeft_ = loops_;
+    // Pending before stopped: whoever sees the player stopped and then dispatches delivers the finish.
     finishPending_ = true;
+    playing_ = false;
 }
 
 sf_count_t CDAudioPlayer::currentFrameLocked() {
@@ -425,14 +426,23 @@ long long CDAudioPlayer::framesPlayed() {
     return framesPlayed_ + (offset > 0 ? offset : 0);
 }
 
-void CDAudioPlayer::dispatchPendingEvents() {
+bool CDAudioPlayer::dispatchPendingEvents() {
+    bool delivered = false;
     std::vector<CDAudioPlayer*> players = retainedPlayers();
     for (CDAudioPlayer* p : players) {
-        if (p->finishPending_.exchange(false) && p->delegate_) {
+        bool finished = false;
+        if (p->finishPending_.load()) {
+            // The lock waits out the rest of the worker's finish: the delegate finds the player stopped.
+            std::lock_guard<std::mutex> lock(p->mutex_);
+            finished = p->finishPending_.exchange(false);
+        }
+        if (finished && p->delegate_) {
             p->delegate_->audioPlayerDidFinishPlaying(p, true);
+            delivered = true;
         }
         p->release();
     }
+    return delivered;
 }
 
 void CDAudioPlayer::interruptPlayers() {

@@ -75,8 +75,8 @@ public:
     // Frames output so far, counting every pass of a loop.
     long long framesPlayed();
 
-    // Main thread: hands finished playbacks to their delegates.
-    static void dispatchPendingEvents();
+    // Main thread: hands finished playbacks to their delegates; true when it handed any.
+    static bool dispatchPendingEvents();
     // Called by the audio session: pauses every playing player and tells its delegate, and later
     // tells the delegates of the players it paused.
     static void interruptPlayers();

@@ -21,7 +21,8 @@
 --    tolua_intkey makes an integer-key dictionary form pass a numeric text on to the text-key form
 --    when the dictionary holds text keys, tolua_text_bytes cuts the count argument that follows a text
 --    of bytes to the text's length, tolua_kept keeps such a text alive with the object that borrows it
---    (the new value, or self);
+--    (the new value, or self), tolua_no_zero_byte refuses a text holding a zero byte (a key that its
+--    C string would cut short);
 --  * the output is written only when generation succeeded (the stock generator leaves a partial file
 --    behind on errors), type names that no class or list below declares are refused, and the
 --    registered counts are printed.
@@ -303,6 +304,9 @@ function pre_call_hook(f)
         end
         if bound then
             output('  if (!(' .. bound .. ')) toluafix_indexError(tolua_S,' .. narg .. ',"' .. f.lname .. '");')
+        end
+        if has_modifier(a, 'tolua_no_zero_byte') then
+            output('  toluafix_checkNoZeroByte(tolua_S,' .. narg .. ',"' .. f.lname .. '");')
         end
     end)
     each_script_argument(f, function(a, narg)

@@ -181,6 +181,13 @@ void toluafix_notOfTypeError(lua_State* L, int narg, const char* type, const cha
     toluafix_functionError(L, functionName, &err);
 }
 
+void toluafix_checkNoZeroByte(lua_State* L, int narg, const char* functionName) {
+    size_t length = 0;
+    const char* text = lua_tolstring(L, narg, &length);
+    if (text && std::memchr(text, 0, length))
+        toluafix_notOfTypeError(L, narg, "string without zero bytes", functionName);
+}
+
 void toluafix_valueError(lua_State* L, int narg, const char* type, const char* functionName) {
     if (functionName)
         toluafix_notOfTypeError(L, narg, type, functionName);

@@ -35,6 +35,7 @@ typedef int LUA_FUNCTION;
 #define tolua_index_up_to_count
 #define tolua_text_bytes
 #define tolua_kept
+#define tolua_no_zero_byte
 
 // The values an enumeration argument may take; numbers outside are clamped into the range, since an
 // enumeration holding a value that none of its enumerators covers is undefined.
@@ -418,6 +419,9 @@ int toluafix_isintkey(lua_State* L, int narg, tolua_Error* err);
 void toluafix_indexError(lua_State* L, int narg, const char* functionName);
 // The same for an argument that is not really of the type it claims (does not return).
 void toluafix_notOfTypeError(lua_State* L, int narg, const char* type, const char* functionName);
+// Raises the same error for a text argument holding a zero byte, which its C string would cut
+// short; returns otherwise.
+void toluafix_checkNoZeroByte(lua_State* L, int narg, const char* functionName);
 
 // The errors of hand-written bindings (neither returns): "#ferror in function '<name>'." with the
 // record, and "invalid 'self' in function '<name>'".

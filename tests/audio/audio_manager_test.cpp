@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 
 #include "support/audio_test_support.h"
 #include "audio/platform/CDAudioDevice.h"
@@ -233,11 +234,45 @@ TEST_F(AudioManagerTest, MusicCompletionReachesTheListener) {
     CDAudioManager* m = makeManager(ModeExclusiveUnlessOtherAudio);
     CompletionListener listener;
     m->setBackgroundMusicCompletionListener(&listener, callfunc_selector(CompletionListener::finished));
-    m->playBackgroundMusic(dir.file("short.wav"), false);
-    ASSERT_TRUE(pollUntil([&] { return !m->isBackgroundMusicPlaying(); }));
-    EXPECT_EQ(listener.calls, 1);
-    m->update(0.016f);
-    EXPECT_EQ(listener.calls, 1);
+    // Asked without a pause, so that the question also falls while the player is finishing: a
+    // caller told "not playing" finds the completion already delivered.
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        m->playBackgroundMusic(dir.file("short.wav"), false);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        bool playing = true;
+        while ((playing = m->isBackgroundMusicPlaying()) && std::chrono::steady_clock::now() < deadline) {
+        }
+        ASSERT_FALSE(playing);
+        EXPECT_EQ(listener.calls, round);
+        m->update(0.016f);
+        EXPECT_EQ(listener.calls, round);
+    }
+}
+
+TEST_F(AudioManagerTest, MusicStartedAgainByItsListenerIsReportedPlaying) {
+    struct Again : CCObject {
+        CDAudioManager* manager = nullptr;
+        std::string file;
+        int calls = 0;
+        void finished() {
+            if (++calls == 1) {
+                manager->playBackgroundMusic(file, false);
+            }
+        }
+    } again;
+    CDAudioManager* m = makeManager(ModeExclusiveUnlessOtherAudio);
+    again.manager = m;
+    again.file = dir.file("short.wav");
+    m->setBackgroundMusicCompletionListener(&again, callfunc_selector(Again::finished));
+    m->playBackgroundMusic(again.file, false);
+    // The first "not playing" comes only once the second playback is over.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    bool playing = true;
+    while ((playing = m->isBackgroundMusicPlaying()) && std::chrono::steady_clock::now() < deadline) {
+    }
+    ASSERT_FALSE(playing);
+    EXPECT_EQ(again.calls, 2);
 }
 
 TEST_F(AudioManagerTest, BackgroundInterruptsAndForegroundRestoresContextAndMusic) {

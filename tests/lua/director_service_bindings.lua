@@ -190,6 +190,20 @@ case("user defaults", function()
     for i, text in ipairs(texts) do
         check_eq(ud:getStringForKey("exact" .. i), text, "string " .. i)
     end
+
+    -- a key with a zero byte is refused, not cut short at it
+    local keyed = {
+        { "setBoolForKey", true }, { "setIntegerForKey", 1 }, { "setFloatForKey", 1 },
+        { "setDoubleForKey", 1 }, { "setStringForKey", "first" }, { "getBoolForKey" },
+        { "getIntegerForKey" }, { "getFloatForKey" }, { "getDoubleForKey" }, { "getStringForKey" },
+    }
+    for _, c in ipairs(keyed) do
+        for _, key in ipairs({ "key\0one", "\0" }) do
+            check_error(argerr(c[1], 2, "string", "string without zero bytes"), ud[c[1]], ud, key, unpack(c, 2))
+        end
+    end
+    check_eq(ud:getStringForKey("key"), "", "nothing stored under the key's first part")
+    check_eq(ud:getStringForKey(""), "", "nor under the empty key")
 end)
 
 case("script observers of the notification centre", function()

@@ -69,11 +69,16 @@ protected:
         dispatcher = new CCTouchDispatcher();
         dispatcher->init();
         touches = new CCSet();
-        for (int id = 0; id < 2; ++id) {
+        for (int i = 0; i < 2; ++i) {
             CCTouch* t = new CCTouch();
-            t->setTouchInfo(id, 10.0f * id, 20.0f);
             touches->addObject(t);
             t->release();
+        }
+        // The set goes by address, not by the order the touches were made in: numbered in the set's
+        // order, the touches of a phase come as 0 then 1 whatever the allocator hands out.
+        int id = 0;
+        for (CCSetIterator it = touches->begin(); it != touches->end(); ++it, ++id) {
+            static_cast<CCTouch*>(*it)->setTouchInfo(id, 10.0f * id, 20.0f);
         }
     }
     void TearDown() override {

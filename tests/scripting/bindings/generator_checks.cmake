@@ -27,6 +27,7 @@ foreach(expected
     "toluafix_numberArg<unsigned int>(toluafix_n2,tolua_S,2,0)"
     "if (!(index < self->count())) toluafix_indexError(tolua_S,3,\"set\");"
     "handler = toluafix_refFunction(tolua_S,2,0);"
+    "toluafix_checkNoZeroByte(tolua_S,2,\"rename\");"
     "!toluafix_checkFunction(tolua_S,2,\"LUA_FUNCTION\",0,&tolua_err)"
     "toluafix_push_owned(tolua_S,tolua_ret,\"Counter\");"
     "tolua_good_type_checks_table")
@@ -41,7 +42,7 @@ foreach(unexpected "(int)  tolua_tonumber" "tolua_usertype(tolua_S,\"LUA_FUNCTIO
     message(FATAL_ERROR "the generated code still has: ${unexpected}")
   endif()
 endforeach()
-if(NOT log MATCHES "tolua good: 1 types, 1 classes, 6 functions, 0 variables, 0 arrays, 0 constants")
+if(NOT log MATCHES "tolua good: 1 types, 1 classes, 7 functions, 0 variables, 0 arrays, 0 constants")
   message(FATAL_ERROR "no registered counts reported:\n${log}")
 endif()
 

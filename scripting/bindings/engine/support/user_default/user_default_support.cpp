@@ -9,8 +9,9 @@ using engine::CCUserDefault;
 
 namespace {
 
-// Self and the key, checked as the generated functions check them, with valueArgs more string
-// arguments; raises the function's argument or invalid-self error (does not return then).
+// Self and the key, checked as the generated functions check them (a key with a zero byte refused),
+// with valueArgs more string arguments; raises the function's argument or invalid-self error (does
+// not return then).
 CCUserDefault* selfAndKey(lua_State* L, const char* function, int valueArgs) {
     CCUserDefault* self = nullptr;
     tolua_Error err;
@@ -22,6 +23,7 @@ CCUserDefault* selfAndKey(lua_State* L, const char* function, int valueArgs) {
         toluafix_functionError(L, function, &err);
     if (!self)
         toluafix_selfError(L, function);
+    toluafix_checkNoZeroByte(L, 2, function);
     return self;
 }
 
