@@ -10,6 +10,7 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 #include "support/CCAtomicFile.h"
+#include "support/CCDataFilePath.h"
 #include "support/zip_support/ZipUtils.h"
 
 namespace engine {
@@ -255,7 +256,8 @@ std::string CCFileUtils::normaliseSearchPath(const char* path) {
     const std::string entry = path ? path : "";
     if (!isAbsolutePath(entry))
         prefix = m_strDefaultResRootPath;
-    std::string result = prefix + entry;
+    // In normal form, as the names checked against it are, so that the check and the open agree.
+    std::string result = ccNormalisePath(prefix + entry);
     if (!result.empty() && result.back() != '/')
         result += "/";
     return result;

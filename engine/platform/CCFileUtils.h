@@ -58,6 +58,8 @@ public:
     // Copies, so that a worker thread never sees a list while it changes.
     virtual std::vector<std::string> getSearchResolutionsOrder();
 
+    // Entries are kept in normal form (ccNormalisePath) with a trailing "/"; relative ones lie in the
+    // resource folder, and "" is that folder itself.
     virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
     virtual void addSearchPath(const char* path);
     virtual void removeSearchPath(const char* path);

@@ -141,9 +141,9 @@ std::string ccDataFilePath(const char* name, const char* referringFile) {
     return checked(requested, placed, folder, referringFile);
 }
 
-std::string ccRootDataFileName(const char* name) {
+std::string ccRootDataFileName(const char* name, const std::string& folder, const char* referringFile) {
     const std::string requested = name ? name : "";
-    return checked(requested, requested, std::string(), nullptr);
+    return checked(requested, folder + requested, folder, referringFile);
 }
 
 } // namespace engine

@@ -16,10 +16,13 @@ namespace engine {
 // folder lists, so loader threads may call it.
 std::string ccDataFilePath(const char* name, const char* referringFile);
 
-// The same check for a name that a data file gives from the resource roots themselves (scene files):
-// the name as written, or normalised when it has ".." segments; not renamed through the lookup
-// dictionary, which its later resolution does. "" (logged) when refused.
-std::string ccRootDataFileName(const char* name);
+// The same check for a name that a data file gives from the resource roots themselves (scene files),
+// or from a folder its reader was told (node-graph documents): the folder followed by the name as
+// written, or that normalised when the name has ".." segments; not renamed through the lookup
+// dictionary, which its later resolution does. "" (logged, with the referring file when given) when
+// refused.
+std::string ccRootDataFileName(const char* name, const std::string& folder = std::string(),
+                               const char* referringFile = nullptr);
 
 // The path with "." segments, repeated slashes and "folder/.." pairs removed, without touching the
 // file system; ".." that climbs above the start of a relative path stays, above "/" is dropped. "" for

@@ -20,6 +20,7 @@
 #include "platform/CCFileUtils.h"
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
+#include "support/CCDataFilePath.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
 
@@ -315,11 +316,14 @@ bool CCBReader::readCallbackKeyframesForSeq(CCBSequence* seq) {
 }
 
 bool CCBReader::readSoundKeyframesForSeq(CCBSequence* seq) {
-    seq->setSoundChannel(readChannel([this]() {
-        const std::string file = readCachedString();
+    seq->setSoundChannel(readChannel([this]() -> CCArray* {
+        const std::string name = readCachedString();
         const float pitch = readFloat();
         const float pan = readFloat();
         const float gain = readFloat();
+        std::string file;
+        if (m_bFailed || !documentFilePath(name, false, &file))
+            return nullptr;
         return CCArray::create(CCString::create(file), CCString::createWithFormat("%f", pitch),
                                CCString::createWithFormat("%f", pan), CCString::createWithFormat("%f", gain),
                                nullptr);
@@ -509,16 +513,31 @@ CCBKeyframe* CCBReader::readKeyframe(int type) {
     return keyframe;
 }
 
+bool CCBReader::documentFilePath(const std::string& name, bool inRootPath, std::string* path) const {
+    const std::string folder = inRootPath ? m_ccbRootPath : std::string();
+    if (name.empty()) {
+        *path = folder;
+        return true;
+    }
+    *path = ccRootDataFileName(name.c_str(), folder,
+                               m_documentChain.empty() ? nullptr : m_documentChain.back().c_str());
+    return !path->empty();
+}
+
 CCSpriteFrame* CCBReader::loadSpriteFrame(const std::string& sheet, const std::string& file) {
     if (sheet.empty()) {
-        const std::string path = m_ccbRootPath + file;
+        std::string path;
+        if (!documentFilePath(file, true, &path))
+            return nullptr;
         CCTexture2D* texture = CCTextureCache::sharedTextureCache()->addImage(path.c_str());
         if (!texture)
             return nullptr;
         CCRect bounds(0, 0, texture->getContentSize().width, texture->getContentSize().height);
         return CCSpriteFrame::createWithTexture(texture, bounds);
     }
-    const std::string sheetPath = m_ccbRootPath + sheet;
+    std::string sheetPath;
+    if (!documentFilePath(sheet, true, &sheetPath))
+        return nullptr;
     CCSpriteFrameCache* frames = CCSpriteFrameCache::sharedSpriteFrameCache();
     if (m_loadedSpriteSheets.insert(sheetPath).second)
         frames->addSpriteFramesWithFile(sheetPath.c_str());
@@ -742,8 +761,9 @@ std::string CCBReader::lastPathComponent(const char* pPath) {
 
 std::string CCBReader::deletePathExtension(const char* pPath) {
     const std::string path = pPath ? pPath : "";
-    const size_t dot = path.find_last_of('.');
-    return dot == std::string::npos ? path : path.substr(0, dot);
+    // Only the last component has an extension: a dot in a folder's name would cut the path there.
+    const size_t dot = path.find_last_of("./");
+    return dot == std::string::npos || path[dot] == '/' ? path : path.substr(0, dot);
 }
 
 void CCBReader::addOwnerOutletName(std::string name) {

@@ -87,8 +87,14 @@ public:
     bool hasData() const { return m_pBytes != nullptr; }
     void fail(const char* why);
 
-    // A frame of a sprite sheet, or a whole image when the sheet name is empty; null when missing.
+    // A frame of a sprite sheet, or a whole image when the sheet name is empty; null when missing or
+    // when the file name is refused.
     CCSpriteFrame* loadSpriteFrame(const std::string& sheet, const std::string& file);
+
+    // A file name the document gives, placed in the root path (or, for fonts and sounds, read from the
+    // resource folders) and checked as every data file's names are (ccRootDataFileName): false, logged
+    // with the document's path, when refused. An empty name gives the folder as it is.
+    bool documentFilePath(const std::string& name, bool inRootPath, std::string* path) const;
 
     static std::string lastPathComponent(const char* pString);
     static std::string deletePathExtension(const char* pString);

@@ -240,15 +240,17 @@ void CCNodeLoader::parseProperties(CCNode* pNode, CCNode* pParent, CCBReader* pC
             break;
         }
         case kCCBPropTypeFntFile: {
-            std::string fntFile =
-                pCCBReader->getCCBRootPath() + parsePropTypeFntFile(pNode, pParent, pCCBReader);
-            if (setProp)
+            const std::string fntName = parsePropTypeFntFile(pNode, pParent, pCCBReader);
+            std::string fntFile;
+            if (setProp && pCCBReader->documentFilePath(fntName, true, &fntFile))
                 onHandlePropTypeFntFile(pNode, pParent, name, fntFile.c_str(), pCCBReader);
             break;
         }
         case kCCBPropTypeFontTTF: {
-            std::string fontTTF = parsePropTypeFontTTF(pNode, pParent, pCCBReader);
-            if (setProp)
+            // A family name passes as a file name would; a font file is read from the resource folders.
+            const std::string fontName = parsePropTypeFontTTF(pNode, pParent, pCCBReader);
+            std::string fontTTF;
+            if (setProp && pCCBReader->documentFilePath(fontName, false, &fontTTF))
                 onHandlePropTypeFontTTF(pNode, pParent, name, fontTTF.c_str(), pCCBReader);
             break;
         }
@@ -418,12 +420,15 @@ CCSpriteFrame* CCNodeLoader::parsePropTypeSpriteFrame(CCNode* pNode, CCNode* pPa
 CCAnimation* CCNodeLoader::parsePropTypeAnimation(CCNode* pNode, CCNode* pParent, CCBReader* pCCBReader) {
     (void)pNode;
     (void)pParent;
-    std::string animationFile = pCCBReader->getCCBRootPath() + pCCBReader->readCachedString();
+    const std::string fileName = pCCBReader->readCachedString();
     std::string animation = pCCBReader->readCachedString();
     animation = CCBReader::lastPathComponent(animation.c_str());
-    animationFile = CCBReader::lastPathComponent(animationFile.c_str());
     if (animation.empty() || pCCBReader->hasFailed())
         return nullptr;
+    std::string animationFile;
+    if (!pCCBReader->documentFilePath(fileName, true, &animationFile))
+        return nullptr;
+    animationFile = CCBReader::lastPathComponent(animationFile.c_str());
     CCAnimationCache* cache = CCAnimationCache::sharedAnimationCache();
     cache->addAnimationsWithFile(animationFile.c_str());
     return cache->animationByName(animation.c_str());
@@ -435,7 +440,9 @@ CCTexture2D* CCNodeLoader::parsePropTypeTexture(CCNode* pNode, CCNode* pParent, 
     const std::string file = pCCBReader->readCachedString();
     if (file.empty() || pCCBReader->hasFailed())
         return nullptr;
-    const std::string path = pCCBReader->getCCBRootPath() + file;
+    std::string path;
+    if (!pCCBReader->documentFilePath(file, true, &path))
+        return nullptr;
     return CCTextureCache::sharedTextureCache()->addImage(path.c_str());
 }
 
@@ -579,7 +586,9 @@ CCNode* CCNodeLoader::parsePropTypeCCBFile(CCNode* pNode, CCNode* pParent, CCBRe
     const std::string read = pCCBReader->readCachedString();
     if (pCCBReader->hasFailed())
         return nullptr;
-    const std::string path = pCCBReader->getCCBRootPath() + read;
+    std::string path;
+    if (!pCCBReader->documentFilePath(read, true, &path))
+        return nullptr;
     const std::string ccbFileName = CCBReader::deletePathExtension(path.c_str()) + ".ccbi";
     return pCCBReader->readNestedDocument(ccbFileName, pParent);
 }

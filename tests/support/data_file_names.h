@@ -4,9 +4,15 @@
 // The file names every reader of data files is tried with, and how to write them into its format.
 
 #include <cstdio>
+#include <memory>
+#include <ostream>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "platform/linux/CCFileUtilsLinux.h"
 #include "support/CCDataFilePath.h"
+#include "support/files_test_support.h"
 
 namespace datafilenames {
 
@@ -30,6 +36,55 @@ const NameCase kNames[] = {
     {"a\t.png", false},
     {"a\r.png", false},
     {"a\x7f.png", false},
+};
+
+// How the process is given its folders: as absolute paths, or relative to the working folder, run from
+// the folder that holds them or from a sibling of it.
+struct FolderLayout {
+    const char* label;
+    const char* workingFolder; // under the folder holding "res/" and "writable/"; null to stay put
+    const char* prefix;        // what the relative folder names start with
+};
+const FolderLayout kFolderLayouts[] = {
+    {"Absolute", nullptr, nullptr},
+    {"Relative", "", ""},
+    {"FromSibling", "sibling", "../"},
+};
+
+inline void PrintTo(const FolderLayout& layout, std::ostream* out) {
+    *out << layout.label;
+}
+
+inline std::string layoutName(const testing::TestParamInfo<FolderLayout>& info) {
+    return info.param.label;
+}
+
+// Runs from the layout's working folder with the resource and writable folders named relative to it,
+// for the scope; then from where the process ran, with the folders named by their absolute paths.
+class FolderLayoutScope {
+public:
+    FolderLayoutScope(const FolderLayout& layout, const std::string& base) : m_base(base) {
+        if (!layout.workingFolder)
+            return;
+        m_working.reset(new filestest::WorkingFolderScope(base + layout.workingFolder));
+        engine::CCFileUtilsLinux::setResourceDirectory(std::string(layout.prefix) + "res");
+        engine::CCFileUtilsLinux::setWritableDirectory(std::string(layout.prefix) + "writable");
+    }
+    ~FolderLayoutScope() {
+        if (!m_working)
+            return;
+        m_working.reset();
+        engine::CCFileUtilsLinux::setResourceDirectory(m_base + "res/");
+        engine::CCFileUtilsLinux::setWritableDirectory(m_base + "writable/");
+    }
+    FolderLayoutScope(const FolderLayoutScope&) = delete;
+    FolderLayoutScope& operator=(const FolderLayoutScope&) = delete;
+
+    bool ready() const { return !m_working || m_working->moved(); }
+
+private:
+    std::string m_base;
+    std::unique_ptr<filestest::WorkingFolderScope> m_working;
 };
 
 // The place under the resource folder a name written in `folder` leads to ("../" when it leaves it).

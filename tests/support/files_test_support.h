@@ -82,6 +82,31 @@ inline bool exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// Runs the process from a folder (made when missing) until the end of the scope, then from where it
+// ran before.
+class WorkingFolderScope {
+public:
+    explicit WorkingFolderScope(const std::string& folder) {
+        char buf[4096];
+        if (getcwd(buf, sizeof(buf)))
+            m_previous = buf;
+        makeDirs(folder);
+        m_moved = ::chdir(folder.c_str()) == 0;
+    }
+    ~WorkingFolderScope() {
+        if (m_moved && !m_previous.empty() && ::chdir(m_previous.c_str()) != 0)
+            std::abort(); // every later test would run from the wrong folder
+    }
+    WorkingFolderScope(const WorkingFolderScope&) = delete;
+    WorkingFolderScope& operator=(const WorkingFolderScope&) = delete;
+
+    bool moved() const { return m_moved; }
+
+private:
+    std::string m_previous;
+    bool m_moved = false;
+};
+
 // Points the file utilities at a resource folder and a writable folder and starts from a fresh
 // instance; undoes it at the end of the scope.
 class FileUtilsScope {

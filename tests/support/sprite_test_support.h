@@ -121,6 +121,8 @@ public:
         return res(name);
     }
     std::string res(const std::string& name) const { return m_dir.path() + "res/" + name; }
+    // The folder that holds the resource folder "res/" and the writable folder "writable/".
+    std::string base() const { return m_dir.path(); }
     // A file beside the resource folder, outside every search path.
     std::string writeOutside(const std::string& name, const std::string& bytes) const {
         filestest::writeFile(m_dir.file(name), bytes);

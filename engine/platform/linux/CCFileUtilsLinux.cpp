@@ -11,6 +11,7 @@
 #include "cocoa/CCDictionary.h"
 #include "platform/linux/CCPlistXML.h"
 #include "support/CCAtomicFile.h"
+#include "support/CCDataFilePath.h"
 
 namespace engine {
 
@@ -41,10 +42,17 @@ std::string currentDirectory() {
     return "./";
 }
 
+// The folder as an absolute path in normal form with a trailing "/": fixed when it is set, so that
+// what data file names are checked against is what is opened, whatever the working folder later is.
+std::string absoluteFolder(const std::string& path) {
+    const std::string normal = ccNormalisePath(path[0] == '/' ? path : currentDirectory() + path);
+    return normal.empty() ? "./" : withSlash(normal);
+}
+
 std::string defaultWritableDirectory() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/')
-        return withSlash(xdg) + "wildmarch/";
+        return absoluteFolder(withSlash(xdg) + "wildmarch/");
     const char* home = std::getenv("HOME");
     std::string homeDir = home && home[0] == '/' ? home : "";
     if (homeDir.empty()) {
@@ -55,7 +63,7 @@ std::string defaultWritableDirectory() {
     }
     if (homeDir.empty())
         return "/tmp/wildmarch-" + std::to_string(getuid()) + "/";
-    return withSlash(homeDir) + ".local/share/wildmarch/";
+    return absoluteFolder(withSlash(homeDir) + ".local/share/wildmarch/");
 }
 
 bool isRegularFile(const std::string& path) {
@@ -76,7 +84,7 @@ void CCFileUtilsLinux::setResourceDirectory(const std::string& directory) {
     {
         Folders& f = folders();
         std::lock_guard<std::mutex> lock(f.mutex);
-        f.resources = directory.empty() ? std::string() : withSlash(directory);
+        f.resources = directory.empty() ? std::string() : absoluteFolder(directory);
     }
     // Paths found in the old folder no longer hold.
     if (CCFileUtils* utils = existingSharedFileUtils())
@@ -94,7 +102,7 @@ std::string CCFileUtilsLinux::getResourceDirectory() {
 void CCFileUtilsLinux::setWritableDirectory(const std::string& directory) {
     Folders& f = folders();
     std::lock_guard<std::mutex> lock(f.mutex);
-    f.writable = directory.empty() ? std::string() : withSlash(directory);
+    f.writable = directory.empty() ? std::string() : absoluteFolder(directory);
     f.writableMade = false;
 }
 
@@ -110,17 +118,13 @@ std::string CCFileUtilsLinux::getWritablePath() {
 }
 
 std::vector<std::string> CCFileUtilsLinux::getResourceRoots() {
-    std::string resources = getResourceDirectory();
-    if (resources[0] != '/')
-        resources = currentDirectory() + resources;
+    const std::string resources = getResourceDirectory();
     std::string writable;
     {
         Folders& f = folders();
         std::lock_guard<std::mutex> lock(f.mutex);
         writable = f.writable.empty() ? defaultWritableDirectory() : f.writable;
     }
-    if (writable[0] != '/')
-        writable = currentDirectory() + writable;
     std::vector<std::string> roots{resources, writable};
     for (const std::string& path : getSearchPaths())
         roots.push_back(path.empty() || path[0] != '/' ? resources + path : path);

@@ -15,9 +15,11 @@ public:
     CCFileUtilsLinux();
 
     // Process-wide settings, kept across purgeFileUtils; setting one empties the current instance's
-    // full-path cache. The folder is stored with a trailing "/"; an empty text restores the default
-    // (the current directory for resources; $XDG_DATA_HOME/wildmarch/ or ~/.local/share/wildmarch/
-    // for the writable folder, created with mode 0700 on first use).
+    // full-path cache. The folder is stored absolute (a relative one taken from the working folder of
+    // the time) and normalised as ccNormalisePath does, with a trailing "/", so a later change of the
+    // working folder moves nothing. An empty text restores the default (the current directory for
+    // resources; $XDG_DATA_HOME/wildmarch/ or ~/.local/share/wildmarch/ for the writable folder,
+    // created with mode 0700 on first use).
     static void setResourceDirectory(const std::string& directory);
     static std::string getResourceDirectory();
     static void setWritableDirectory(const std::string& directory);

@@ -154,6 +154,34 @@ TEST_F(FileUtilsTest, SearchPathsAreNormalised) {
     EXPECT_EQ(fu()->getSearchPaths(), (std::vector<std::string>{"", "res/"}));
 }
 
+// The folders are fixed when set: running from another folder later changes neither where names are
+// found nor the folders data file names are checked against.
+TEST_F(FileUtilsTest, FoldersAreMadeAbsoluteAndNormalWhenSet) {
+    char* physical = ::realpath(res.path().c_str(), nullptr); // as the working folder reports it
+    ASSERT_NE(physical, nullptr);
+    const std::string here = std::string(physical) + "/";
+    std::free(physical);
+    writeFile(here + "x/a.png", "x");
+    {
+        filestest::WorkingFolderScope from(here);
+        ASSERT_TRUE(from.moved());
+        CCFileUtilsLinux::setResourceDirectory("./x//y/..");
+        CCFileUtilsLinux::setWritableDirectory("w/.");
+    }
+    EXPECT_EQ(CCFileUtilsLinux::getResourceDirectory(), here + "x/");
+    EXPECT_EQ(fu()->getWritablePath(), here + "w/");
+    EXPECT_EQ(resolve("a.png"), here + "x/a.png");
+    const std::vector<std::string> roots = fu()->getResourceRoots();
+    ASSERT_GE(roots.size(), 2u);
+    EXPECT_EQ(roots[0], here + "x/");
+    EXPECT_EQ(roots[1], here + "w/");
+
+    fu()->setSearchPaths({"/abs//p/./q/..", "s/../t", ".", "../up"});
+    EXPECT_EQ(fu()->getSearchPaths(), (std::vector<std::string>{"/abs/p/", "t/", "", "../up/"}));
+    fu()->removeSearchPath("./t");
+    EXPECT_EQ(fu()->getSearchPaths(), (std::vector<std::string>{"/abs/p/", "", "../up/"}));
+}
+
 TEST_F(FileUtilsTest, ResolutionOrderIsNormalisedButAddedEntriesAreNot) {
     fu()->setSearchResolutionsOrder({"hd"});
     EXPECT_EQ(fu()->getSearchResolutionsOrder(), (std::vector<std::string>{"hd/", ""}));

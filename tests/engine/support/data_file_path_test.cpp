@@ -48,8 +48,12 @@ struct ReaderKind {
     std::function<bool(const std::string& file, const std::string& name)> readsName;
 };
 
-TEST_F(DataFilePathTest, EveryReaderFollowsNamesThatStayInsideTheResourceFolders) {
+class DataFilePathLayoutTest : public DataFilePathTest, public testing::WithParamInterface<FolderLayout> {};
+
+TEST_P(DataFilePathLayoutTest, EveryReaderFollowsNamesThatStayInsideTheResourceFolders) {
     using namespace tmxtest;
+    FolderLayoutScope layout(GetParam(), resources().base());
+    ASSERT_TRUE(layout.ready());
     const std::vector<ReaderKind> kinds = {
         {"tile map image", ".png", [this](const std::string& p) { picture(p); },
          [this](const std::string& file, const std::string& name) {
@@ -122,6 +126,8 @@ TEST_F(DataFilePathTest, EveryReaderFollowsNamesThatStayInsideTheResourceFolders
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, DataFilePathLayoutTest, testing::ValuesIn(kFolderLayouts), layoutName);
 
 // The resolver alone: where names lead from files named by resource name, by full path inside the
 // resource folder and by full path outside every folder, and what the log shows of a refused name.

@@ -126,6 +126,9 @@ TEST_F(NodeGraphFields, PathHelpers) {
     EXPECT_EQ(CCBReader::lastPathComponent("plain"), "plain");
     EXPECT_EQ(CCBReader::deletePathExtension("a/b.c/d.ccb"), "a/b.c/d");
     EXPECT_EQ(CCBReader::deletePathExtension("plain"), "plain");
+    // A dot in a folder's name is no extension: a nested document "b" under "/games/v1.2/" is not
+    // looked for as "/games/v1.ccbi".
+    EXPECT_EQ(CCBReader::deletePathExtension("/games/v1.2/b"), "/games/v1.2/b");
 }
 
 // Every way a document can be cut or corrupted gives null, never a crash or a partial tree.

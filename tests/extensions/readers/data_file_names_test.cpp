@@ -47,7 +47,11 @@ struct ReaderKind {
     std::function<bool(const std::string& file, const std::string& name)> readsName;
 };
 
-TEST_F(DataFileNamesTest, EveryEditorFileReaderFollowsNamesThatStayInsideTheResourceFolders) {
+class DataFileNamesLayoutTest : public DataFileNamesTest, public testing::WithParamInterface<FolderLayout> {};
+
+TEST_P(DataFileNamesLayoutTest, EveryEditorFileReaderFollowsNamesThatStayInsideTheResourceFolders) {
+    FolderLayoutScope layout(GetParam(), res->base());
+    ASSERT_TRUE(layout.ready());
     const std::string version = R"("version":"1.2.0.0","designWidth":4,"designHeight":4,)";
     const std::vector<ReaderKind> kinds = {
         {"layout image", ".png", false, [this](const std::string& p) { picture(p); },
@@ -100,5 +104,7 @@ TEST_F(DataFileNamesTest, EveryEditorFileReaderFollowsNamesThatStayInsideTheReso
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, DataFileNamesLayoutTest, testing::ValuesIn(kFolderLayouts), layoutName);
 
 } // namespace

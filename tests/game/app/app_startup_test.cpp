@@ -102,7 +102,7 @@ TEST_F(AppStartupTest, StartsTheScriptsWithTheGameScriptApiAndTheServices) {
     EXPECT_TRUE(writableExists("Wildmarch"));
     // The resource folder's own entry ("") and relative entries are resolved inside it at lookup.
     const std::vector<std::string> expected = {writable, writable + "Wildmarch/ResourcesEncode/", "",
-                                               writable + "/Resources/", "Interface/CCS/UI/"};
+                                               writable + "Resources/", "Interface/CCS/UI/"};
     EXPECT_EQ(CCFileUtils::sharedFileUtils()->getSearchPaths(), expected);
     EXPECT_EQ(globalString("searchPath").rfind(writable + "Wildmarch/ResourcesEncode/?.lua;", 0), 0u)
         << globalString("searchPath");
