@@ -169,6 +169,16 @@ bool CurlTransfer::setPostData(const std::vector<char>& data) {
            curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(data.size())) == CURLE_OK;
 }
 
+int CurlTransfer::checkStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(stop)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+bool CurlTransfer::setStopFlag(const std::atomic<bool>* stop) {
+    return curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::checkStop) == CURLE_OK &&
+           curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, stop) == CURLE_OK &&
+           setOption(CURLOPT_NOPROGRESS, 0L);
+}
+
 bool CurlTransfer::perform(long* code) {
     m_error[0] = '\0';
     m_errorText.clear();
@@ -178,6 +188,8 @@ bool CurlTransfer::perform(long* code) {
     m_pageMapper.stop();
     if (result == CURLE_TOO_MANY_REDIRECTS)
         m_errorText = "too many redirects";
+    else if (result == CURLE_ABORTED_BY_CALLBACK)
+        m_errorText = "the transfer was stopped";
     if (m_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         m_errorText = "the response body is larger than " + std::to_string(m_maxBodySize) + " bytes";
         // Nothing of it is kept.

@@ -34,6 +34,9 @@ public:
         return m_curl && curl_easy_setopt(m_curl, option, value) == CURLE_OK;
     }
     bool setPostData(const std::vector<char>& data);
+    // The transfer stops, failing, soon after *stop becomes true (within about a second while no data
+    // comes). The flag must outlive the transfer.
+    bool setStopFlag(const std::atomic<bool>* stop);
     // Runs the transfer; true only when it completed with status 200. The status is stored in *code
     // when one was received.
     bool perform(long* code);
@@ -56,6 +59,7 @@ private:
     void reserveBody(size_t capacity);
     static size_t appendBody(char* data, size_t size, size_t count, void* transfer);
     static size_t appendHeader(char* data, size_t size, size_t count, void* vector);
+    static int checkStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     CURL* m_curl;
     curl_slist* m_headers = nullptr;

@@ -1,6 +1,9 @@
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -236,6 +239,53 @@ TEST_F(HttpClientTest, LargeBodiesArriveWhole) {
     const Receiver::Delivery& g = receiver->deliveries[1];
     ASSERT_TRUE(g.succeeded) << g.error;
     EXPECT_EQ(g.body, std::string(grown, 'c'));
+}
+
+// How many trickled bodies the peer is sending, asked on a connection of the test's own.
+int trickling(const peers::LocalPeer& peer) {
+    std::string body;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, peer.url("/trickling").c_str());
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+            static_cast<std::string*>(out)->append(data, size * count);
+            return size * count;
+        });
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const bool ok = curl_easy_perform(curl) == CURLE_OK;
+    curl_easy_cleanup(curl);
+    return ok ? std::atoi(body.c_str()) : -1;
+}
+
+// Ending the client does not wait for a slow transfer: it is stopped, and neither it nor the request
+// queued behind it is answered; the client lets go of both.
+TEST_F(HttpClientTest, EndingTheClientStopsTheTransferInProgress) {
+    CCHttpClient::getInstance()->setTimeoutForRead(30);
+    std::vector<CCHttpRequest*> requests;
+    for (const char* path : {"/trickle/67108864", "/hello"}) {
+        auto* request = new CCHttpRequest();
+        request->setRequestType(CCHttpRequest::kHttpGet);
+        request->setUrl(peer.url(path).c_str());
+        request->setResponseCallback(receiver, httpresponse_selector(Receiver::onResponse));
+        CCHttpClient::getInstance()->send(request);
+        requests.push_back(request);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (trickling(peer) != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(trickling(peer), 1) << "the slow body is under way";
+
+    const auto start = std::chrono::steady_clock::now();
+    CCHttpClient::destroyInstance();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    // A correctness bound, far below the read time-out it used to wait for.
+    EXPECT_LT(took.count(), 5000);
+    EXPECT_TRUE(receiver->deliveries.empty());
+    for (CCHttpRequest* request : requests) {
+        EXPECT_EQ(request->retainCount(), 1u) << request->getUrl();
+        request->release();
+    }
 }
 
 } // namespace
