@@ -1,61 +1,14 @@
 #include "extensions/network/CurlTransfer.h"
 
-#include <sys/mman.h>
-
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <system_error>
+#include <new>
 
 namespace engine {
 namespace extension {
 
 namespace {
 constexpr long kReceiveBufferSize = 100 * 1024;
-
-// Bodies at least this large are kept in huge pages where the system allows it.
-constexpr size_t kHugePageSize = 2u << 20;
-constexpr size_t kHugeBodySize = 4 * kHugePageSize;
-
-// Pages mapped in per step of the page mapper, which can stop between steps, and its threads at most.
-constexpr size_t kMapStep = 4u << 20;
-constexpr size_t kMapThreads = 4;
-
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23 // Linux 5.14; older kernels refuse it and the writes fault as before
-#endif
 } // namespace
-
-void CurlTransfer::PageMapper::start(char* begin, size_t length) {
-    stop();
-    m_stop = false;
-    // Memory the system has handed back to a virtual machine's host is slow to map again, one thread
-    // at a time; several threads map it faster. Thread i maps steps i, i + n, ... so that the pages
-    // nearest the data come first.
-    const size_t steps = (length + kMapStep - 1) / kMapStep;
-    const size_t threads =
-        std::min<size_t>({kMapThreads, std::max(1u, std::thread::hardware_concurrency()), steps});
-    try {
-        for (size_t first = 0; first < threads; ++first) {
-            m_threads.emplace_back([this, begin, length, first, threads] {
-                for (size_t done = first * kMapStep; done < length && !m_stop; done += threads * kMapStep) {
-                    // Advice only: where it is refused, the writes map the pages as they come.
-                    if (madvise(begin + done, std::min(kMapStep, length - done), MADV_POPULATE_WRITE) != 0)
-                        return;
-                }
-            });
-        }
-    } catch (const std::system_error&) {
-        // No more threads to spare: the writes map the rest as they come.
-    }
-}
-
-void CurlTransfer::PageMapper::stop() {
-    m_stop = true;
-    for (std::thread& thread : m_threads)
-        thread.join();
-    m_threads.clear();
-}
 
 CurlTransfer::CurlTransfer() : m_curl(curl_easy_init()) {}
 
@@ -66,30 +19,6 @@ CurlTransfer::~CurlTransfer() {
         curl_slist_free_all(m_headers);
 }
 
-// Grows the body to hold at least capacity bytes. A large body's fresh memory is mapped in huge
-// pages where the system allows it (one fault per huge page instead of one per small page), ahead of
-// the data by the page mapper.
-void CurlTransfer::reserveBody(size_t capacity) {
-    std::vector<char>& body = *m_body;
-    if (capacity <= body.capacity())
-        return;
-    m_pageMapper.stop(); // the memory it maps is about to move
-    body.reserve(capacity);
-    if (body.capacity() < kHugeBodySize)
-        return;
-    const uintptr_t start = uintptr_t(body.data());
-    const uintptr_t begin = (start + kHugePageSize - 1) & ~uintptr_t(kHugePageSize - 1);
-    const uintptr_t end = (start + body.capacity()) & ~uintptr_t(kHugePageSize - 1);
-    if (end <= begin)
-        return;
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // advice only
-    // The pages past the data, from the next huge page on.
-    const uintptr_t from =
-        std::max(begin, (start + body.size() + kHugePageSize - 1) & ~uintptr_t(kHugePageSize - 1));
-    if (end > from)
-        m_pageMapper.start(reinterpret_cast<char*>(from), end - from);
-}
-
 size_t CurlTransfer::appendBody(char* data, size_t size, size_t count, void* transfer) {
     auto* self = static_cast<CurlTransfer*>(transfer);
     std::vector<char>& out = *self->m_body;
@@ -98,23 +27,34 @@ size_t CurlTransfer::appendBody(char* data, size_t size, size_t count, void* tra
         self->m_bodyTooLarge = true;
         return 0; // anything short of length ends the transfer
     }
-    if (!self->m_bodyReserved) {
-        // A body of announced size lands in one allocation rather than growing through copies.
-        self->m_bodyReserved = true;
-        curl_off_t announced = -1;
-        if (curl_easy_getinfo(self->m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
-            announced > 0 && uint64_t(announced) <= self->m_maxBodySize - out.size())
-            self->reserveBody(out.size() + size_t(announced));
+    try {
+        if (!self->m_bodyBuffer) {
+            // An announced length is the most the body needs; its memory still follows the data.
+            curl_off_t announced = -1;
+            const bool known =
+                curl_easy_getinfo(self->m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+                announced > 0 && uint64_t(announced) <= self->m_maxBodySize;
+            self->m_bodyBuffer =
+                std::make_unique<BodyBuffer>(&out, known ? size_t(announced) : self->m_maxBodySize, known);
+        }
+    } catch (const std::bad_alloc&) {
+        self->m_bodyNotHeld = out.size() + length;
+        return 0;
     }
-    if (length > out.capacity() - out.size())
-        self->reserveBody(std::max(out.size() + length, std::min(2 * out.capacity(), self->m_maxBodySize)));
-    out.insert(out.end(), data, data + length);
+    if (!self->m_bodyBuffer->append(data, length)) {
+        self->m_bodyNotHeld = out.size() + length;
+        return 0;
+    }
     return length;
 }
 
 size_t CurlTransfer::appendHeader(char* data, size_t size, size_t count, void* vector) {
     auto* out = static_cast<std::vector<char>*>(vector);
-    out->insert(out->end(), data, data + size * count);
+    try {
+        out->insert(out->end(), data, data + size * count);
+    } catch (const std::bad_alloc&) {
+        return 0; // no exception may cross libcurl; the transfer fails
+    }
     return size * count;
 }
 
@@ -169,18 +109,36 @@ bool CurlTransfer::setPostData(const std::vector<char>& data) {
            curl_easy_setopt(m_curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(data.size())) == CURLE_OK;
 }
 
+int CurlTransfer::checkStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(stop)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+bool CurlTransfer::setStopFlag(const std::atomic<bool>* stop) {
+    return curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, &CurlTransfer::checkStop) == CURLE_OK &&
+           curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, stop) == CURLE_OK &&
+           setOption(CURLOPT_NOPROGRESS, 0L);
+}
+
 bool CurlTransfer::perform(long* code) {
     m_error[0] = '\0';
     m_errorText.clear();
     m_bodyTooLarge = false;
-    m_bodyReserved = false;
+    m_bodyNotHeld = 0;
+    m_bodyBuffer.reset();
     const CURLcode result = curl_easy_perform(m_curl);
-    m_pageMapper.stop();
+    m_bodyBuffer.reset();
     if (result == CURLE_TOO_MANY_REDIRECTS)
         m_errorText = "too many redirects";
+    else if (result == CURLE_ABORTED_BY_CALLBACK)
+        m_errorText = "the transfer was stopped";
     if (m_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
         m_errorText = "the response body is larger than " + std::to_string(m_maxBodySize) + " bytes";
         // Nothing of it is kept.
+        std::vector<char>().swap(*m_body);
+        return false;
+    }
+    if (m_bodyNotHeld) {
+        m_errorText = "not enough memory for a response body of " + std::to_string(m_bodyNotHeld) + " bytes";
         std::vector<char>().swap(*m_body);
         return false;
     }

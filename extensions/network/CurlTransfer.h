@@ -4,9 +4,11 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "extensions/network/BodyBuffer.h"
 
 namespace engine {
 namespace extension {
@@ -34,36 +36,26 @@ public:
         return m_curl && curl_easy_setopt(m_curl, option, value) == CURLE_OK;
     }
     bool setPostData(const std::vector<char>& data);
+    // The transfer stops, failing, soon after *stop becomes true (within about a second while no data
+    // comes). The flag must outlive the transfer.
+    bool setStopFlag(const std::atomic<bool>* stop);
     // Runs the transfer; true only when it completed with status 200. The status is stored in *code
     // when one was received.
     bool perform(long* code);
     const char* errorText() const { return m_errorText.empty() ? m_error : m_errorText.c_str(); }
 
 private:
-    // Maps a large body's pages in on a thread of its own, ahead of the data, so that the transfer
-    // does not stop reading the socket for page faults (costly on virtual machines).
-    class PageMapper {
-    public:
-        ~PageMapper() { stop(); }
-        void start(char* begin, size_t length);
-        void stop();
-
-    private:
-        std::vector<std::thread> m_threads;
-        std::atomic<bool> m_stop{false};
-    };
-
-    void reserveBody(size_t capacity);
     static size_t appendBody(char* data, size_t size, size_t count, void* transfer);
     static size_t appendHeader(char* data, size_t size, size_t count, void* vector);
+    static int checkStop(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
     CURL* m_curl;
     curl_slist* m_headers = nullptr;
     std::vector<char>* m_body = nullptr;
     size_t m_maxBodySize = 0;
+    std::unique_ptr<BodyBuffer> m_bodyBuffer; // while the body arrives
     bool m_bodyTooLarge = false;
-    bool m_bodyReserved = false;
-    PageMapper m_pageMapper;
+    size_t m_bodyNotHeld = 0; // the size the body could not grow to
     char m_error[CURL_ERROR_SIZE] = {0};
     std::string m_errorText; // ours, when it says more than libcurl's
 };

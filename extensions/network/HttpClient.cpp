@@ -99,7 +99,8 @@ CCHttpResponse* CCHttpClient::perform(CCHttpRequest* request) {
     CurlTransfer transfer;
     bool configured =
         transfer.configure(request->getUrl(), request->getHeaders(), m_timeoutForConnect, m_timeoutForRead,
-                           m_maxBodySize, response->getResponseData(), response->getResponseHeader());
+                           m_maxBodySize, response->getResponseData(), response->getResponseHeader()) &&
+        transfer.setStopFlag(&m_quit);
     switch (type) {
     case CCHttpRequest::kHttpGet:
         configured = configured && transfer.setOption(CURLOPT_FOLLOWLOCATION, 1L);

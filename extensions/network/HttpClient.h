@@ -21,7 +21,8 @@ public:
     static constexpr size_t kDefaultMaxBodySize = 64u * 1024u * 1024u;
 
     static CCHttpClient* getInstance();
-    // Stops the worker (a transfer in progress finishes first) and drops what is still queued.
+    // Stops the worker and drops what is still queued; a transfer in progress is stopped and its
+    // request dropped too.
     static void destroyInstance();
 
     // Queues the request (retained until its response is delivered). Main thread only.
@@ -57,7 +58,8 @@ private:
     std::mutex m_requestMutex;
     std::condition_variable m_requestCondition;
     std::deque<CCHttpRequest*> m_requests; // each holds one reference
-    bool m_quit = false;
+    // Set under m_requestMutex; the transfer in progress reads it too.
+    std::atomic<bool> m_quit{false};
     std::mutex m_responseMutex;
     std::deque<CCHttpResponse*> m_responses; // each holds one reference
     std::thread m_worker;

@@ -7,12 +7,16 @@ import os
 import socketserver
 import ssl
 import sys
+import threading
 import time
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     files = None
+    # Trickled bodies being sent.
+    trickling = 0
+    lock = threading.Lock()
 
     def log_message(self, *args):
         pass
@@ -94,6 +98,41 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"only ten b")
             self.wfile.flush()
             self.close_connection = True
+        elif path.startswith("/lying/"):
+            # Announces one length, sends the given number of bytes, waits a second and closes.
+            announced, sent = path[7:].split("/")
+            self.send_response(200)
+            self.send_header("Content-Length", announced)
+            self.end_headers()
+            self.wfile.write(b"l" * int(sent))
+            self.wfile.flush()
+            time.sleep(1)
+            self.close_connection = True
+        elif path.startswith("/trickle/"):
+            # A body of the given size at 100 KiB/s, until it is sent or the client goes.
+            left = int(path[9:])
+            self.send_response(200)
+            self.send_header("Content-Length", str(left))
+            self.end_headers()
+            with Handler.lock:
+                Handler.trickling += 1
+            try:
+                while left > 0:
+                    n = min(left, 1024)
+                    self.wfile.write(b"t" * n)
+                    self.wfile.flush()
+                    left -= n
+                    time.sleep(0.01)
+            except OSError:
+                pass
+            finally:
+                with Handler.lock:
+                    Handler.trickling -= 1
+            self.close_connection = True
+        elif path == "/trickling":
+            with Handler.lock:
+                count = Handler.trickling
+            self.reply(200, str(count).encode())
         elif path == "/hang":
             self.send_response(200)
             self.send_header("Content-Length", "100")

@@ -1,6 +1,12 @@
+#include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -8,6 +14,7 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "extensions/network/BodyBuffer.h"
 #include "extensions/network/HttpClient.h"
 #include "peers/LocalPeer.h"
 
@@ -15,6 +22,17 @@ namespace {
 
 using namespace engine;
 using namespace engine::extension;
+
+// The bytes of a vector's memory that are mapped in.
+size_t residentBytes(const std::vector<char>& v) {
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = uintptr_t(v.data()) & ~(page - 1);
+    const uintptr_t end = (uintptr_t(v.data()) + v.capacity() + page - 1) & ~(page - 1);
+    std::vector<unsigned char> pages((end - begin) / page);
+    if (v.capacity() == 0 || mincore(reinterpret_cast<void*>(begin), end - begin, pages.data()) != 0)
+        return 0;
+    return page * size_t(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+}
 
 // Records every delivered response with the frame it came in.
 class Receiver : public CCObject {
@@ -27,13 +45,16 @@ public:
         std::string header;
         std::string error;
         int frame;
+        size_t capacity; // of the body's memory
+        size_t resident; // of that memory, in pages the system has mapped in
     };
     void onResponse(CCHttpClient*, CCHttpResponse* response) {
         const std::vector<char>& body = *response->getResponseData();
         const std::vector<char>& header = *response->getResponseHeader();
         deliveries.push_back({response->getHttpRequest()->getTag(), response->isSucceed(),
                               response->getResponseCode(), std::string(body.begin(), body.end()),
-                              std::string(header.begin(), header.end()), response->getErrorBuffer(), *frame});
+                              std::string(header.begin(), header.end()), response->getErrorBuffer(), *frame,
+                              body.capacity(), residentBytes(body)});
     }
     std::vector<Delivery> deliveries;
     int* frame = nullptr;
@@ -236,6 +257,83 @@ TEST_F(HttpClientTest, LargeBodiesArriveWhole) {
     const Receiver::Delivery& g = receiver->deliveries[1];
     ASSERT_TRUE(g.succeeded) << g.error;
     EXPECT_EQ(g.body, std::string(grown, 'c'));
+}
+
+// The body's memory follows what arrives, not the length the server announces: a length past what
+// the machine holds fails the request cleanly, and a short body of a large announced length has
+// little more than itself mapped in.
+TEST_F(HttpClientTest, BodyMemoryFollowsTheDataNotTheAnnouncedLength) {
+    struct Case {
+        size_t maxBodySize;
+        size_t announced;
+        size_t sent;
+        size_t mostMapped;
+    };
+    const size_t MiB = size_t(1) << 20;
+    const Case cases[] = {
+        {SIZE_MAX, size_t(1) << 40, 100, 8 * MiB},                           // a terabyte, with no limit
+        {CCHttpClient::kDefaultMaxBodySize, size_t(64) << 20, 100, 8 * MiB}, // the limit itself
+        {SIZE_MAX, size_t(64) << 30, 3000000, 16 * MiB},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        CCHttpClient::getInstance()->setMaxBodySize(c.maxBodySize);
+        send(std::to_string(i), 0, "/lying/" + std::to_string(c.announced) + "/" + std::to_string(c.sent));
+        framesUntil(i + 1);
+        const Receiver::Delivery& d = receiver->deliveries[i];
+        EXPECT_FALSE(d.succeeded) << c.announced;
+        EXPECT_NE(d.error.find("bytes remaining"), std::string::npos) << d.error;
+        EXPECT_EQ(d.body, std::string(c.sent, 'l'));
+        EXPECT_LE(d.capacity, c.sent + BodyBuffer::kReserveAhead) << c.announced;
+        EXPECT_LE(d.resident, c.mostMapped) << c.announced;
+    }
+}
+
+// How many trickled bodies the peer is sending, asked on a connection of the test's own.
+int trickling(const peers::LocalPeer& peer) {
+    std::string body;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, peer.url("/trickling").c_str());
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+            static_cast<std::string*>(out)->append(data, size * count);
+            return size * count;
+        });
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    const bool ok = curl_easy_perform(curl) == CURLE_OK;
+    curl_easy_cleanup(curl);
+    return ok ? std::atoi(body.c_str()) : -1;
+}
+
+// Ending the client does not wait for a slow transfer: it is stopped, and neither it nor the request
+// queued behind it is answered; the client lets go of both.
+TEST_F(HttpClientTest, EndingTheClientStopsTheTransferInProgress) {
+    CCHttpClient::getInstance()->setTimeoutForRead(30);
+    std::vector<CCHttpRequest*> requests;
+    for (const char* path : {"/trickle/67108864", "/hello"}) {
+        auto* request = new CCHttpRequest();
+        request->setRequestType(CCHttpRequest::kHttpGet);
+        request->setUrl(peer.url(path).c_str());
+        request->setResponseCallback(receiver, httpresponse_selector(Receiver::onResponse));
+        CCHttpClient::getInstance()->send(request);
+        requests.push_back(request);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (trickling(peer) != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(trickling(peer), 1) << "the slow body is under way";
+
+    const auto start = std::chrono::steady_clock::now();
+    CCHttpClient::destroyInstance();
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    // A correctness bound, far below the read time-out it used to wait for.
+    EXPECT_LT(took.count(), 5000);
+    EXPECT_TRUE(receiver->deliveries.empty());
+    for (CCHttpRequest* request : requests) {
+        EXPECT_EQ(request->retainCount(), 1u) << request->getUrl();
+        request->release();
+    }
 }
 
 } // namespace
