@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "tolua/tolua_conversions.h"
+#include "tolua/tolua_type_answers.h"
 
 namespace {
 
@@ -529,6 +530,8 @@ void wrapEvent(lua_State* L, int mt, const char* event, lua_CFunction fn, int ca
 
 void toluafix_fixupClassTables(lua_State* L) {
     const int top = lua_gettop(L);
+    // Modules opened since may have given classes new bases.
+    toluafix_forgetTypeAnswers(L);
     toluafix_pushRegistryTable(L, kMethodCacheKey);
     const int cacheRoot = lua_gettop(L);
     forgetCaches(L, cacheRoot);

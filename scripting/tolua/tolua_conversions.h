@@ -23,6 +23,7 @@
 #include "shaders/ccGLStateCache.h"
 #include "textures/CCFontDefinition.h"
 #include "tolua/tolua_fix.h"
+#include "tolua/tolua_type_answers.h"
 #include "tolua/tolua_value_root.h"
 
 // A script function argument; the binding passes its handler id.
@@ -351,33 +352,28 @@ template <class T> inline void toluafix_collectValue(lua_State* L, T* value) {
     }
 }
 
-// The integer key under which class tables keep their answers for a type name: one per name in the
-// process, looked up once per name address (the generated code passes literals) and thread.
-int toluafix_answerKeyOf(const char* type);
-inline int toluafix_answerKey(const char* type) {
-    struct Slot {
-        const char* type;
-        int key;
-    };
-    thread_local Slot slots[512] = {};
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(type);
-    Slot& slot = slots[((address >> 3) ^ (address >> 12)) & 511];
-    if (slot.type != type || !type)
-        slot = {type, toluafix_answerKeyOf(type)};
-    return slot.key;
-}
-
 // tolua_isusertype with the same answers and error record. The answer for a value's class and a type
-// name is kept in the class table (toluafix_answerKey: an integer key is read without the costly
-// steps a pointer key takes), since the runtime interns two strings for every check of a value of a
-// derived class.
+// name is kept in the state's store (tolua_type_answers.h), out of the scripts' reach, since the
+// runtime interns two strings for every check of a value of a derived class.
 int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
 
-// For self (the user datum at 1) and its class table on top of the stack, when the class's answer
-// for type is known to pass and its box table is known: 1 when the value is the runtime's own for
-// address (or address is null), else 0; the class table is popped. -1 when either is not known yet,
-// with the stack left as it was.
-int toluafix_selfOwn(lua_State* L, const char* type, const void* address);
+// For self (the user datum at 1, whose block is self) and its class table on top of the stack, when
+// the class's answer for type is known to pass: 1 when the value is the runtime's own for the address
+// it holds (or that address is null), else 0; the class table is popped. -1 when the answer is not
+// known yet or does not pass, or the class has no box table, with the stack left as it was.
+inline int toluafix_selfOwn(lua_State* L, const char* type, void* const* self) {
+    const toluafix_TypeAnswer* known = toluafix_knownTypeAnswer(lua_topointer(L, -1), type);
+    if (!known || !known->answer || !known->box)
+        return -1;
+    if (!*self) {
+        lua_pop(L, 1);
+        return 1;
+    }
+    // The same block is the same user datum (a light user datum holds a native address).
+    const int own = toluafix_knownBoxValue(*known, *self) == self;
+    lua_pop(L, 1);
+    return own;
+}
 
 // The check of self (argument 1) and its fetch in one step, for methods: the answer of
 // toluafix_isusertype(L, 1, type, 0, err), and when it passes, *self set to what
@@ -388,8 +384,9 @@ template <class T> inline int toluafix_isself(lua_State* L, const char* type, to
     *self = nullptr;
     if constexpr (!toluafix_Lent<T>::kCanBeLent) {
         if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-            void* p = *static_cast<void**>(lua_touserdata(L, 1));
-            const int own = toluafix_selfOwn(L, type, p);
+            void* const* block = static_cast<void* const*>(lua_touserdata(L, 1));
+            void* p = *block;
+            const int own = toluafix_selfOwn(L, type, block);
             if (own >= 0) {
                 if (p && own) {
                     if constexpr (std::is_base_of_v<engine::CCObject, T>) {

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "tolua/tolua_type_answers.h"
 #include "tolua/tolua_value_root.h"
 
 namespace {
@@ -237,6 +238,7 @@ void toluafix_createRefTables(lua_State* L) {
     createIfMissing(L, TOLUA_REFID_PTR_MAPPING);
     createIfMissing(L, TOLUA_REFID_TYPE_MAPPING);
     createIfMissing(L, TOLUA_REFID_FUNCTION_MAPPING);
+    toluafix_openTypeAnswers(L);
 }
 
 int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* object, const char* typeName) {

@@ -25,7 +25,7 @@ void toluafix_newWeakKeyTable(lua_State* L);
 void toluafix_pushWeakKeyRegistryTable(lua_State* L, const char* key);
 
 // Creates the three registry tables (object id -> address, object id -> type name, handler id ->
-// function). Tables that already exist are kept.
+// function) and the store of type-check answers (tolua_type_answers.h). What already exists is kept.
 void toluafix_createRefTables(lua_State* L);
 
 // Pushes an engine object. On its first push (*scriptId == 0) sets *scriptId = objectId and records

@@ -118,28 +118,50 @@ case("a value keeps its class whatever metatable a script gives it", function()
     file:close()
 end)
 
-case("what a script stores among a class table's own entries answers no type check", function()
-    local sprite = CCSprite:create()
-    local spriteClass = getmetatable(sprite)
-    sprite:setPosition(1, 2) -- the class table keeps its answers from here on
-    local kept = {}
-    for key, value in pairs(spriteClass) do
+case("a value passes only for what it is, whatever a script stores in class tables", function()
+    local parent = CCNode:create()
+    local node = CCNode:create()
+    local nodeClass = getmetatable(node)
+    local pointClass = getmetatable(CCPoint(0, 0))
+    local rectClass = getmetatable(CCRect(0, 0, 1, 1))
+    local holder = CCNode:create()
+    holder:setUserData(node)
+    local nodeAddress = holder:getUserData()
+
+    -- checks of these classes have run; class tables keep names only
+    node:setPosition(1, 2)
+    parent:addChild(node)
+    check(CCPoint(1, 2):equals(CCPoint(1, 2)))
+    for _, class in ipairs({ nodeClass, pointClass, rectClass, getmetatable(CCSprite:create()) }) do
+        for key in pairs(class) do
+            check_eq(type(key), "string", "a key of a class table")
+        end
+    end
+    -- and nothing stored there under other keys makes a point pass for a node
+    for key, value in pairs(nodeClass) do
         if type(key) ~= "string" then
-            kept[key] = value
+            rawset(pointClass, key, value)
         end
     end
-    check(next(kept) ~= nil, "the class table keeps answers of its own")
-    for _, junk in ipairs({ 1, "x", true }) do
-        for key in pairs(kept) do
-            rawset(spriteClass, key, junk)
-        end
-        sprite:setPosition(3, 4)
-        check_eq(sprite:getPositionX(), 3)
-        check_error(argerr("setString", 1, "CCSprite", "CCLabelTTF"), CCLabelTTF.setString, sprite, "x")
-        check_error(argerr("addChild", 2, "CCPoint", "CCNode"), sprite.addChild, sprite, CCPoint(0, 0))
+    local planted = { 1, -1, -0x40000000, -0x40000001, 2 ^ 40, true, nodeAddress, nodeClass }
+    for _, key in ipairs(planted) do
+        rawset(pointClass, key, {})
     end
-    for key, value in pairs(kept) do
-        rawset(spriteClass, key, value)
+
+    -- What each call ends in.
+    local attempts = {
+        { "a point as a node's self", argerr("setPosition", 1, "CCPoint", "CCNode"),
+            CCNode.setPosition, CCPoint(1, 2), 5, 6 },
+        { "a point as a child", argerr("addChild", 2, "CCPoint", "CCNode"), parent.addChild, parent, CCPoint(3, 4) },
+    }
+    for _, attempt in ipairs(attempts) do
+        local _, outcome = pcall(unpack(attempt, 3))
+        check_eq(outcome, attempt[2], attempt[1])
+        test.collect()
+    end
+
+    for _, key in ipairs(planted) do
+        rawset(pointClass, key, nil)
     end
 end)
 
