@@ -370,7 +370,9 @@ int checkedCast(lua_State* L) {
 }
 
 // tolua.takeownership(value). Upvalue: the runtime's own. A value whose class has no collector would
-// be freed with free() when collected, which is never right for a C++ object: refused.
+// be freed with free() when collected, which is never right for a C++ object: refused. A plain value
+// that `new` did not make for the script (a field of another, a record native code keeps) is not the
+// collector's to free: false, as the runtime answers for a value it does not take.
 int checkedTakeOwnership(lua_State* L) {
     bool hasCollector = false;
     if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
@@ -381,6 +383,10 @@ int checkedTakeOwnership(lua_State* L) {
     }
     if (!hasCollector)
         return luaL_error(L, "tolua.takeownership: a value of this type cannot be owned by the script");
+    if (!engineObjectOf(L, 1) && !toluafix_isScriptMade(L, 1)) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
     return delegate(L, lua_gettop(L));
 }
 

@@ -52,6 +52,81 @@ bool toluafix_isOwnValue(lua_State* L, int narg, const void* address) {
     return own;
 }
 
+bool toluafix_pushArrayOwner(lua_State* L, const char* type) {
+    if (lua_type(L, 1) != LUA_TTABLE)
+        return false;
+    lua_pushliteral(L, ".self");
+    lua_rawget(L, 1);
+    void* address = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
+    lua_pop(L, 1);
+    if (!address)
+        return false;
+    luaL_getmetatable(L, type);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    toluafix_pushClassBox(L, -1);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 2);
+        return false;
+    }
+    lua_pushlightuserdata(L, address);
+    lua_rawget(L, -2);
+    lua_replace(L, -3);
+    lua_pop(L, 1);
+    if (lua_type(L, -1) != LUA_TUSERDATA || *static_cast<void**>(lua_touserdata(L, -1)) != address) {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+void* toluafix_collectable(lua_State* L, const char* type) {
+    if (lua_type(L, 1) != LUA_TUSERDATA)
+        return nullptr;
+    void* address = *static_cast<void**>(lua_touserdata(L, 1));
+    tolua_Error err;
+    if (!address || !toluafix_isusertype(L, 1, type, 0, &err))
+        return nullptr;
+    // Owned: registry.tolua_gc[address] is the class it was owned as, which self must be of.
+    lua_pushliteral(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_pushlightuserdata(L, address);
+    lua_rawget(L, -2);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    // Not the cached check: the name is the registry's, not a literal.
+    const bool owned = lua_type(L, -1) == LUA_TSTRING && tolua_isusertype(L, 1, lua_tostring(L, -1), 0, &err);
+    lua_pop(L, 2);
+    if (!owned || !lua_getmetatable(L, 1))
+        return nullptr;
+    toluafix_pushClassBox(L, -1);
+    bool another = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, address);
+        lua_rawget(L, -2);
+        another = !lua_isnil(L, -1) && !lua_rawequal(L, -1, 1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    return another ? nullptr : address;
+}
+
+void toluafix_dropCollection(lua_State* L, const void* address) {
+    lua_pushliteral(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, const_cast<void*>(address));
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
 int toluafix_isintkey(lua_State* L, int narg, tolua_Error* err) {
     if (!tolua_isnumber(L, narg, 0, err))
         return 0;
@@ -122,30 +197,11 @@ const char* const kKeptValuesKey = "toluafix_kept_values";
 } // namespace
 
 bool toluafix_isLentValue(lua_State* L, int narg) {
-    if (lua_type(L, narg) != LUA_TUSERDATA)
-        return false;
-    narg = narg < 0 ? lua_gettop(L) + narg + 1 : narg;
-    lua_getfield(L, LUA_REGISTRYINDEX, kLentValuesKey);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_pushvalue(L, narg);
-    lua_rawget(L, -2);
-    const bool lent = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 2);
-    return lent;
+    return toluafix_isMarkedValue(L, narg, kLentValuesKey);
 }
 
 void toluafix_markLentValue(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA)
-        return;
-    index = index < 0 ? lua_gettop(L) + index + 1 : index;
-    toluafix_pushWeakKeyRegistryTable(L, kLentValuesKey);
-    lua_pushvalue(L, index);
-    lua_pushboolean(L, 1);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    toluafix_markValue(L, index, kLentValuesKey);
 }
 
 int toluafix_textLength(lua_State* L, int narg, const char* bytes, int count) {
