@@ -563,6 +563,31 @@ local function fuse_number_checks(body)
     return (string.gsub(body, '^(\nstatic int [%w_]+%(lua_State%* tolua_S%)\n{\n)', '%1' .. table.concat(declarations), 1))
 end
 
+-- An array variable's getter and setter take their owner from the table the runtime made for the
+-- array (argument 1, whose ".self" a script can change): the owner is checked as a method's self.
+local function check_array_owners(text)
+    local names = {}
+    for name, get, set in string.gmatch(text, 'tolua_array%(tolua_S,"([^"]+)",([%w_]+),([%w_]+)%);') do
+        names[get] = name
+        names[set] = name
+    end
+    text = string.gsub(text, '(\nstatic int (tolua_[gs]et_[%w_]+)%(lua_State%* tolua_S%)\n{\n.-\n}\n)', function(body, fn)
+        if not names[fn] then
+            return body
+        end
+        local fetch = '\n lua_pushstring%(tolua_S,"%.self"%);\n lua_rawget%(tolua_S,1%);\n self = %(([^\n]-)%*%)  lua_touserdata%(tolua_S,%-1%);'
+        local checked, n = string.gsub(body, fetch, function(t)
+            return '\n self = (' .. t .. '*)  toluafix_arraySelf<' .. t .. ' >(tolua_S,"' .. t .. '","const ' .. t .. '");\n' ..
+                ' if (!self) tolua_error(tolua_S,"invalid \'self\' in accessing variable \'' .. names[fn] .. '\'",NULL);'
+        end, 1)
+        if n ~= 1 then
+            error('#the array accessor ' .. fn .. ' does not fetch its owner as expected')
+        end
+        return checked
+    end)
+    return text
+end
+
 local function postprocess(text)
     text = string.gsub(text, '(\nstatic int tolua_[%w_]+%(lua_State%* tolua_S%)\n{\n.-\n}\n)', add_overload_kind_tests)
     text = string.gsub(text, '(\nstatic int tolua_[%w_]+%(lua_State%* tolua_S%)\n{\n.-\n}\n)', fuse_self_check)
@@ -588,9 +613,31 @@ local function postprocess(text)
     -- A structure assigned to a field is fetched checked, as structure arguments are.
     text = string.gsub(text, '\n(  self%->[%w_]+ = %*%(%(([%w_:]+)%*%)  )toluafix_tousertype<[%w_:]+ >%(tolua_S,2,0%)%)',
         '\n%1toluafix_tovalue<%2 >(tolua_S,2,NULL,"%2",0))')
-    -- A collector releases an engine object only for a reference the script still holds.
-    text = string.gsub(text, '(static int tolua_collect_[%w_]+ %(lua_State%* tolua_S%)\n{\n[^\n]*\n%s*)Mtolua_delete%(self%);',
-        '%1toluafix_collectValue(tolua_S, self);')
+    -- A collector frees only a value of its class (or its constant form) that the script owns, once,
+    -- and releases an engine object only for a reference the script still holds (toluafix_collect).
+    text = string.gsub(text, '(static int tolua_collect_[%w_]+ %(lua_State%* tolua_S%)\n{\n) ([^\n]-)%* self = %(%2%*%) ' ..
+        'tolua_tousertype%(tolua_S,1,0%);\n%s*Mtolua_delete%(self%);', '%1 toluafix_collect<%2 >(tolua_S,"const %2");')
+    -- Getters and setters check self as methods do (a constant value has the variables too), arrays
+    -- the owner their table names.
+    text = string.gsub(text, '(\nstatic int tolua_[gs]et_[%w_]+%(lua_State%* tolua_S%)\n{\n  ([^\n]-)%* self = %(%2%*%)  )' ..
+        'toluafix_tousertype<%2 >%(tolua_S,1,0%);', '%1toluafix_accessorSelf<%2 >(tolua_S,"const %2");')
+    -- A structure field's value is recorded with its owner (toluafix_push_field).
+    text = string.gsub(text, '(\nstatic int tolua_get_[%w_]+%(lua_State%* tolua_S%)\n{\n.-\n}\n)', function(body)
+        local owner = string.match(body, '^\nstatic int [%w_]+%(lua_State%* tolua_S%)\n{\n  ([^\n]-)%* self = ')
+        if not owner then
+            return body
+        end
+        return (string.gsub(body, 'toluafix_push%(tolua_S,&self%->', 'toluafix_push_field<' .. owner .. ' >(tolua_S,&self->'))
+    end)
+    text = check_array_owners(text)
+    if count(text, 'static int tolua_collect_') ~= count(text, 'toluafix_collect<') then
+        error('#a collector that does not check self')
+    end
+    for fn, body in string.gmatch(text, '\nstatic int (tolua_[gs]et_[%w_]+)%(lua_State%* tolua_S%)\n({\n.-\n}\n)') do
+        if string.find(body, 'toluafix_tousertype<[^\n]- >%(tolua_S,1,') or string.find(body, 'lua_touserdata%(tolua_S,%-1%)') then
+            error('#the accessor ' .. fn .. ' does not check self')
+        end
+    end
     -- A method bound through an outside helper names its Lua name in the invalid-self error.
     text = string.gsub(text, "invalid 'self' in function 'toluafix_%w+_([%w_]+)'", "invalid 'self' in function '%1'")
     -- A type still waiting for its class declaration has a collector for its copies but no class that

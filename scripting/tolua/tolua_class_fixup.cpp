@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "tolua/tolua_conversions.h"
+#include "tolua/tolua_type_answers.h"
 
 namespace {
 
@@ -369,7 +370,9 @@ int checkedCast(lua_State* L) {
 }
 
 // tolua.takeownership(value). Upvalue: the runtime's own. A value whose class has no collector would
-// be freed with free() when collected, which is never right for a C++ object: refused.
+// be freed with free() when collected, which is never right for a C++ object: refused. A plain value
+// that `new` did not make for the script (a field of another, a record native code keeps) is not the
+// collector's to free: false, as the runtime answers for a value it does not take.
 int checkedTakeOwnership(lua_State* L) {
     bool hasCollector = false;
     if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
@@ -380,6 +383,10 @@ int checkedTakeOwnership(lua_State* L) {
     }
     if (!hasCollector)
         return luaL_error(L, "tolua.takeownership: a value of this type cannot be owned by the script");
+    if (!engineObjectOf(L, 1) && !toluafix_isScriptMade(L, 1)) {
+        lua_pushboolean(L, 0);
+        return 1;
+    }
     return delegate(L, lua_gettop(L));
 }
 
@@ -529,6 +536,8 @@ void wrapEvent(lua_State* L, int mt, const char* event, lua_CFunction fn, int ca
 
 void toluafix_fixupClassTables(lua_State* L) {
     const int top = lua_gettop(L);
+    // Modules opened since may have given classes new bases.
+    toluafix_forgetTypeAnswers(L);
     toluafix_pushRegistryTable(L, kMethodCacheKey);
     const int cacheRoot = lua_gettop(L);
     forgetCaches(L, cacheRoot);

@@ -2,131 +2,25 @@
 
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <string>
-#include <unordered_map>
 
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 
-int toluafix_answerKeyOf(const char* type) {
-    // Keys count down from here, one per type name, far from the small integers scripts use.
-    constexpr int kFirstKey = -0x40000000;
-    static std::mutex mutex;
-    static auto* keys = new std::unordered_map<std::string, int>();
-    std::lock_guard<std::mutex> lock(mutex);
-    const int next = kFirstKey - static_cast<int>(keys->size());
-    return keys->emplace(type ? type : "", next).first->second;
-}
-
 int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
-    if (lua_type(L, lo) != LUA_TUSERDATA || !lua_getmetatable(L, lo))
+    const int at = toluafix_absIndex(L, lo);
+    if (lua_type(L, at) != LUA_TUSERDATA || !lua_getmetatable(L, at))
         return tolua_isusertype(L, lo, type, def, err);
-    // The answer is kept in the value's class table under the type name's key: true (or the class's
-    // box table, toluafix_selfOwn) or false. Anything else there is no answer of ours.
-    const int key = toluafix_answerKey(type);
-    lua_rawgeti(L, -1, key);
-    const int kind = lua_type(L, -1);
-    if (kind == LUA_TTABLE || kind == LUA_TBOOLEAN) {
-        const bool answer = kind == LUA_TTABLE || lua_toboolean(L, -1);
-        lua_pop(L, 2);
-        if (answer)
-            return 1;
+    // The answer for the value's class table and the name, out of the scripts' reach.
+    const toluafix_TypeAnswer* known = toluafix_knownTypeAnswer(lua_topointer(L, -1), type);
+    const int answer = known ? known->answer : toluafix_learnTypeAnswer(L, at, type, err);
+    if (known)
+        lua_pop(L, 1);
+    if (!answer) {
         err->index = lo;
         err->array = 0;
         err->type = type;
-        return 0;
     }
-    lua_pop(L, 1);
-    const int answer = tolua_isusertype(L, lo, type, def, err);
-    // Only the runtime's class tables keep answers (registry[class table] is the class name).
-    lua_pushvalue(L, -1);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    const bool isClass = lua_type(L, -1) == LUA_TSTRING;
-    lua_pop(L, 1);
-    if (isClass) {
-        lua_pushboolean(L, answer);
-        lua_rawseti(L, -2, key);
-    }
-    lua_pop(L, 1);
     return answer;
-}
-
-namespace {
-// Registry key of the interned name of the runtime's box tables.
-char kBoxNameKey;
-// Key under which a class table keeps its box table, found once.
-char kBoxKey;
-
-// Pushes the box table for values of the class table at index mt (absolute): the class's own, or the
-// registry's for a type without one (as the runtime's push does); nil when there is none. A runtime
-// class table (registry[class table] is the class name) keeps the answer under kBoxKey.
-void pushBoxTable(lua_State* L, int mt) {
-    lua_pushlightuserdata(L, &kBoxKey);
-    lua_rawget(L, mt);
-    if (lua_istable(L, -1))
-        return;
-    lua_pop(L, 1);
-    lua_pushlightuserdata(L, &kBoxNameKey);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (lua_type(L, -1) != LUA_TSTRING) {
-        lua_pop(L, 1);
-        lua_pushliteral(L, "tolua_ubox");
-        lua_pushlightuserdata(L, &kBoxNameKey);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
-    lua_pushvalue(L, -1);
-    lua_rawget(L, mt);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_pushvalue(L, -1);
-        lua_rawget(L, LUA_REGISTRYINDEX);
-    }
-    lua_replace(L, -2);
-    if (!lua_istable(L, -1))
-        return;
-    lua_pushvalue(L, mt);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    const bool isClass = lua_type(L, -1) == LUA_TSTRING;
-    lua_pop(L, 1);
-    if (isClass) {
-        lua_pushlightuserdata(L, &kBoxKey);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, mt);
-    }
-}
-} // namespace
-
-int toluafix_selfOwn(lua_State* L, const char* type, const void* address) {
-    // A passing answer becomes the class's box table once that is known (still a true answer to
-    // toluafix_isusertype), so the usual case takes one lookup for both. Relative indices only: every
-    // step costs a call into the runtime.
-    const int key = toluafix_answerKey(type);
-    lua_rawgeti(L, -1, key);
-    if (!lua_istable(L, -1)) {
-        const bool passes = lua_type(L, -1) == LUA_TBOOLEAN && lua_toboolean(L, -1);
-        lua_pop(L, 1);
-        if (!passes)
-            return -1;
-        lua_pushlightuserdata(L, &kBoxKey);
-        lua_rawget(L, -2);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            return -1;
-        }
-        lua_pushvalue(L, -1);
-        lua_rawseti(L, -3, key);
-    }
-    if (!address) {
-        lua_pop(L, 2);
-        return 1;
-    }
-    lua_pushlightuserdata(L, const_cast<void*>(address));
-    lua_rawget(L, -2);
-    const int own = lua_rawequal(L, -1, 1) != 0;
-    lua_pop(L, 3);
-    return own;
 }
 
 bool toluafix_isOwnValue(lua_State* L, int narg, const void* address) {
@@ -141,8 +35,13 @@ bool toluafix_isOwnValue(lua_State* L, int narg, const void* address) {
     }
     if (type != LUA_TUSERDATA || !lua_getmetatable(L, narg))
         return false;
+    if (const toluafix_TypeAnswer* known = toluafix_knownTypeAnswer(lua_topointer(L, -1), nullptr)) {
+        const bool own = known->box && toluafix_knownBoxValue(*known, address) == lua_touserdata(L, narg);
+        lua_pop(L, 1);
+        return own;
+    }
     const int top = lua_gettop(L);
-    pushBoxTable(L, top);
+    toluafix_pushClassBox(L, top);
     bool own = false;
     if (lua_istable(L, -1)) {
         lua_pushlightuserdata(L, const_cast<void*>(address));
@@ -151,6 +50,81 @@ bool toluafix_isOwnValue(lua_State* L, int narg, const void* address) {
     }
     lua_settop(L, top - 1);
     return own;
+}
+
+bool toluafix_pushArrayOwner(lua_State* L, const char* type) {
+    if (lua_type(L, 1) != LUA_TTABLE)
+        return false;
+    lua_pushliteral(L, ".self");
+    lua_rawget(L, 1);
+    void* address = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
+    lua_pop(L, 1);
+    if (!address)
+        return false;
+    luaL_getmetatable(L, type);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    toluafix_pushClassBox(L, -1);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 2);
+        return false;
+    }
+    lua_pushlightuserdata(L, address);
+    lua_rawget(L, -2);
+    lua_replace(L, -3);
+    lua_pop(L, 1);
+    if (lua_type(L, -1) != LUA_TUSERDATA || *static_cast<void**>(lua_touserdata(L, -1)) != address) {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+void* toluafix_collectable(lua_State* L, const char* type) {
+    if (lua_type(L, 1) != LUA_TUSERDATA)
+        return nullptr;
+    void* address = *static_cast<void**>(lua_touserdata(L, 1));
+    tolua_Error err;
+    if (!address || !toluafix_isusertype(L, 1, type, 0, &err))
+        return nullptr;
+    // Owned: registry.tolua_gc[address] is the class it was owned as, which self must be of.
+    lua_pushliteral(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return nullptr;
+    }
+    lua_pushlightuserdata(L, address);
+    lua_rawget(L, -2);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    // Not the cached check: the name is the registry's, not a literal.
+    const bool owned = lua_type(L, -1) == LUA_TSTRING && tolua_isusertype(L, 1, lua_tostring(L, -1), 0, &err);
+    lua_pop(L, 2);
+    if (!owned || !lua_getmetatable(L, 1))
+        return nullptr;
+    toluafix_pushClassBox(L, -1);
+    bool another = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, address);
+        lua_rawget(L, -2);
+        another = !lua_isnil(L, -1) && !lua_rawequal(L, -1, 1);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    return another ? nullptr : address;
+}
+
+void toluafix_dropCollection(lua_State* L, const void* address) {
+    lua_pushliteral(L, "tolua_gc");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, const_cast<void*>(address));
+        lua_pushnil(L);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
 }
 
 int toluafix_isintkey(lua_State* L, int narg, tolua_Error* err) {
@@ -230,30 +204,11 @@ const char* const kKeptValuesKey = "toluafix_kept_values";
 } // namespace
 
 bool toluafix_isLentValue(lua_State* L, int narg) {
-    if (lua_type(L, narg) != LUA_TUSERDATA)
-        return false;
-    narg = narg < 0 ? lua_gettop(L) + narg + 1 : narg;
-    lua_getfield(L, LUA_REGISTRYINDEX, kLentValuesKey);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    lua_pushvalue(L, narg);
-    lua_rawget(L, -2);
-    const bool lent = lua_toboolean(L, -1) != 0;
-    lua_pop(L, 2);
-    return lent;
+    return toluafix_isMarkedValue(L, narg, kLentValuesKey);
 }
 
 void toluafix_markLentValue(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TUSERDATA)
-        return;
-    index = index < 0 ? lua_gettop(L) + index + 1 : index;
-    toluafix_pushWeakKeyRegistryTable(L, kLentValuesKey);
-    lua_pushvalue(L, index);
-    lua_pushboolean(L, 1);
-    lua_rawset(L, -3);
-    lua_pop(L, 1);
+    toluafix_markValue(L, index, kLentValuesKey);
 }
 
 int toluafix_textLength(lua_State* L, int narg, const char* bytes, int count) {

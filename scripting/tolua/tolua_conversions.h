@@ -23,6 +23,7 @@
 #include "shaders/ccGLStateCache.h"
 #include "textures/CCFontDefinition.h"
 #include "tolua/tolua_fix.h"
+#include "tolua/tolua_type_answers.h"
 #include "tolua/tolua_value_root.h"
 
 // A script function argument; the binding passes its handler id.
@@ -147,12 +148,15 @@ template <class T> inline void toluafix_push(lua_State* L, T* value, const char*
 }
 
 // A result the script owns (a new object, a copy): pushed as above, and an engine object's one
-// reference is counted as the script's.
+// reference is counted as the script's; any other value is one the script may take ownership of.
 template <class T> inline void toluafix_push_owned(lua_State* L, T* value, const char* type) {
     toluafix_push(L, value, type);
     if constexpr (std::is_base_of_v<engine::CCObject, std::remove_cv_t<T>>) {
         if (value)
             toluafix_takeScriptReference(L, value->m_uID);
+    } else {
+        if (value)
+            toluafix_markScriptMade(L, -1);
     }
 }
 
@@ -274,7 +278,9 @@ inline void* toluafix_tovalue(lua_State* L, int narg, const char* functionName, 
 
 // A structure result that is a reference to a field of self (argument 1, an Owner): pushed plainly as
 // the field's address, so it shows later changes of the field, and recorded with the owner, so that it
-// keeps a copy of the last contents once the owner is destroyed instead of reading freed memory.
+// never reads freed memory: the field of an engine object keeps a copy of the last contents once the
+// object is destroyed; a plain owner's value is kept alive by the field's, and a field value lets its
+// address go when a script frees the owner itself (toluafix_forgetPlainValue).
 template <class U> std::size_t toluafix_copyField(void* destination, const void* field) {
     static_assert(std::is_trivially_destructible_v<U>, "field copies are never destroyed, only freed");
     if (destination)
@@ -288,6 +294,9 @@ template <class Owner, class T> inline void toluafix_push_field(lua_State* L, T*
         auto* owner = static_cast<Owner*>(toluafix_tousertype<Owner>(L, 1, nullptr));
         if (owner && field)
             toluafix_recordFieldValue(L, -1, owner->m_nLuaID, &toluafix_copyField<U>);
+    } else if constexpr (!std::is_base_of_v<engine::CCObject, Owner>) {
+        if (field)
+            toluafix_recordPlainField(L, -1, 1);
     }
 }
 
@@ -327,9 +336,21 @@ template <class T> inline void toluafix_deleteValue(lua_State* L, T* value) {
 #undef Mtolua_delete
 #define Mtolua_delete(EXP) toluafix_deleteValue(tolua_S, EXP)
 
-// `delete` that gives back only the script's own reference: an engine object the script holds no
-// reference on raises the reference error (releasing it would free it under its other holders);
-// any other value is deleted as above.
+// toluafix_deleteValue for a plain value that self (argument 1) holds; self then lets the address go
+// (toluafix_forgetPlainValue), unless native code lends the object and keeps it.
+template <class T> inline void toluafix_deletePlain(lua_State* L, T* value) {
+    using U = std::remove_cv_t<T>;
+    bool kept = false;
+    if constexpr (toluafix_Lent<U>::kCanBeLent && !toluafix_Lent<U>::kFreedByScript)
+        kept = toluafix_Lent<U>::isLent(value);
+    toluafix_deleteValue(L, value);
+    if (!kept)
+        toluafix_forgetPlainValue(L, 1);
+}
+
+// `delete` (self is argument 1) that gives back only the script's own reference: an engine object the
+// script holds no reference on raises the reference error (releasing it would free it under its other
+// holders); any other value is deleted as above, and self no longer holds it.
 template <class T> inline void toluafix_deleteHeld(lua_State* L, T* value) {
     if constexpr (std::is_base_of_v<engine::CCObject, std::remove_cv_t<T>>) {
         if (value && !toluafix_giveBackScriptReference(L, value->m_uID))
@@ -337,7 +358,7 @@ template <class T> inline void toluafix_deleteHeld(lua_State* L, T* value) {
         if (value)
             const_cast<std::remove_cv_t<T>*>(value)->release();
     } else {
-        toluafix_deleteValue(L, value);
+        toluafix_deletePlain(L, value);
     }
 }
 
@@ -352,33 +373,28 @@ template <class T> inline void toluafix_collectValue(lua_State* L, T* value) {
     }
 }
 
-// The integer key under which class tables keep their answers for a type name: one per name in the
-// process, looked up once per name address (the generated code passes literals) and thread.
-int toluafix_answerKeyOf(const char* type);
-inline int toluafix_answerKey(const char* type) {
-    struct Slot {
-        const char* type;
-        int key;
-    };
-    thread_local Slot slots[512] = {};
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(type);
-    Slot& slot = slots[((address >> 3) ^ (address >> 12)) & 511];
-    if (slot.type != type || !type)
-        slot = {type, toluafix_answerKeyOf(type)};
-    return slot.key;
-}
-
 // tolua_isusertype with the same answers and error record. The answer for a value's class and a type
-// name is kept in the class table (toluafix_answerKey: an integer key is read without the costly
-// steps a pointer key takes), since the runtime interns two strings for every check of a value of a
-// derived class.
+// name is kept in the state's store (tolua_type_answers.h), out of the scripts' reach, since the
+// runtime interns two strings for every check of a value of a derived class.
 int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
 
-// For self (the user datum at 1) and its class table on top of the stack, when the class's answer
-// for type is known to pass and its box table is known: 1 when the value is the runtime's own for
-// address (or address is null), else 0; the class table is popped. -1 when either is not known yet,
-// with the stack left as it was.
-int toluafix_selfOwn(lua_State* L, const char* type, const void* address);
+// For self (the user datum at 1, whose block is self) and its class table on top of the stack, when
+// the class's answer for type is known to pass: 1 when the value is the runtime's own for the address
+// it holds (or that address is null), else 0; the class table is popped. -1 when the answer is not
+// known yet or does not pass, or the class has no box table, with the stack left as it was.
+inline int toluafix_selfOwn(lua_State* L, const char* type, void* const* self) {
+    const toluafix_TypeAnswer* known = toluafix_knownTypeAnswer(lua_topointer(L, -1), type);
+    if (!known || !known->answer || !known->box)
+        return -1;
+    if (!*self) {
+        lua_pop(L, 1);
+        return 1;
+    }
+    // The same block is the same user datum (a light user datum holds a native address).
+    const int own = toluafix_knownBoxValue(*known, *self) == self;
+    lua_pop(L, 1);
+    return own;
+}
 
 // The check of self (argument 1) and its fetch in one step, for methods: the answer of
 // toluafix_isusertype(L, 1, type, 0, err), and when it passes, *self set to what
@@ -389,8 +405,9 @@ template <class T> inline int toluafix_isself(lua_State* L, const char* type, to
     *self = nullptr;
     if constexpr (!toluafix_Lent<T>::kCanBeLent) {
         if (lua_type(L, 1) == LUA_TUSERDATA && lua_getmetatable(L, 1)) {
-            void* p = *static_cast<void**>(lua_touserdata(L, 1));
-            const int own = toluafix_selfOwn(L, type, p);
+            void* const* block = static_cast<void* const*>(lua_touserdata(L, 1));
+            void* p = *block;
+            const int own = toluafix_selfOwn(L, type, block);
             if (own >= 0) {
                 if (p && own) {
                     if constexpr (std::is_base_of_v<engine::CCObject, T>) {
@@ -409,6 +426,61 @@ template <class T> inline int toluafix_isself(lua_State* L, const char* type, to
     if (answer)
         *self = static_cast<T*>(toluafix_tousertype<T>(L, 1, nullptr));
     return answer;
+}
+
+// The self of a generated getter or setter, checked as a value of type (the constant form of the
+// class, which its values pass too) and fetched as a method's self: null unless the value really is
+// one, so that a variable is read or written only in a value that has it.
+template <class T> inline T* toluafix_accessorSelf(lua_State* L, const char* type) {
+    tolua_Error err;
+    T* self = nullptr;
+    return toluafix_isself<T>(L, type, &err, &self) ? self : nullptr;
+}
+
+// Pushes the value an array variable's table (argument 1) stands for: the runtime's value of the class
+// (type) for the owner's address that the table names (".self", which a script can change). False,
+// with nothing pushed, when there is none.
+bool toluafix_pushArrayOwner(lua_State* L, const char* type);
+// The self of a generated array getter or setter: that value's object, checked as a value of
+// checkedType and fetched as a method's self; null when there is none.
+template <class T> inline T* toluafix_arraySelf(lua_State* L, const char* type, const char* checkedType) {
+    if (!toluafix_pushArrayOwner(L, type))
+        return nullptr;
+    const int owner = lua_gettop(L);
+    tolua_Error err;
+    T* self = toluafix_isusertype(L, owner, checkedType, 0, &err)
+                  ? static_cast<T*>(toluafix_tousertype<T>(L, owner, nullptr))
+                  : nullptr;
+    lua_pop(L, 1);
+    return self;
+}
+
+// The address a collector may free: self (argument 1) is a value of the type (the constant form of
+// the collector's class, which its values pass too) that the script owns (the runtime's collector table lists
+// the address under a class self is of), the runtime's own for the address or one its box table let go
+// already (as it does before the runtime collects it). Null otherwise, and for a value collected before.
+void* toluafix_collectable(lua_State* L, const char* type);
+// Drops the runtime's collector entry for the address: a later collection of its value does nothing.
+void toluafix_dropCollection(lua_State* L, const void* address);
+
+// A generated collector (the runtime's, or a script calling it): frees self as toluafix_collectValue
+// does when toluafix_collectable allows it, and does nothing otherwise (an error would surface
+// wherever the collection ran). A plain value then lets its address go (toluafix_deletePlain), so
+// that a second collection finds nothing to free.
+template <class T> inline void toluafix_collect(lua_State* L, const char* type) {
+    using U = std::remove_cv_t<T>;
+    auto* self = static_cast<U*>(toluafix_collectable(L, type));
+    if (!self)
+        return;
+    if constexpr (std::is_base_of_v<engine::CCObject, U>) {
+        if (!toluafix_isa<U>(self))
+            return;
+        // The value stays the object's while something else holds it.
+        toluafix_dropCollection(L, self);
+        toluafix_collectValue(L, self);
+    } else {
+        toluafix_deletePlain(L, self);
+    }
 }
 
 // The check of an integer-key dictionary form: a number, or a text that reads as one unless the

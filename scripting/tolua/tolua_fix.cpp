@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "tolua/tolua_type_answers.h"
 #include "tolua/tolua_value_root.h"
 
 namespace {
@@ -11,6 +12,12 @@ int s_functionRefId = 0;
 
 // Registry key of the table object id -> references the script holds.
 char kScriptReferencesKey;
+
+// Registry tables (weak keys all): plain field value -> its owner's value, owner value -> {its field
+// values}, plain value made for the script -> true.
+const char* const kPlainFieldOwnersKey = "toluafix_plain_field_owners";
+const char* const kPlainFieldsKey = "toluafix_plain_fields";
+const char* const kScriptMadeKey = "toluafix_script_made";
 
 // Registry table owner script id -> {field value -> copy function} (weak keys).
 const char* const kFieldValuesKey = "toluafix_field_values";
@@ -237,6 +244,7 @@ void toluafix_createRefTables(lua_State* L) {
     createIfMissing(L, TOLUA_REFID_PTR_MAPPING);
     createIfMissing(L, TOLUA_REFID_TYPE_MAPPING);
     createIfMissing(L, TOLUA_REFID_FUNCTION_MAPPING);
+    toluafix_openTypeAnswers(L);
 }
 
 int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* object, const char* typeName) {
@@ -360,6 +368,85 @@ void toluafix_forgetPlainValue(lua_State* L, int index) {
     void* ptr = *box;
     *box = nullptr;
     clearRuntimeEntries(L, 0, index, ptr);
+    // Its fields' values pointed into what it held.
+    lua_getfield(L, LUA_REGISTRYINDEX, kPlainFieldsKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0) {
+            lua_pop(L, 1);
+            toluafix_forgetPlainValue(L, -1);
+        }
+        lua_pushvalue(L, index);
+        lua_pushnil(L);
+        lua_rawset(L, -4);
+    }
+    lua_pop(L, 2);
+}
+
+void toluafix_recordPlainField(lua_State* L, int fieldIndex, int ownerIndex) {
+    fieldIndex = toluafix_absIndex(L, fieldIndex);
+    ownerIndex = toluafix_absIndex(L, ownerIndex);
+    if (lua_type(L, fieldIndex) != LUA_TUSERDATA || lua_type(L, ownerIndex) != LUA_TUSERDATA)
+        return;
+    toluafix_pushWeakKeyRegistryTable(L, kPlainFieldOwnersKey);
+    lua_pushvalue(L, fieldIndex);
+    lua_pushvalue(L, ownerIndex);
+    lua_rawset(L, -3);
+    toluafix_pushWeakKeyRegistryTable(L, kPlainFieldsKey);
+    lua_pushvalue(L, ownerIndex);
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        toluafix_newWeakKeyTable(L);
+        lua_pushvalue(L, ownerIndex);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    lua_pushvalue(L, fieldIndex);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 3);
+}
+
+void toluafix_markValue(lua_State* L, int index, const char* key) {
+    index = toluafix_absIndex(L, index);
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return;
+    toluafix_pushWeakKeyRegistryTable(L, key);
+    lua_pushvalue(L, index);
+    lua_pushboolean(L, 1);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+bool toluafix_isMarkedValue(lua_State* L, int index, const char* key) {
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return false;
+    index = toluafix_absIndex(L, index);
+    lua_getfield(L, LUA_REGISTRYINDEX, key);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    const bool marked = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 2);
+    return marked;
+}
+
+void toluafix_markScriptMade(lua_State* L, int index) {
+    toluafix_markValue(L, index, kScriptMadeKey);
+}
+
+bool toluafix_isScriptMade(lua_State* L, int index) {
+    return toluafix_isMarkedValue(L, index, kScriptMadeKey);
 }
 
 void toluafix_takeScriptReference(lua_State* L, unsigned int objectId) {

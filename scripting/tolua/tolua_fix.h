@@ -25,7 +25,7 @@ void toluafix_newWeakKeyTable(lua_State* L);
 void toluafix_pushWeakKeyRegistryTable(lua_State* L, const char* key);
 
 // Creates the three registry tables (object id -> address, object id -> type name, handler id ->
-// function). Tables that already exist are kept.
+// function) and the store of type-check answers (tolua_type_answers.h). What already exists is kept.
 void toluafix_createRefTables(lua_State* L);
 
 // Pushes an engine object. On its first push (*scriptId == 0) sets *scriptId = objectId and records
@@ -42,8 +42,22 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId);
 
 // For a plain (non-engine) object that a script just destroyed through the user datum at index: nulls
 // the pointer inside it and drops the runtime's address and collector entries, so the value raises
-// the invalid-self error and a new object born at the same address gets a value of its own.
+// the invalid-self error and a new object born at the same address gets a value of its own. The
+// values of its fields (toluafix_recordPlainField) are forgotten with it.
 void toluafix_forgetPlainValue(lua_State* L, int index);
+// Records the user datum at fieldIndex as a value of a field of the plain object that the user datum
+// at ownerIndex holds: the field's value keeps the owner's alive, and is forgotten with it.
+void toluafix_recordPlainField(lua_State* L, int fieldIndex, int ownerIndex);
+
+// Marks of user data, kept in the registry table with weak keys stored under key: set for the user
+// datum at index (other values are not marked), and whether the value at index has one.
+void toluafix_markValue(lua_State* L, int index, const char* key);
+bool toluafix_isMarkedValue(lua_State* L, int index, const char* key);
+
+// Plain values made for the script (by `new`): the only ones besides the runtime's own copies that a
+// collector may free, so the only ones tolua.takeownership hands over. Marks the user datum at index.
+void toluafix_markScriptMade(lua_State* L, int index);
+bool toluafix_isScriptMade(lua_State* L, int index);
 // The user data that have fields of their own (a peer: an environment other than the registry), each
 // with its peer, in a table of weak keys and values that the class-table lookups read instead of each
 // value's environment. Whatever sets a user datum's environment records it here with

@@ -118,29 +118,130 @@ case("a value keeps its class whatever metatable a script gives it", function()
     file:close()
 end)
 
-case("what a script stores among a class table's own entries answers no type check", function()
-    local sprite = CCSprite:create()
-    local spriteClass = getmetatable(sprite)
-    sprite:setPosition(1, 2) -- the class table keeps its answers from here on
-    local kept = {}
-    for key, value in pairs(spriteClass) do
+case("a value passes only for what it is, whatever a script does to class tables and accessors", function()
+    local parent = CCNode:create()
+    local node = CCNode:create()
+    local nodeClass = getmetatable(node)
+    local pointClass = getmetatable(CCPoint(0, 0))
+    local rectClass = getmetatable(CCRect(0, 0, 1, 1))
+    local holder = CCNode:create()
+    holder:setUserData(node)
+    local nodeAddress = holder:getUserData()
+    local matrix = test.matrix(5)
+    local rows = matrix.mat
+    local rowsOwner = rawget(rows, ".self")
+
+    -- checks of these classes have run; class tables keep names only
+    node:setPosition(1, 2)
+    parent:addChild(node)
+    check(CCPoint(1, 2):equals(CCPoint(1, 2)))
+    for _, class in ipairs({ nodeClass, pointClass, rectClass, getmetatable(CCSprite:create()) }) do
+        for key in pairs(class) do
+            check_eq(type(key), "string", "a key of a class table")
+        end
+    end
+    -- and nothing stored there under other keys makes a point pass for a node
+    for key, value in pairs(nodeClass) do
         if type(key) ~= "string" then
-            kept[key] = value
+            rawset(pointClass, key, value)
         end
     end
-    check(next(kept) ~= nil, "the class table keeps answers of its own")
-    for _, junk in ipairs({ 1, "x", true }) do
-        for key in pairs(kept) do
-            rawset(spriteClass, key, junk)
-        end
-        sprite:setPosition(3, 4)
-        check_eq(sprite:getPositionX(), 3)
-        check_error(argerr("setString", 1, "CCSprite", "CCLabelTTF"), CCLabelTTF.setString, sprite, "x")
-        check_error(argerr("addChild", 2, "CCPoint", "CCNode"), sprite.addChild, sprite, CCPoint(0, 0))
+    local planted = { 1, -1, -0x40000000, -0x40000001, 2 ^ 40, true, nodeAddress, nodeClass }
+    for _, key in ipairs(planted) do
+        rawset(pointClass, key, {})
     end
-    for key, value in pairs(kept) do
-        rawset(spriteClass, key, value)
+
+    local function selfError(name)
+        return "invalid 'self' in accessing variable '" .. name .. "'"
     end
+    local collectPoint = rawget(pointClass, ".collector")
+    local rowsOf = getmetatable(rows)
+    rawset(rows, ".self", nodeAddress)
+    -- What each call ends in: its error, or what it returns once the values were left alone.
+    local attempts = {
+        { "a point as a node's self", argerr("setPosition", 1, "CCPoint", "CCNode"),
+            CCNode.setPosition, CCPoint(1, 2), 5, 6 },
+        { "a point as a child", argerr("addChild", 2, "CCPoint", "CCNode"), parent.addChild, parent, CCPoint(3, 4) },
+        { "a rectangle's size written in a point", selfError("size"),
+            rawget(rectClass, ".set").size, CCPoint(1, 2), CCSize(3, 4) },
+        { "a rectangle's size read from a point", selfError("size"), rawget(rectClass, ".get").size, CCPoint(1, 2) },
+        { "a point's x written in a node", selfError("x"), rawget(pointClass, ".set").x, node, 5 },
+        { "a point's x read from a node", selfError("x"), rawget(pointClass, ".get").x, node },
+        { "a point whose class has a rectangle as its base", selfError("size"), function()
+            local base = getmetatable(pointClass)
+            setmetatable(pointClass, rectClass)
+            local p = CCPoint(1, 2)
+            local ok, err = pcall(function() p.size = CCSize(3, 4) end)
+            local read = select(2, pcall(function() return p.size end))
+            setmetatable(pointClass, base)
+            check_eq(read, selfError("size"), "read")
+            error(err, 0)
+        end },
+        { "matrix rows whose table names a node", selfError("mat"), rowsOf.__index, rows, 0 },
+        { "matrix rows written in a node", selfError("mat"), rowsOf.__newindex, rows, 0, 1 },
+        { "matrix rows of a table of the script's", selfError("mat"), rowsOf.__index, {}, 0 },
+        { "matrix rows of a number", selfError("mat"), rowsOf.__newindex, 7, 0, 1 },
+        { "a point collected by a script, twice", selfError("x"), function()
+            local p = CCPoint(1, 2)
+            collectPoint(p)
+            collectPoint(p)
+            return p.x
+        end },
+        { "a rectangle given to the point's collector, and a point to the rectangle's", 1, function()
+            local r = CCRect(1, 2, 3, 4)
+            collectPoint(r)
+            rawget(rectClass, ".collector")(CCPoint(5, 6))
+            return r.origin.x
+        end },
+        { "a rectangle's own point given to the collector", 1, function()
+            local r = CCRect(1, 2, 3, 4)
+            collectPoint(r.origin)
+            return r.origin.x
+        end },
+        { "a rectangle's point kept past the rectangle", 1, function()
+            local origin = CCRect(1, 2, 3, 4).origin
+            test.collect()
+            return origin.x
+        end },
+        { "a rectangle's size once a script collected the rectangle", selfError("width"), function()
+            local r = CCRect(1, 2, 3, 4)
+            local size = r.size
+            rawget(rectClass, ".collector")(r)
+            return size.width
+        end },
+        { "a quad's corner colour once a script collected the quad", selfError("r"), function()
+            local quad = ccV3F_C4B_T2F_Quad()
+            local colour = quad.tl.colors
+            rawget(getmetatable(quad), ".collector")(quad)
+            return colour.r
+        end },
+        { "ownership of a rectangle's size", "false 3", function()
+            local r = CCRect(1, 2, 3, 4)
+            local owned = tolua.takeownership(r.size)
+            test.collect()
+            return tostring(owned) .. " " .. r.size.width
+        end },
+        { "ownership of a record native code keeps", false, tolua.takeownership, test.constPoint(1, 2) },
+        { "a socket collected by a script, twice", -1, function()
+            local socket = WebSocket:create("ws://127.0.0.1:9")
+            local collect = rawget(getmetatable(socket), ".collector")
+            collect(socket)
+            collect(socket)
+            return socket:getReadyState()
+        end },
+    }
+    for _, attempt in ipairs(attempts) do
+        local _, outcome = pcall(unpack(attempt, 3))
+        check_eq(outcome, attempt[2], attempt[1])
+        test.collect()
+    end
+
+    for _, key in ipairs(planted) do
+        rawset(pointClass, key, nil)
+    end
+    rawset(rows, ".self", rowsOwner)
+    matrix.mat[3] = 2
+    check_eq(matrix.mat[3], 2, "the rows of the matrix itself")
 end)
 
 case("label boxes of any size", function()

@@ -55,6 +55,15 @@ case("team records", function()
     local owned = TeamInfo:new()
     owned:delete()
     check_error(argerr("delete", 2, "number", "[no object]"), TeamInfo.delete, TeamInfo(), 1)
+
+    -- a deleted record is gone from its value and its arrays, and its collector finds nothing to free
+    local gone = TeamInfo()
+    local guids = gone.guidList
+    gone:delete()
+    check_error("invalid 'self' in accessing variable 'type'", function() return gone.type end)
+    check_index_error("invalid 'self' in accessing variable 'guidList'", function() return guids[0] end)
+    check_error("invalid 'self' in function 'delete'", gone.delete, gone)
+    test.collect()
 end)
 
 case("bit sets", function()

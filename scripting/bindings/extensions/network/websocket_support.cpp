@@ -18,7 +18,7 @@ using engine::extension::WebSocket;
 namespace {
 
 int collectWebSocket(lua_State* L) {
-    delete static_cast<WebSocket*>(tolua_tousertype(L, 1, nullptr));
+    toluafix_collect<WebSocket>(L, "const WebSocket");
     return 0;
 }
 
