@@ -438,7 +438,7 @@ class NodeGraph:
     """The binary node-graph format as the project's writer (tools/node_graph) puts it: gamma-coded
     integers each starting on a byte, typed floats, names through a string cache written up front."""
     POSITION, SIZE, POINT, SCALE_LOCK, DEGREES, FLOAT, CHECK, SPRITE_FRAME, BYTE, COLOR3 = 0, 1, 2, 4, 5, 7, 9, 10, 12, 13
-    TEXT, FONT_TTF, BLOCK_CONTROL, FLOAT_SCALE, STRING = 18, 19, 25, 26, 24
+    TEXT, FONT_TTF, BLOCK_CONTROL, FLOAT_SCALE, STRING, CCB_FILE = 18, 19, 25, 26, 24, 23
 
     def __init__(self, script_controlled=False):
         self.script_controlled = script_controlled
@@ -632,6 +632,27 @@ def node_graph_nested(depth, position_type=0, scale=1):
     return g.bytes()
 
 
+def node_graph_nesting(root_class, names):
+    """A node of the class whose children are the nested documents of the names."""
+    g = NodeGraph()
+    g.uint(0)
+    g.int(-1)
+    g.node(root_class)
+    g.uint(0)
+    g.uint(0)
+    g.uint(0)
+    g.uint(len(names))
+    for name in names:
+        g.node("CCBFile")
+        g.uint(0)
+        g.uint(1)
+        g.uint(0)
+        g.prop(g.CCB_FILE, "ccbFile")
+        g.name(name)
+        g.uint(0)
+    return g.bytes()
+
+
 def main():
     # Property lists and XML.
     put("plist", "dict.plist", plist(pl({"name": "camp <fire> & song", "count": 3, "scale": 1.5, "on": True,
@@ -766,6 +787,12 @@ def main():
     put("node_graph", "board.ccbi", node_graph_board())
     put("node_graph", "nested.ccbi", node_graph_nested(6))
     put("node_graph", "huge_percent.ccbi", node_graph_nested(2, position_type=4, scale=3e30))
+    # The target holds the input as graph0 to graph7: a document naming itself under eight spellings, and
+    # one naming the seven others twice each, as each of them does in turn.
+    put("node_graph", "self_nesting.ccbi", node_graph_nesting("CCNode", [
+        "graph0.ccb", "./graph0.ccb", "././graph0.ccb", ".//graph0.ccb", "./././graph0", "x/../graph0.ccb",
+        ".///graph0.ccbi", "graph0"]))
+    put("node_graph", "fan_out.ccbi", node_graph_nesting("CCLayer", ["graph%d.ccb" % (i // 2) for i in range(2, 16)]))
     put("armature", "hero.xml", """<?xml version="1.0" encoding="UTF-8"?>
 <skeleton name="hero" version="1.5"><armatures><armature name="hero">
 <b name="body" z="1"><d name="body.png"/><d name="rider" isArmature="1"/></b>

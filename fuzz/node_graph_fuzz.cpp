@@ -1,11 +1,14 @@
-// Binary node-graph documents read from memory with the shared loader library (every built-in node
-// class), then entered, advanced through their auto-played sequence a few steps, drawn, left and cleaned up.
+// Binary node-graph documents read with the shared loader library (every built-in node class), then
+// entered, advanced through their auto-played sequence a few steps, drawn, left and cleaned up. The input
+// is also every document it nests, under the names graph0.ccbi to graph7.ccbi, so that documents that
+// nest themselves or each other are reached.
+#include <string>
+
 #include "CCDirector.h"
 #include "CCScheduler.h"
 #include "FuzzSupport.h"
 #include "base_nodes/CCNode.h"
 #include "extensions/node_graph/CCBReader.h"
-#include "extensions/node_graph/CCData.h"
 #include "extensions/node_graph/CCNodeLoaderLibrary.h"
 #include "platform/CCImage.h"
 
@@ -22,11 +25,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::InputScope scope;
+    for (int i = 0; i < 8; ++i)
+        fuzz::writeScratchFile("graph" + std::to_string(i) + ".ccbi", data, size);
     CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
     reader->autorelease();
-    CCData* bytes = new CCData(data, size);
-    CCNode* root = reader->loadFromData(bytes, nullptr, CCSize(320, 480));
-    bytes->release();
+    CCNode* root = reader->load("graph0", nullptr, CCSize(320, 480));
     if (root) {
         root->onEnter();
         for (int i = 0; i < 3; ++i)

@@ -75,7 +75,8 @@ CCBReader::CCBReader(CCBReader* pCCBReader)
       m_pCCNodeLoaderLibrary(pCCBReader->m_pCCNodeLoaderLibrary),
       m_pCCNodeLoaderListener(pCCBReader->m_pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBReader->m_pCCBMemberVariableAssigner),
-      m_pCCBSelectorResolver(pCCBReader->m_pCCBSelectorResolver), m_ccbRootPath(pCCBReader->m_ccbRootPath) {
+      m_pCCBSelectorResolver(pCCBReader->m_pCCBSelectorResolver), m_ccbRootPath(pCCBReader->m_ccbRootPath),
+      m_nestedDocumentsRead(pCCBReader->m_nestedDocumentsRead) {
     CC_SAFE_RETAIN(m_pCCNodeLoaderLibrary);
     init();
 }
@@ -151,7 +152,7 @@ CCNode* CCBReader::load(const char* pCCBFileName, CCObject* pOwner, const CCSize
     if (!readWholeFile(fullPath, bytes))
         return nullptr;
     CCData* data = new CCData(bytes.data(), bytes.size());
-    m_documentChain.assign(1, fullPath);
+    m_documentChain.assign(1, ccNormalisePath(fullPath));
     CCNode* ret = loadFromData(data, pOwner, parentSize);
     data->release();
     return ret;
@@ -173,6 +174,7 @@ CCNode* CCBReader::loadFromData(CCData* pData, CCObject* pOwner, const CCSize& p
     m_nCurrentByte = 0;
     m_nCurrentBit = 0;
     m_bFailed = false;
+    *m_nestedDocumentsRead = 0;
     assignRetained(m_pOwner, pOwner);
     m_pAnimationManager->setRootContainerSize(parentSize);
     m_pAnimationManager->setOwner(pOwner);
@@ -702,18 +704,29 @@ CCNode* CCBReader::readNestedDocument(const std::string& path, CCNode* pParent) 
         return nullptr;
     }
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str());
-    if (std::find(m_documentChain.begin(), m_documentChain.end(), fullPath) != m_documentChain.end()) {
+    // Compared in normal form: "./a.ccbi" and "a.ccbi" are the same document.
+    const std::string normalPath = ccNormalisePath(fullPath);
+    if (std::find(m_documentChain.begin(), m_documentChain.end(), normalPath) != m_documentChain.end()) {
         CCLog("CCBReader: %s embeds itself; not read again", path.c_str());
+        return nullptr;
+    }
+    if (*m_nestedDocumentsRead >= kMaxNestedDocumentReads) {
+        // Said once: the refused ones can be as many as the documents read name.
+        if (*m_nestedDocumentsRead == kMaxNestedDocumentReads)
+            CCLog("CCBReader: %s is past the %d nested documents one load reads; not read, nor any after it",
+                  path.c_str(), kMaxNestedDocumentReads);
+        *m_nestedDocumentsRead = kMaxNestedDocumentReads + 1;
         return nullptr;
     }
     std::vector<unsigned char> bytes;
     if (!readWholeFile(fullPath, bytes))
         return nullptr;
+    ++*m_nestedDocumentsRead;
 
     CCBReader* reader = new CCBReader(this);
     reader->autorelease();
     reader->m_documentChain = m_documentChain;
-    reader->m_documentChain.push_back(fullPath);
+    reader->m_documentChain.push_back(normalPath);
     reader->m_nNodeDepth = m_nNodeDepth;
     reader->getAnimationManager()->setRootContainerSize(
         pParent ? pParent->getContentSize() : m_pAnimationManager->getRootContainerSize());
@@ -761,9 +774,8 @@ std::string CCBReader::lastPathComponent(const char* pPath) {
 
 std::string CCBReader::deletePathExtension(const char* pPath) {
     const std::string path = pPath ? pPath : "";
-    // Only the last component has an extension: a dot in a folder's name would cut the path there.
-    const size_t dot = path.find_last_of("./");
-    return dot == std::string::npos || path[dot] == '/' ? path : path.substr(0, dot);
+    const size_t dot = path.find_last_of('.');
+    return dot == std::string::npos ? path : path.substr(0, dot);
 }
 
 void CCBReader::addOwnerOutletName(std::string name) {

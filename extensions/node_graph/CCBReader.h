@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_NODE_GRAPH_CCBREADER_H
 #define EXTENSIONS_NODE_GRAPH_CCBREADER_H
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -133,11 +134,14 @@ public:
     static float getResolutionScale();
 
     // Reads a nested document's bytes with this reader as parent; null when it cannot be read,
-    // nests too deep or is already being read further up.
+    // nests too deep, is already being read further up or the load has read its share of them.
     CCNode* readNestedDocument(const std::string& path, CCNode* pParent);
 
     // How deep nested documents may go.
     static const int kMaxNestedDocuments = 16;
+    // How many nested documents one load reads in all: far more than an editor's document holds, but
+    // documents that each nest the next several times would otherwise multiply at every level.
+    static const int kMaxNestedDocumentReads = 1000;
     // How deep node records may nest, nested documents included.
     static const int kMaxNodeDepth = 256;
 
@@ -187,8 +191,11 @@ private:
     std::string m_ccbRootPath;
     bool m_bJSControlled = false;
 
-    // The files being read from the top-level document down to this one, for the nesting checks.
+    // The files being read from the top-level document down to this one, in normal form, for the
+    // nesting checks.
     std::vector<std::string> m_documentChain;
+    // The nested documents the load has read so far, shared by all its readers.
+    std::shared_ptr<int> m_nestedDocumentsRead = std::make_shared<int>(0);
 };
 
 } // namespace extension

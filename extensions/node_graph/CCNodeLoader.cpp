@@ -44,6 +44,13 @@ CCObject* resolveTarget(CCBReader* reader, int targetType) {
     return nullptr;
 }
 
+// The binary document of a nested document's name: its extension replaced by ".ccbi", cut from the
+// last component only, as a dot in a folder's name ("v1.2/b") is no extension.
+std::string binaryDocumentName(const std::string& path) {
+    const std::string last = CCBReader::lastPathComponent(path.c_str());
+    return path.substr(0, path.size() - last.size()) + CCBReader::deletePathExtension(last.c_str()) + ".ccbi";
+}
+
 } // namespace
 
 CCNodeLoader::CCNodeLoader() : m_pCustomProperties(new CCDictionary()) {}
@@ -589,8 +596,7 @@ CCNode* CCNodeLoader::parsePropTypeCCBFile(CCNode* pNode, CCNode* pParent, CCBRe
     std::string path;
     if (!pCCBReader->documentFilePath(read, true, &path))
         return nullptr;
-    const std::string ccbFileName = CCBReader::deletePathExtension(path.c_str()) + ".ccbi";
-    return pCCBReader->readNestedDocument(ccbFileName, pParent);
+    return pCCBReader->readNestedDocument(binaryDocumentName(path), pParent);
 }
 
 void CCNodeLoader::onHandlePropTypePosition(CCNode* pNode, CCNode* pParent, const char* pPropertyName,

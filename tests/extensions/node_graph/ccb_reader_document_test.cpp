@@ -303,6 +303,130 @@ TEST_F(NodeGraphDocumentTest, DocumentsThatEmbedThemselvesAreReadOnce) {
     reader->release();
 }
 
+// A document of the root class whose children are nested documents of the given names.
+DocumentWriter nestingDocument(const std::string& rootClass, const std::vector<std::string>& names) {
+    DocumentWriter doc;
+    doc.sequenceCount(0);
+    doc.autoPlay(-1);
+    doc.node(rootClass);
+    doc.animatedSequences(0);
+    doc.properties(0);
+    doc.children(static_cast<uint32_t>(names.size()));
+    for (const std::string& name : names) {
+        doc.node("CCBFile");
+        doc.animatedSequences(0);
+        doc.properties(1);
+        doc.property(nodegraph::kCCBFile, "ccbFile");
+        doc.name(name);
+        doc.children(0);
+    }
+    return doc;
+}
+
+// The nodes of the tree, and how many of them are placeholders left without their document.
+struct NodeCount {
+    size_t nodes = 0;
+    size_t emptyPlaceholders = 0;
+};
+
+void countNodes(CCNode* node, NodeCount& count) {
+    ++count.nodes;
+    if (CCBFile* placeholder = dynamic_cast<CCBFile*>(node))
+        count.emptyPlaceholders += placeholder->getCCBFileNode() == nullptr;
+    CCObject* child = nullptr;
+    CCARRAY_FOREACH(node->getChildren(), child) {
+        countNodes(static_cast<CCNode*>(child), count);
+    }
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(NodeGraphDocumentTest, DocumentsThatNameThemselvesUnderOtherSpellingsAreReadOnce) {
+    const std::vector<std::string> spellings = {"self.ccb",   "./self.ccb",    "././self.ccb",  ".//self.ccb",
+                                                "./././self", "x/../self.ccb", ".///self.ccbi", "self"};
+    for (const std::string root : {"", "sub/"}) {
+        SCOPED_TRACE("root path \"" + root + "\"");
+        const std::vector<uint8_t> bytes = nestingDocument("CCNode", spellings).bytes();
+        write(root + "self.ccbi", std::string(bytes.begin(), bytes.end()));
+        CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+        reader->autorelease();
+        reader->setCCBRootPath(root.c_str());
+        testing::internal::CaptureStdout();
+        CCNode* top = reader->load((root + "self").c_str());
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(top, nullptr);
+        NodeCount count;
+        countNodes(top, count);
+        EXPECT_EQ(count.nodes, 1 + spellings.size()) << "the root and its empty placeholders";
+        EXPECT_EQ(count.emptyPlaceholders, spellings.size());
+        EXPECT_EQ(occurrences(log, "embeds itself"), spellings.size()) << log;
+    }
+}
+
+// Documents that each nest the next four times would come to 4 + 16 + ... + 4^7 nested documents; a
+// load reads its share of them, refuses the rest with one log line, and the next load gets its share.
+TEST_F(NodeGraphDocumentTest, ALoadReadsABoundedNumberOfNestedDocuments) {
+    const int levels = 8;
+    for (int level = 0; level < levels; ++level) {
+        const std::string next = "fan/" + std::to_string(level + 1) + ".ccb";
+        const std::vector<std::string> names =
+            level + 1 < levels ? std::vector<std::string>(4, next) : std::vector<std::string>();
+        const std::vector<uint8_t> bytes = nestingDocument("CCLayer", names).bytes();
+        write("fan/" + std::to_string(level) + ".ccbi", std::string(bytes.begin(), bytes.end()));
+    }
+    CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+    reader->autorelease();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("load " + std::to_string(round + 1));
+        testing::internal::CaptureStdout();
+        CCNode* top = reader->load("fan/0");
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(top, nullptr);
+        NodeCount count;
+        countNodes(top, count);
+        const size_t placeholders = count.nodes - 1 - CCBReader::kMaxNestedDocumentReads;
+        EXPECT_EQ(count.emptyPlaceholders, placeholders) << "the top document and each nested one read";
+        EXPECT_LE(count.nodes, 1 + 4 * static_cast<size_t>(CCBReader::kMaxNestedDocumentReads + 1));
+        EXPECT_EQ(occurrences(log, "nested documents one load reads"), 1u) << log;
+    }
+}
+
+// Only the last component has an extension to replace: a dot in a folder's name stays.
+TEST_F(NodeGraphDocumentTest, NestedDocumentsKeepTheDotsOfTheirFolders) {
+    struct Case {
+        const char* rootPath;
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"v1.2/", "b", "v1.2/b.ccbi"},
+        {"", "v2.0/b.ccb", "v2.0/b.ccbi"},
+        {"", "v3.0/b.x.ccb", "v3.0/b.x.ccbi"},
+        {"v4.0/", "c.d/e", "v4.0/c.d/e.ccbi"},
+    };
+    const std::vector<uint8_t> inner = singleNode("CCLayer").bytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.rootPath) + c.name);
+        write(c.file, std::string(inner.begin(), inner.end()));
+        CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+        reader->autorelease();
+        reader->setCCBRootPath(c.rootPath);
+        const std::vector<uint8_t> outer = nestingDocument("CCNode", {c.name}).bytes();
+        CCData* data = new CCData(outer.data(), outer.size());
+        CCNode* top = reader->loadFromData(data, nullptr, CCSize(320, 480));
+        data->release();
+        ASSERT_NE(top, nullptr);
+        ASSERT_EQ(top->getChildrenCount(), 1u);
+        EXPECT_NE(dynamic_cast<CCLayer*>(static_cast<CCNode*>(top->getChildren()->objectAtIndex(0))), nullptr)
+            << "the nested document took its placeholder's place";
+    }
+}
+
 TEST_F(NodeGraphDocumentTest, FileNamesGetTheirEnding) {
     const std::vector<uint8_t> bytes = singleNode("CCLayer").bytes();
     write("a.ccbi", std::string(bytes.begin(), bytes.end()));

@@ -122,13 +122,29 @@ TEST_F(NodeGraphFields, ReadsPastTheEndFailInsteadOfReadingOn) {
 }
 
 TEST_F(NodeGraphFields, PathHelpers) {
-    EXPECT_EQ(CCBReader::lastPathComponent("a/b/c.ccbi"), "c.ccbi");
-    EXPECT_EQ(CCBReader::lastPathComponent("plain"), "plain");
-    EXPECT_EQ(CCBReader::deletePathExtension("a/b.c/d.ccb"), "a/b.c/d");
-    EXPECT_EQ(CCBReader::deletePathExtension("plain"), "plain");
-    // A dot in a folder's name is no extension: a nested document "b" under "/games/v1.2/" is not
-    // looked for as "/games/v1.ccbi".
-    EXPECT_EQ(CCBReader::deletePathExtension("/games/v1.2/b"), "/games/v1.2/b");
+    struct Case {
+        const char* path;
+        const char* lastComponent;
+        const char* withoutExtension;
+    };
+    // The extension is the text from the last dot on, wherever that dot is: the loader of nested
+    // documents keeps a folder's dots itself.
+    const Case cases[] = {
+        {"a/b/c.ccbi", "c.ccbi", "a/b/c"},
+        {"plain", "plain", "plain"},
+        {"a/b.c/d.ccb", "d.ccb", "a/b.c/d"},
+        {"/games/v1.2/b", "b", "/games/v1"},
+        {"x.tar.gz", "x.tar.gz", "x.tar"},
+        {"folder/", "", "folder/"},
+        {".hidden", ".hidden", ""},
+        {"", "", ""},
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path ? c.path : "(null)");
+        EXPECT_EQ(CCBReader::lastPathComponent(c.path), c.lastComponent);
+        EXPECT_EQ(CCBReader::deletePathExtension(c.path), c.withoutExtension);
+    }
 }
 
 // Every way a document can be cut or corrupted gives null, never a crash or a partial tree.
