@@ -352,13 +352,14 @@ TEST_F(SoundEngineTest, TableGrowthOnALoaderThreadIsSafeForMainThreadPlays) {
         done = true;
     });
     int plays = 0;
-    while (!done) {
+    // At least one pass whatever the timing: the loader may be done before the first.
+    do {
         EXPECT_TRUE(engine_->validateBufferId(0));
         if (engine_->playSound(0, 0, 1, 0, 0.0f, false) != kCDRefused) {
             ++plays;
         }
         engine_->bufferDurationInSeconds(0);
-    }
+    } while (!done);
     loader.join();
     EXPECT_GT(plays, 0);
     EXPECT_EQ(engine_->bufferTotal(), 64 + 16 * 40);

@@ -31,6 +31,7 @@ CCArmatureAnimation::CCArmatureAnimation() : m_pTweenList(new CCArray()) {
 CCArmatureAnimation::~CCArmatureAnimation() {
     CC_SAFE_RELEASE_NULL(m_pTweenList);
     CC_SAFE_RELEASE_NULL(m_pAnimationData);
+    CC_SAFE_RELEASE_NULL(m_pMovementData);
     CC_SAFE_RELEASE_NULL(m_pUserObject);
     CC_SAFE_RELEASE_NULL(m_pScriptDelegates);
     for (FrameEvent& event : m_frameEventQueue) {
@@ -118,6 +119,8 @@ void CCArmatureAnimation::play(const char* movementName, int durationTo, int dur
     if (!movement || !m_pArmature) {
         return;
     }
+    movement->retain();
+    CC_SAFE_RELEASE(m_pMovementData);
     m_pMovementData = movement;
     m_iRawDuration = movement->duration;
     m_strMovementID = movementName;

@@ -105,6 +105,7 @@ protected:
 
     CCAnimationData* m_pAnimationData = nullptr;
     float m_fSpeedScale = 1.0f;
+    // Held, like each tween's bone frames, so that replacing the animation data mid-movement is safe.
     CCMovementData* m_pMovementData = nullptr;
     CCWeakPtr<CCArmature> m_pArmature;
     std::string m_strMovementID;

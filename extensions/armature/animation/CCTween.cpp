@@ -28,6 +28,13 @@ CCTween::CCTween() = default;
 CCTween::~CCTween() {
     CC_SAFE_RELEASE_NULL(m_pFrom);
     CC_SAFE_RELEASE_NULL(m_pBetween);
+    CC_SAFE_RELEASE_NULL(m_pMovementBoneData);
+}
+
+void CCTween::setMovementBoneData(CCMovementBoneData* data) {
+    CC_SAFE_RETAIN(data);
+    CC_SAFE_RELEASE(m_pMovementBoneData);
+    m_pMovementBoneData = data;
 }
 
 bool CCTween::init(CCBone* bone) {
@@ -68,7 +75,7 @@ void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int dur
     resetSegment();
 
     const bool newFrames = movementBoneData != m_pMovementBoneData;
-    m_pMovementBoneData = movementBoneData;
+    CCTween::setMovementBoneData(movementBoneData);
     if (!m_pMovementBoneData || m_pMovementBoneData->frameList.count() == 0) {
         return;
     }

@@ -30,7 +30,8 @@ public:
     void update(float dt) override;
 
     virtual CCMovementBoneData* getMovementBoneData() { return m_pMovementBoneData; }
-    virtual void setMovementBoneData(CCMovementBoneData* data) { m_pMovementBoneData = data; }
+    // Held: the animation data it belongs to may be replaced or released while the tween plays it.
+    virtual void setMovementBoneData(CCMovementBoneData* data);
     CCArmatureAnimation* getAnimation() const { return m_pAnimation; }
     void setAnimation(CCArmatureAnimation* animation) { m_pAnimation = animation; }
 

@@ -41,6 +41,7 @@ void CCArmatureDataManager::purge() {
 }
 
 CCArmatureDataManager::~CCArmatureDataManager() {
+    releaseReplacedRecords();
     StoreLock lock(CCDataReaderHelper::addDataMutex());
     for (CCDictionary* store : {m_animationDatas, m_armatureDatas, m_textureDatas}) {
         if (store)
@@ -72,7 +73,22 @@ void CCArmatureDataManager::fileRecord(CCDictionary* store, std::vector<std::str
     if (!store || !record)
         return;
     (relativeDataLocked(configFilePath).*names).push_back(text(id));
+    CCObject* replaced = store->objectForKey(text(id));
+    if (replaced && replaced != record && std::this_thread::get_id() != m_mainThread) {
+        replaced->retain();
+        m_replacedRecords.push_back(replaced);
+    }
     store->setObject(record, text(id));
+}
+
+void CCArmatureDataManager::releaseReplacedRecords() {
+    std::vector<CCObject*> replaced;
+    {
+        StoreLock lock(CCDataReaderHelper::addDataMutex());
+        replaced.swap(m_replacedRecords);
+    }
+    for (CCObject* record : replaced)
+        record->release();
 }
 
 // The loader thread may file a record of the same name at any moment, which releases the one found

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "armature/datas/CCDatas.h"
@@ -59,6 +60,9 @@ public:
 
     bool isAutoLoadSpriteFile();
 
+    // Releases the records the loader thread replaced (main thread; the reader calls it on delivery).
+    void releaseReplacedRecords();
+
     // A copy of what the file brought in so far (an empty entry is made when absent): the worker may be
     // adding to the stored one.
     RelativeData getRelativeData(const char* configFilePath);
@@ -85,6 +89,10 @@ private:
     CCDictionary* m_textureDatas = nullptr;
     bool m_autoLoadSpriteFile = false;
     std::map<std::string, RelativeData> m_relativeDatas;
+    // Records replaced off the main thread, held (under the store lock) for the main thread to release:
+    // a record scripts know must not die on the loader thread.
+    std::vector<CCObject*> m_replacedRecords;
+    const std::thread::id m_mainThread = std::this_thread::get_id();
 };
 
 // Loads sprite sheets into the sprite-frame cache for the armature data manager.

@@ -254,6 +254,8 @@ void CCDataReaderHelper::deliverAsyncResults(float dt) {
         manager->addSpriteFrameFromFile(plist.c_str(), image.c_str(), "");
     }
     removeConfigFileIfFailed(request);
+    if (manager)
+        manager->releaseReplacedRecords();
 
     // All bookkeeping is done before the caller hears of it, so that the callback may queue more work
     // or purge.
@@ -289,6 +291,8 @@ void CCDataReaderHelper::shutdownAsync() {
         m_async->worker.join();
     // Results nobody will deliver now: let their targets go.
     for (ArmatureDecodeContext* context : m_async->results) {
+        if (context->request->manager)
+            context->request->manager->releaseReplacedRecords();
         if (context->request->target)
             context->request->target->release();
         delete context->request;

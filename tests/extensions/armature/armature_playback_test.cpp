@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "armature/utils/CCArmatureDecodeSupport.h"
 #include "armature_runtime_support.h"
 #include "base_nodes/CCNode.h"
+#include "cocoa/CCAutoreleasePool.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -197,4 +200,71 @@ TEST_F(ArmaturePlaybackTest, HugeDurationsFromAFilePlayWithinTheirRange) {
     huge->getAnimation()->gotoAndPlay(kMaxArmatureFrames - 1);
     huge->update(kStep);
     EXPECT_TRUE(huge->getAnimation()->isPlaying());
+}
+
+namespace {
+
+struct DataChange {
+    const char* name;
+    // Acts on the armature while "walk" plays from its records q; q2 is another file's animation.
+    std::function<void(CCArmature*, CCAnimationData* q2)> change;
+};
+
+} // namespace
+
+// The player and the tweens keep what they play: once the armature's or another player's animation
+// data goes, the movement plays on from the frames it started with, exactly as when the data lives on.
+TEST_F(ArmaturePlaybackTest, AMovementPlaysOnWhenItsAnimationDataGoes) {
+    const DataChange changes[] = {
+        {"the player is given another record",
+         [](CCArmature* walker, CCAnimationData* q2) { walker->getAnimation()->setAnimationData(q2); }},
+        {"the player is given none",
+         [](CCArmature* walker, CCAnimationData*) { walker->getAnimation()->setAnimationData(nullptr); }},
+        {"a second player moves the bones from its record and goes",
+         [](CCArmature* walker, CCAnimationData* q2) {
+             CCArmatureAnimation* second = new CCArmatureAnimation();
+             second->init(walker);
+             second->setAnimationData(q2);
+             second->play("walk", 0);
+             second->release();
+         }},
+    };
+    const auto walk = [](int to) {
+        return movement("walk", 10, 0, true,
+                        {boneFrames("b", {frame(0, "\"x\": 0"), frame(9, "\"x\": " + std::to_string(to))})});
+    };
+    CCArmatureDataManager* manager = CCArmatureDataManager::sharedArmatureDataManager();
+    int runs = 0;
+    for (const DataChange& change : changes) {
+        SCOPED_TRACE(change.name);
+        std::vector<float> traces[2];
+        for (const bool dataGoes : {false, true}) {
+            // Files of its own, so that each run decodes fresh records.
+            const std::string run = std::to_string(++runs);
+            load("q" + run + ".json", armatureFile("q", "2.0", {bone("b")}, {walk(9)}));
+            load("r" + run + ".json", armatureFile("q2", "2.0", {bone("b")}, {walk(90)}));
+            CCArmature* walker = make("q");
+            ASSERT_NE(walker, nullptr);
+            walker->getAnimation()->play("walk", 0);
+            walker->update(kStep);
+            if (!dataGoes) {
+                hold(manager->getAnimationData("q"));
+                hold(manager->getAnimationData("q2"));
+            }
+            change.change(walker, manager->getAnimationData("q2"));
+            manager->removeAnimationData("q");
+            manager->removeAnimationData("q2");
+            CCPoolManager::sharedPoolManager()->pop();
+            CCPoolManager::sharedPoolManager()->push();
+            for (int i = 0; i < 14; ++i) {
+                if (i == 7)
+                    walker->getAnimation()->gotoAndPlay(2);
+                walker->update(kStep);
+                traces[dataGoes].push_back(walker->getBone("b")->getTweenValues()->x);
+            }
+        }
+        EXPECT_EQ(traces[true], traces[false]);
+        const auto range = std::minmax_element(traces[true].begin(), traces[true].end());
+        EXPECT_LT(*range.first, *range.second);
+    }
 }
