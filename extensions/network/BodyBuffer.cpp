@@ -130,8 +130,7 @@ bool BodyBuffer::finish() {
     if (m_body.capacity() == m_body.size())
         return true; // an announced length that was kept, or nothing reserved
     try {
-        // An exact copy: a vector gives back no part of its block. A body kept whole (the announced
-        // length is what arrived) needs none.
+        // A vector gives back no part of its block: an exact copy does.
         std::vector<char>(m_body.begin(), m_body.end()).swap(m_body);
     } catch (const std::bad_alloc&) {
         m_notHeld = m_body.size();
