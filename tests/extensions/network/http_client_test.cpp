@@ -15,7 +15,6 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
-#include "extensions/network/BodyBuffer.h"
 #include "extensions/network/HttpClient.h"
 #include "peers/LocalPeer.h"
 
@@ -274,7 +273,7 @@ TEST_F(HttpClientTest, LargeBodiesArriveWhole) {
 
 // The body's memory follows what arrives, not the length the server announces: a length past what
 // the machine holds fails the request cleanly, and a short body of a large announced length has
-// little more than itself mapped in.
+// little more than itself mapped in, and keeps no more than itself once the transfer ends.
 TEST_F(HttpClientTest, BodyMemoryFollowsTheDataNotTheAnnouncedLength) {
     struct Case {
         size_t maxBodySize;
@@ -297,7 +296,7 @@ TEST_F(HttpClientTest, BodyMemoryFollowsTheDataNotTheAnnouncedLength) {
         EXPECT_FALSE(d.succeeded) << c.announced;
         EXPECT_NE(d.error.find("bytes remaining"), std::string::npos) << d.error;
         EXPECT_EQ(d.body, std::string(c.sent, 'l'));
-        EXPECT_LE(d.capacity, c.sent + BodyBuffer::kReserveAhead) << c.announced;
+        EXPECT_EQ(d.capacity, c.sent) << "cut to what arrived: " << c.announced;
         EXPECT_LE(d.resident, c.mostMapped) << c.announced;
     }
 }
