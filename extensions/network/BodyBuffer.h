@@ -33,7 +33,8 @@ public:
     // Appends the data (within the limit). False, with the body as it was, when no memory for it can
     // be had; notHeld() then tells the size that could not be held.
     bool append(const char* data, size_t length);
-    // The announced length, or the size the body was to grow to, when append found no memory for it.
+    // What could not be held when append or finish found no memory: the announced length, the size
+    // the body was to grow to, or for finish the data's own size.
     size_t notHeld() const { return m_notHeld; }
     // Ends the body: the memory and address space past the data are given back, so that a response
     // waiting for its frame holds no more than what arrived. False, with the body as it was, when no
