@@ -94,6 +94,7 @@ bool BodyBuffer::grow(size_t needed) {
     try {
         m_body.reserve(capacity);
     } catch (const std::exception&) { // std::bad_alloc, or std::length_error past what a vector holds
+        m_notHeld = m_announced ? m_limit : capacity;
         return false;
     }
     if (m_body.capacity() < kLargeBody)
@@ -120,6 +121,20 @@ bool BodyBuffer::append(const char* data, size_t length) {
     if (m_mapper) {
         const size_t ahead = std::clamp(m_body.size(), kMinMapAhead, kMapAhead);
         m_mapper->allow(uintptr_t(m_body.data()) + m_body.size() + ahead);
+    }
+    return true;
+}
+
+bool BodyBuffer::finish() {
+    m_mapper.reset(); // before the memory it maps goes
+    if (m_body.capacity() == m_body.size())
+        return true; // an announced length that was kept, or nothing reserved
+    try {
+        // A vector gives back no part of its block: an exact copy does.
+        std::vector<char>(m_body.begin(), m_body.end()).swap(m_body);
+    } catch (const std::bad_alloc&) {
+        m_notHeld = m_body.size();
+        return false;
     }
     return true;
 }

@@ -31,8 +31,15 @@ public:
     BodyBuffer& operator=(const BodyBuffer&) = delete;
 
     // Appends the data (within the limit). False, with the body as it was, when no memory for it can
-    // be had.
+    // be had; notHeld() then tells the size that could not be held.
     bool append(const char* data, size_t length);
+    // What could not be held when append or finish found no memory: the announced length, the size
+    // the body was to grow to, or for finish the data's own size.
+    size_t notHeld() const { return m_notHeld; }
+    // Ends the body: the memory and address space past the data are given back, so that a response
+    // waiting for its frame holds no more than what arrived. False, with the body as it was, when no
+    // memory for it can be had.
+    bool finish();
 
 private:
     // Maps pages in on threads of their own, nearest the data first, only as far as it is allowed.
@@ -63,6 +70,7 @@ private:
     const size_t m_limit;
     const bool m_announced;
     std::unique_ptr<PageMapper> m_mapper; // of the body's memory, while it is large
+    size_t m_notHeld = 0;
 };
 
 } // namespace extension

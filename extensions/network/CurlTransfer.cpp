@@ -1,5 +1,6 @@
 #include "extensions/network/CurlTransfer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -8,6 +9,8 @@ namespace extension {
 
 namespace {
 constexpr long kReceiveBufferSize = 100 * 1024;
+// The largest length libcurl reads from a response (a curl_off_t).
+constexpr uint64_t kLargestLength = INT64_MAX;
 } // namespace
 
 CurlTransfer::CurlTransfer() : m_curl(curl_easy_init()) {}
@@ -42,7 +45,7 @@ size_t CurlTransfer::appendBody(char* data, size_t size, size_t count, void* tra
         return 0;
     }
     if (!self->m_bodyBuffer->append(data, length)) {
-        self->m_bodyNotHeld = out.size() + length;
+        self->m_bodyNotHeld = self->m_bodyBuffer->notHeld();
         return 0;
     }
     return length;
@@ -82,8 +85,7 @@ bool CurlTransfer::configure(const std::string& url, const std::vector<std::stri
         return false;
     // A body announced over the limit is refused before it arrives; one that is not announced is
     // stopped by appendBody.
-    const curl_off_t announcedLimit =
-        maxBodySize > uint64_t(INT64_MAX) ? curl_off_t(INT64_MAX) : curl_off_t(maxBodySize);
+    const curl_off_t announcedLimit = curl_off_t(std::min<uint64_t>(maxBodySize, kLargestLength));
     if (curl_easy_setopt(m_curl, CURLOPT_MAXFILESIZE_LARGE, announcedLimit) != CURLE_OK)
         return false;
     if (!headers.empty()) {
@@ -126,13 +128,20 @@ bool CurlTransfer::perform(long* code) {
     m_bodyNotHeld = 0;
     m_bodyBuffer.reset();
     const CURLcode result = curl_easy_perform(m_curl);
+    // Whatever the outcome, the body waits for its frame in no more memory than what arrived.
+    if (m_bodyBuffer && !m_bodyTooLarge && !m_bodyNotHeld && !m_bodyBuffer->finish())
+        m_bodyNotHeld = m_bodyBuffer->notHeld();
     m_bodyBuffer.reset();
     if (result == CURLE_TOO_MANY_REDIRECTS)
         m_errorText = "too many redirects";
     else if (result == CURLE_ABORTED_BY_CALLBACK)
         m_errorText = "the transfer was stopped";
     if (m_bodyTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
-        m_errorText = "the response body is larger than " + std::to_string(m_maxBodySize) + " bytes";
+        // Past the largest length libcurl reads, the limit is not ours: the length cannot be held.
+        m_errorText = m_maxBodySize > kLargestLength
+                          ? "the response body's announced length is past the " +
+                                std::to_string(kLargestLength) + " bytes that can be held"
+                          : "the response body is larger than " + std::to_string(m_maxBodySize) + " bytes";
         // Nothing of it is kept.
         std::vector<char>().swap(*m_body);
         return false;

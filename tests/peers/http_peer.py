@@ -99,14 +99,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             self.close_connection = True
         elif path.startswith("/lying/"):
-            # Announces one length, sends the given number of bytes, waits a second and closes.
-            announced, sent = path[7:].split("/")
+            # Announces one length, sends the given number of bytes, waits (a second, or the given
+            # milliseconds) and closes.
+            announced, sent, *wait = path[7:].split("/")
             self.send_response(200)
             self.send_header("Content-Length", announced)
             self.end_headers()
             self.wfile.write(b"l" * int(sent))
             self.wfile.flush()
-            time.sleep(1)
+            time.sleep(int(wait[0]) / 1000.0 if wait else 1)
             self.close_connection = True
         elif path.startswith("/trickle/"):
             # A body of the given size at 100 KiB/s, until it is sent or the client goes.

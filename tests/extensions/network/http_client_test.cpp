@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -14,7 +15,6 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
-#include "extensions/network/BodyBuffer.h"
 #include "extensions/network/HttpClient.h"
 #include "peers/LocalPeer.h"
 
@@ -32,6 +32,18 @@ size_t residentBytes(const std::vector<char>& v) {
     if (v.capacity() == 0 || mincore(reinterpret_cast<void*>(begin), end - begin, pages.data()) != 0)
         return 0;
     return page * size_t(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+}
+
+// The process's address space, in bytes.
+size_t addressSpace() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (!statm)
+        return 0;
+    if (std::fscanf(statm, "%lu", &pages) != 1)
+        pages = 0;
+    std::fclose(statm);
+    return size_t(pages) * size_t(sysconf(_SC_PAGESIZE));
 }
 
 // Records every delivered response with the frame it came in.
@@ -261,7 +273,7 @@ TEST_F(HttpClientTest, LargeBodiesArriveWhole) {
 
 // The body's memory follows what arrives, not the length the server announces: a length past what
 // the machine holds fails the request cleanly, and a short body of a large announced length has
-// little more than itself mapped in.
+// little more than itself mapped in, and keeps no more than itself once the transfer ends.
 TEST_F(HttpClientTest, BodyMemoryFollowsTheDataNotTheAnnouncedLength) {
     struct Case {
         size_t maxBodySize;
@@ -284,8 +296,38 @@ TEST_F(HttpClientTest, BodyMemoryFollowsTheDataNotTheAnnouncedLength) {
         EXPECT_FALSE(d.succeeded) << c.announced;
         EXPECT_NE(d.error.find("bytes remaining"), std::string::npos) << d.error;
         EXPECT_EQ(d.body, std::string(c.sent, 'l'));
-        EXPECT_LE(d.capacity, c.sent + BodyBuffer::kReserveAhead) << c.announced;
+        EXPECT_EQ(d.capacity, c.sent) << "cut to what arrived: " << c.announced;
         EXPECT_LE(d.resident, c.mostMapped) << c.announced;
+    }
+}
+
+// A length past the largest that libcurl reads is refused before the body arrives; where the game set
+// no limit below it, the text says that such a length cannot be held instead of naming a limit.
+TEST_F(HttpClientTest, AnnouncedLengthsPastWhatCanBeHeldAreRefusedAsSuch) {
+    const size_t largest = size_t(INT64_MAX);
+    const std::string cannot =
+        "the response body's announced length is past the 9223372036854775807 bytes that can be held";
+    struct Case {
+        size_t maxBodySize;
+        const char* announced;
+        std::string error;
+    };
+    const Case cases[] = {
+        {SIZE_MAX, "9223372036854775808", cannot}, // no limit
+        {SIZE_MAX, "99999999999999999999", cannot},
+        {largest + 1, "9223372036854775808", cannot}, // a limit past what a length can say
+        {largest, "9223372036854775808", "the response body is larger than 9223372036854775807 bytes"},
+        {1000, "9223372036854775808", "the response body is larger than 1000 bytes"},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        CCHttpClient::getInstance()->setMaxBodySize(c.maxBodySize);
+        send(std::to_string(i), 0, std::string("/lying/") + c.announced + "/100/0");
+        framesUntil(i + 1);
+        const Receiver::Delivery& d = receiver->deliveries[i];
+        EXPECT_FALSE(d.succeeded) << i;
+        EXPECT_EQ(d.error, c.error) << i;
+        EXPECT_EQ(d.body, "") << i;
     }
 }
 
@@ -334,6 +376,42 @@ TEST_F(HttpClientTest, EndingTheClientStopsTheTransferInProgress) {
         EXPECT_EQ(request->retainCount(), 1u) << request->getUrl();
         request->release();
     }
+}
+
+// A finished response waits for its frame in no more memory than what arrived: forty short bodies of
+// lying lengths, all finished before a frame runs, take little address space between them.
+TEST_F(HttpClientTest, WaitingResponsesHoldOnlyWhatArrived) {
+    const size_t MiB = size_t(1) << 20;
+    const size_t lies = 40;
+    const size_t trickled = 256 * 1024;
+    const size_t before = addressSpace();
+    for (size_t i = 0; i < lies; ++i)
+        send("lie", 0, "/lying/" + std::to_string(60 * MiB) + "/100/0");
+    // One request at a time: once this one is under way, every lie is finished and queued.
+    send("trickle", 0, "/trickle/" + std::to_string(trickled));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int underWay = 0;
+    while ((underWay = trickling(peer)) != 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const size_t waiting = addressSpace();
+    ASSERT_EQ(underWay, 1);
+    ASSERT_TRUE(receiver->deliveries.empty());
+    // 2.4 GB if each kept its announced length; the sanitizer's quarantine of freed blocks (256 MiB)
+    // still holds a few of the 60 MiB ones.
+    EXPECT_LT(waiting, before + 512 * MiB) << (waiting - before) / MiB << " MiB";
+
+    framesUntil(lies + 1);
+    for (size_t i = 0; i < lies; ++i) {
+        const Receiver::Delivery& d = receiver->deliveries[i];
+        EXPECT_FALSE(d.succeeded) << i;
+        EXPECT_NE(d.error.find("bytes remaining"), std::string::npos) << d.error;
+        EXPECT_EQ(d.body, std::string(100, 'l')) << i;
+        EXPECT_EQ(d.capacity, d.body.size()) << i;
+    }
+    const Receiver::Delivery& t = receiver->deliveries[lies];
+    EXPECT_TRUE(t.succeeded) << t.error;
+    EXPECT_EQ(t.body, std::string(trickled, 't'));
+    EXPECT_EQ(t.capacity, trickled);
 }
 
 } // namespace
