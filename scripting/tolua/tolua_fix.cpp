@@ -78,8 +78,9 @@ void clearAddress(lua_State* L, int t, void* ptr) {
 }
 
 // Drops the stale entries for a dead object's address: the box of its recorded type's family, the
-// box of the family of the value's current class (a later push under an unrelated type swaps it)
-// and the runtime's collector table. Otherwise a new object born at the same address would be pushed
+// box of the family of the value's current class (a later push under an unrelated type swaps it),
+// the box shared by the types without a class (a cast gives an engine object such a type) and the
+// runtime's collector table. Otherwise a new object born at the same address would be pushed
 // as the dead value, or collected through the dead entry.
 void clearRuntimeEntries(lua_State* L, int typeUbox, int ud, void* ptr) {
     int top = lua_gettop(L);
@@ -88,6 +89,8 @@ void clearRuntimeEntries(lua_State* L, int typeUbox, int ud, void* ptr) {
         pushUboxOf(L, -1);
         clearAddress(L, -1, ptr);
     }
+    toluafix_pushUnclassedBox(L);
+    clearAddress(L, -1, ptr);
     lua_pushstring(L, "tolua_gc");
     lua_rawget(L, LUA_REGISTRYINDEX);
     clearAddress(L, -1, ptr);

@@ -19,6 +19,10 @@ const int kShelf = 1;
 const int kRecords = 2;
 const int kFamilies = 3;
 
+// Key in the families table of the box shared by the root classes the runtime gave no box table of
+// their own (types registered without a class: the runtime lists their values in one table).
+char kUnclassedKey;
+
 // Bases walked at most to find a class's family (a script can give class tables metatables in a
 // cycle).
 const int kMaxDepth = 64;
@@ -98,6 +102,21 @@ int familyBoxOf(lua_State* L, int mt, Store* store) {
         lua_replace(L, -2);
     }
     lua_State* shelf = store->shelf;
+    if (!box) {
+        // The root's family: its own, or the one shared by the roots without a box table.
+        lua_pushliteral(L, "tolua_ubox");
+        lua_rawget(L, -2);
+        const bool ownBox = lua_istable(L, -1);
+        lua_pop(L, 1);
+        if (!ownBox) {
+            lua_pushlightuserdata(L, &kUnclassedKey);
+            lua_replace(L, -2);
+            lua_pushvalue(L, -1);
+            lua_rawget(L, families);
+            box = static_cast<int>(lua_tointeger(L, -1));
+            lua_pop(L, 1);
+        }
+    }
     // Room for the new box and a key and a value read next to it.
     if (!box && lua_checkstack(shelf, 3)) {
         toluafix_newWeakTable(L, "v");
@@ -265,6 +284,24 @@ void toluafix_pushClassBox(lua_State* L, int mt) {
     }
     lua_pushvalue(shelf, box);
     lua_xmove(shelf, L, 1);
+}
+
+void toluafix_pushUnclassedBox(lua_State* L) {
+    Store* store = storeOf(L);
+    if (!store) {
+        lua_pushnil(L);
+        return;
+    }
+    pushStoreTable(L, kFamilies);
+    lua_pushlightuserdata(L, &kUnclassedKey);
+    lua_rawget(L, -2);
+    const int box = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 2);
+    if (box)
+        lua_pushvalue(store->shelf, box);
+    else
+        lua_pushnil(store->shelf);
+    lua_xmove(store->shelf, L, 1);
 }
 
 void toluafix_takeClassBox(lua_State* L, int mt) {

@@ -88,6 +88,10 @@ bool toluafix_familyBox(lua_State* L, int mt, lua_State** shelf, int* box);
 // Pushes the box of the family of the class table at index mt; nil when there is none.
 void toluafix_pushClassBox(lua_State* L, int mt);
 
+// Pushes the box of the family shared by the types the runtime registered without a class (as it
+// lists their values in one table); nil when none was made.
+void toluafix_pushUnclassedBox(lua_State* L);
+
 // Gives the class table at index mt its family, if it has none yet, and takes the runtime's box table
 // out of it. Run on every class table once the modules that register classes are open.
 void toluafix_takeClassBox(lua_State* L, int mt);

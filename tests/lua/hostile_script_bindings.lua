@@ -282,6 +282,14 @@ case("a value passes only for what it is, whatever a script does to class tables
                 return rowsOf.__index(rows, 0)
             end)
         end },
+        { "a sprite cast to a type without a class, once the sprite is freed", "true nil", function()
+            local sprite = CCSprite:create()
+            local cast = tolua.cast(sprite, "CCTextureProtocol")
+            local before = tostring(cast ~= nil)
+            test.drainPool()
+            check(gone(sprite), "freed")
+            return before .. " " .. tostring(tolua.cast(cast, "CCTextureProtocol"))
+        end },
         { "a number as the boxes of the node classes", "CCNode", function()
             return withBox({ nodeClass, CCNode, CCObject }, 42, function()
                 return tolua.type(CCNode:create()) -- made, then pushed
