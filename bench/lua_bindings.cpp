@@ -3,7 +3,9 @@
 // sprite:setPosition(x, y) (also on a sprite with a field of its own, as games give their nodes), in a
 // script state with the engine module and the class-table fix-up, and
 // in one with the runtime's own lookups only; beside 1,000,000 calls of a bare lua_CFunction taking two
-// numbers and of a hand-written method on a plain user datum holding the same sprite. Each benchmark
+// numbers and of a hand-written method on a plain user datum holding the same sprite; and 1,000,000 calls
+// of child:getParent(), a call that returns an object, beside a bare lua_CFunction that pushes a user
+// datum it finds in a table. Each benchmark
 // iteration runs one Lua loop of 1,000,000 calls; the "ns_per_call" counter gives the cost per call.
 
 #include <benchmark/benchmark.h>
@@ -25,6 +27,14 @@ using namespace engine;
 namespace {
 
 constexpr int kCalls = 1000000;
+
+// Pushes the user datum its table (upvalue 1) holds under the address it was given as a light user
+// datum (upvalue 2): what a call returning an object does at the least.
+int bareFoundValue(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(2));
+    lua_rawget(L, lua_upvalueindex(1));
+    return 1;
+}
 
 int bareTwoNumbers(lua_State* L) {
     const lua_Number x = lua_tonumber(L, 1);
@@ -73,6 +83,8 @@ public:
         }
         node = CCNode::create();
         node->retain();
+        child = CCNode::create();
+        node->addChild(child);
         rgba = new CCNodeRGBA();
         sprite = CCSprite::create();
         sprite->retain();
@@ -90,6 +102,15 @@ public:
         lua_setglobal(L, "rgba");
         lua_pushcfunction(L, bareTwoNumbers);
         lua_setglobal(L, "bare");
+        toluafix_push(L, child, "CCNode");
+        lua_setglobal(L, "child");
+        lua_newtable(L);
+        lua_pushlightuserdata(L, node);
+        toluafix_push(L, node, "CCNode");
+        lua_rawset(L, -3);
+        lua_pushlightuserdata(L, node);
+        lua_pushcclosure(L, bareFoundValue, 2);
+        lua_setglobal(L, "bareFound");
         const char* loops =
             "function getX(n) local o = node for i = 1, n do o:getPositionX() end end\n"
             "function setXY(n) local o = node for i = 1, n do o:setPosition(i, 2) end end\n"
@@ -98,7 +119,9 @@ public:
             "fieldSprite.speed = 3\n"
             "function setXYFieldSprite(n) local o = fieldSprite for i = 1, n do o:setPosition(i, 2) end end\n"
             "function setXYHand(n) local o = handSprite for i = 1, n do o:setPosition(i, 2) end end\n"
-            "function callBare(n) local f = bare for i = 1, n do f(i, 2) end end\n";
+            "function callBare(n) local f = bare for i = 1, n do f(i, 2) end end\n"
+            "function getParent(n) local o = child for i = 1, n do o:getParent() end end\n"
+            "function callBareFound(n) local f = bareFound for i = 1, n do f() end end\n";
         if (luaL_dostring(L, loops) != 0)
             lua_settop(L, 0);
     }
@@ -123,6 +146,7 @@ public:
 private:
     lua_State* L;
     CCNode* node;
+    CCNode* child;
     CCNodeRGBA* rgba;
     CCSprite* sprite;
     CCSprite* fieldSprite;
@@ -162,6 +186,12 @@ void BM_SpriteWithFieldSetPosition(benchmark::State& state) {
 void BM_HandWrittenSpriteSetPosition(benchmark::State& state) {
     runLoop(state, true, "setXYHand");
 }
+void BM_NodeGetParent(benchmark::State& state) {
+    runLoop(state, true, "getParent");
+}
+void BM_BareCFunctionFoundValue(benchmark::State& state) {
+    runLoop(state, true, "callBareFound");
+}
 void BM_NodeGetPositionX_RuntimeLookup(benchmark::State& state) {
     runLoop(state, false, "getX");
 }
@@ -181,6 +211,8 @@ BENCHMARK(BM_DeeperSetPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpriteSetPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpriteWithFieldSetPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandWrittenSpriteSetPosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeGetParent)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCFunctionFoundValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeGetPositionX_RuntimeLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeSetPosition_RuntimeLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeeperSetPosition_RuntimeLookup)->Unit(benchmark::kMillisecond);
@@ -198,5 +230,7 @@ WM_BENCHMARK_MAIN_WITH_RATIOS({"sprite:setPosition(x, y) / bare lua_CFunction", 
                                "BM_BareCFunctionTwoNumbers", bench::Ratio::kCpuTime},
                               {"rgba:setPosition(x, y) / bare lua_CFunction", "BM_DeeperSetPosition",
                                "BM_BareCFunctionTwoNumbers", bench::Ratio::kCpuTime},
+                              {"node:getParent() / bare lua_CFunction pushing a found value",
+                               "BM_NodeGetParent", "BM_BareCFunctionFoundValue", bench::Ratio::kCpuTime},
                               {"hand-written method / bare lua_CFunction", "BM_HandWrittenSpriteSetPosition",
                                "BM_BareCFunctionTwoNumbers", bench::Ratio::kCpuTime})

@@ -306,14 +306,7 @@ int castToOtherType(lua_State* L, const char* target) {
     if (lua_islightuserdata(L, 1)) {
         void* address = lua_touserdata(L, 1);
         luaL_getmetatable(L, target);
-        const int mt = lua_gettop(L);
-        lua_pushliteral(L, "tolua_ubox");
-        lua_rawget(L, mt);
-        if (!lua_istable(L, -1)) {
-            lua_pop(L, 1);
-            lua_pushliteral(L, "tolua_ubox");
-            lua_rawget(L, LUA_REGISTRYINDEX);
-        }
+        toluafix_pushClassBox(L, -1);
         if (!lua_istable(L, -1)) {
             lua_pushnil(L);
             return 1;
@@ -327,22 +320,27 @@ int castToOtherType(lua_State* L, const char* target) {
         lua_pushnil(L);
         return 1;
     }
-    if (lua_type(L, 1) != LUA_TUSERDATA)
-        return delegate(L, lua_gettop(L));
-    void* address = *static_cast<void**>(lua_touserdata(L, 1));
-    if (!address || !toluafix_isOwnValue(L, 1, address)) {
-        lua_pushnil(L);
+    // The instance a script table made with tolua.inherit stands for, as the runtime's cast finds it.
+    int value = 1;
+    if (lua_istable(L, 1)) {
+        lua_getfield(L, 1, ".c_instance");
+        value = lua_gettop(L);
+    }
+    void* address =
+        lua_type(L, value) == LUA_TUSERDATA ? *static_cast<void**>(lua_touserdata(L, value)) : nullptr;
+    if (address && toluafix_isOwnValue(L, value, address) &&
+        (tolua_isusertype(L, value, target, 0, &err) ||
+         (engineObjectOf(L, value) && !isClassType(L, target)))) {
+        toluafix_pushusertype(L, address, target);
         return 1;
     }
-    if (tolua_isusertype(L, 1, target, 0, &err) || (engineObjectOf(L, 1) && !isClassType(L, target)))
-        return delegate(L, lua_gettop(L));
     lua_pushnil(L);
     return 1;
 }
 
-// tolua.cast(value, typeName). Upvalue: the runtime's own cast, used where the value already is of
-// the type. A type name the runtime does not know (or no name) gives nil: the runtime's cast would
-// look up a metatable that is not there.
+// tolua.cast(value, typeName). Upvalue: the runtime's own cast, no longer called (its push reads the
+// runtime's box tables). A type name the runtime does not know (or no name) gives nil: the runtime's cast
+// would look up a metatable that is not there.
 int checkedCast(lua_State* L) {
     if (lua_type(L, 2) != LUA_TSTRING || !tolua_hastype(L, lua_tostring(L, 2))) {
         lua_pushnil(L);
@@ -362,7 +360,7 @@ int checkedCast(lua_State* L) {
     // A light user datum is typed only while it is on loan; a user datum only when it already is of
     // the type.
     if (entry && entry->isLent && lua_islightuserdata(L, 1) && entry->isLent(lua_touserdata(L, 1))) {
-        tolua_pushusertype(L, lua_touserdata(L, 1), target);
+        toluafix_pushusertype(L, lua_touserdata(L, 1), target);
         toluafix_markLentValue(L, -1);
         return 1;
     }
@@ -552,6 +550,7 @@ void toluafix_fixupClassTables(lua_State* L) {
             const bool isClass = lua_rawequal(L, -1, value - 1) != 0;
             lua_pop(L, 1);
             if (isClass) {
+                toluafix_takeClassBox(L, value);
                 wrapEvent(L, value, "__index", classIndex, cacheRoot);
                 wrapEvent(L, value, "__newindex", classNewIndex, cacheRoot);
             }

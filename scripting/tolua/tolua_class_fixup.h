@@ -12,8 +12,11 @@
 //    object is not of that class (or the value is not an engine object);
 //  * `tolua.cast` to a type that native code lends types a light user datum only while it is on loan;
 //  * `tolua.cast` to any other type keeps only a value that already is of that type (for a light user
-//    datum, the value the runtime holds for its address), and lets an engine object take a type name
+//    datum, the value the push made for its address), and lets an engine object take a type name
 //    that has no class table; nil otherwise. A value whose metatable a script replaced is nothing.
+//    Every cast pushes through the project's push (toluafix_pushusertype);
+//  * class tables lose the runtime's box tables ("tolua_ubox"), which scripts could write: the boxes
+//    the pushes and checks read are the store's (tolua_type_answers.h).
 //
 // Run toluafix_fixupClassTables again after a native module adds classes or functions to class
 // tables (tolua_function stores directly, which the caches cannot see).

@@ -131,7 +131,7 @@ template <class T> inline T toluafix_numberArg(lua_Number read, lua_State* L, in
 template <class T> inline void toluafix_push(lua_State* L, T* value, const char* type) {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_void_v<U>) {
-        tolua_pushusertype(L, const_cast<void*>(static_cast<const void*>(value)), type);
+        toluafix_pushusertype(L, const_cast<void*>(static_cast<const void*>(value)), type);
     } else {
         static_assert(sizeof(U) > 0, "the pushed type must be complete");
         if constexpr (std::is_base_of_v<engine::CCObject, U>) {
@@ -142,7 +142,7 @@ template <class T> inline void toluafix_push(lua_State* L, T* value, const char*
             }
             toluafix_pushCCObject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object, type);
         } else {
-            tolua_pushusertype(L, const_cast<void*>(static_cast<const void*>(value)), type);
+            toluafix_pushusertype(L, const_cast<void*>(static_cast<const void*>(value)), type);
         }
     }
 }
@@ -206,9 +206,9 @@ bool toluafix_isLentValue(lua_State* L, int narg);
 void toluafix_markLentValue(lua_State* L, int index);
 
 // True when the user datum at narg (or the instance a script table made with tolua.inherit stands
-// for) is the value the runtime made for the address it holds: the one its box table (shared by a
-// class and its bases) lists for that address. A value whose metatable a script replaced
-// (debug.setmetatable) is not listed in the box table of its new class family.
+// for) is the value the push made for the address it holds: the one the box of its class's family
+// lists for that address. A value whose metatable a script replaced
+// (debug.setmetatable) is not listed in the box of its new class family.
 bool toluafix_isOwnValue(lua_State* L, int narg, const void* address);
 
 // dynamic_cast<Base*>(object) != nullptr, with the answer kept per dynamic type: the cast's result
@@ -227,7 +227,7 @@ template <class Base> inline bool toluafix_isa(engine::CCObject* object) {
 }
 
 // tolua_tousertype for a value checked under T; null unless the value really is a T, whatever its
-// metatable says: the value must be the runtime's own for its address, and an engine class requires
+// metatable says: the value must be the push's own for its address, and an engine class requires
 // an object of that very class (the point list is registered under CCNode and passes node checks; a
 // reversed speed action is pushed under CCActionInterval). A value made from a lent address whose
 // loan has ended is null too.
@@ -379,9 +379,9 @@ template <class T> inline void toluafix_collectValue(lua_State* L, T* value) {
 int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err);
 
 // For self (the user datum at 1, whose block is self) and its class table on top of the stack, when
-// the class's answer for type is known to pass: 1 when the value is the runtime's own for the address
+// the class's answer for type is known to pass: 1 when the value is the push's own for the address
 // it holds (or that address is null), else 0; the class table is popped. -1 when the answer is not
-// known yet or does not pass, or the class has no box table, with the stack left as it was.
+// known yet or does not pass, or the class has no box, with the stack left as it was.
 inline int toluafix_selfOwn(lua_State* L, const char* type, void* const* self) {
     const toluafix_TypeAnswer* known = toluafix_knownTypeAnswer(lua_topointer(L, -1), type);
     if (!known || !known->answer || !known->box)
@@ -399,7 +399,7 @@ inline int toluafix_selfOwn(lua_State* L, const char* type, void* const* self) {
 // The check of self (argument 1) and its fetch in one step, for methods: the answer of
 // toluafix_isusertype(L, 1, type, 0, err), and when it passes, *self set to what
 // toluafix_tousertype<T>(L, 1, 0) gives. Both look at the value's class table; the usual case (a
-// value of a class whose answer and box table are known) reads it once.
+// value of a class whose answer and box are known) reads it once.
 template <class T> inline int toluafix_isself(lua_State* L, const char* type, tolua_Error* err, T** self) {
     static_assert(std::is_class_v<T>, "self is an object");
     *self = nullptr;
@@ -437,7 +437,7 @@ template <class T> inline T* toluafix_accessorSelf(lua_State* L, const char* typ
     return toluafix_isself<T>(L, type, &err, &self) ? self : nullptr;
 }
 
-// Pushes the value an array variable's table (argument 1) stands for: the runtime's value of the class
+// Pushes the value an array variable's table (argument 1) stands for: the push's value of the class
 // (type) for the owner's address that the table names (".self", which a script can change). False,
 // with nothing pushed, when there is none.
 bool toluafix_pushArrayOwner(lua_State* L, const char* type);
@@ -457,7 +457,7 @@ template <class T> inline T* toluafix_arraySelf(lua_State* L, const char* type, 
 
 // The address a collector may free: self (argument 1) is a value of the type (the constant form of
 // the collector's class, which its values pass too) that the script owns (the runtime's collector table lists
-// the address under a class self is of), the runtime's own for the address or one its box table let go
+// the address under a class self is of), the push's own for the address or one its box let go
 // already (as it does before the runtime collects it). Null otherwise, and for a value collected before.
 void* toluafix_collectable(lua_State* L, const char* type);
 // Drops the runtime's collector entry for the address: a later collection of its value does nothing.

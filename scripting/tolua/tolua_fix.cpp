@@ -57,32 +57,14 @@ void setHeldReferences(lua_State* L, unsigned int objectId, lua_Number held) {
     lua_pop(L, 1);
 }
 
-// Pushes a new table whose entries are weak as mode says ("k", "kv").
-void newWeakTable(lua_State* L, const char* mode) {
-    lua_newtable(L);
-    lua_createtable(L, 0, 1);
-    lua_pushstring(L, mode);
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-}
-
 void createIfMissing(lua_State* L, const char* key) {
     toluafix_pushRegistryTable(L, key);
     lua_pop(L, 1);
 }
 
-// Pushes the "tolua_ubox" table of a metatable at index mt, or the registry's own, or nil.
+// Pushes the box of the class family of the class table at index mt (tolua_type_answers.h), or nil.
 void pushUboxOf(lua_State* L, int mt) {
-    mt = toluafix_absIndex(L, mt);
-    if (lua_istable(L, mt)) {
-        lua_pushstring(L, "tolua_ubox");
-        lua_rawget(L, mt);
-        if (lua_istable(L, -1))
-            return;
-        lua_pop(L, 1);
-    }
-    lua_pushstring(L, "tolua_ubox");
-    lua_rawget(L, LUA_REGISTRYINDEX);
+    toluafix_pushClassBox(L, mt);
 }
 
 // t[ptr] = nil for the table at index t, when it is a table.
@@ -95,10 +77,11 @@ void clearAddress(lua_State* L, int t, void* ptr) {
     lua_rawset(L, t);
 }
 
-// Drops the runtime's stale entries for a dead object's address: the box table of its recorded
-// type, the box table of the value's current metatable (a later push under an unrelated type
-// swaps it), the registry's box table and the collector table. Otherwise a new object born at the
-// same address would be pushed as the dead value, or collected through the dead entry.
+// Drops the stale entries for a dead object's address: the box of its recorded type's family, the
+// box of the family of the value's current class (a later push under an unrelated type swaps it),
+// the box shared by the types without a class (a cast gives an engine object such a type) and the
+// runtime's collector table. Otherwise a new object born at the same address would be pushed
+// as the dead value, or collected through the dead entry.
 void clearRuntimeEntries(lua_State* L, int typeUbox, int ud, void* ptr) {
     int top = lua_gettop(L);
     clearAddress(L, typeUbox, ptr);
@@ -106,8 +89,7 @@ void clearRuntimeEntries(lua_State* L, int typeUbox, int ud, void* ptr) {
         pushUboxOf(L, -1);
         clearAddress(L, -1, ptr);
     }
-    lua_pushstring(L, "tolua_ubox");
-    lua_rawget(L, LUA_REGISTRYINDEX);
+    toluafix_pushUnclassedBox(L);
     clearAddress(L, -1, ptr);
     lua_pushstring(L, "tolua_gc");
     lua_rawget(L, LUA_REGISTRYINDEX);
@@ -145,7 +127,7 @@ void detachFieldValues(lua_State* L, int scriptId) {
                 lua_rawset(L, -3);
                 lua_pop(L, 2);
                 *box = copied;
-                // The runtime finds the value under the copy's address from now on.
+                // The push finds the value under the copy's address from now on.
                 if (lua_getmetatable(L, ud)) {
                     pushUboxOf(L, -1);
                     clearRuntimeEntries(L, -1, ud, field);
@@ -206,7 +188,7 @@ void toluafix_pushPeers(lua_State* L) {
     lua_pop(L, 1);
     // Weak values too: a peer that holds its own value would otherwise keep both alive for good. A
     // live value marks its environment, so the entry lasts as long as the value does.
-    newWeakTable(L, "kv");
+    toluafix_newWeakTable(L, "kv");
     lua_pushvalue(L, -1);
     lua_setfield(L, LUA_REGISTRYINDEX, TOLUA_PEERS_MAPPING);
 }
@@ -226,8 +208,16 @@ void toluafix_notePeer(lua_State* L, int index) {
     lua_pop(L, 1);
 }
 
+void toluafix_newWeakTable(lua_State* L, const char* mode) {
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushstring(L, mode);
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+}
+
 void toluafix_newWeakKeyTable(lua_State* L) {
-    newWeakTable(L, "k");
+    toluafix_newWeakTable(L, "k");
 }
 
 void toluafix_pushWeakKeyRegistryTable(lua_State* L, const char* key) {
@@ -248,10 +238,12 @@ void toluafix_createRefTables(lua_State* L) {
 }
 
 int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* object, const char* typeName) {
-    if (!object || !scriptId || !tolua_hastype(L, typeName)) {
+    if (!scriptId) {
         lua_pushnil(L);
         return -1;
     }
+    if (!toluafix_pushusertype(L, object, typeName))
+        return -1;
     // An object that outlived an earlier script state (a shared instance) carries that state's id; this
     // state must still learn it, or the object's end would not reach the values it pushes here.
     bool known = false;
@@ -277,7 +269,7 @@ int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* objec
         lua_rawset(L, -3);
         lua_pop(L, 1);
     }
-    tolua_pushusertype_and_addtoroot(L, object, typeName);
+    tolua_add_value_to_root(L, object);
     return 0;
 }
 

@@ -19,6 +19,8 @@ int toluafix_absIndex(lua_State* L, int index);
 // Pushes the registry table stored under key, creating it when there is none yet.
 void toluafix_pushRegistryTable(lua_State* L, const char* key);
 
+// Pushes a new table whose entries are weak as mode says ("k", "v", "kv").
+void toluafix_newWeakTable(lua_State* L, const char* mode);
 // Pushes a new table with weak keys.
 void toluafix_newWeakKeyTable(lua_State* L);
 // Pushes the registry table with weak keys stored under key, creating it when there is none yet.

@@ -1,14 +1,17 @@
 #ifndef SCRIPTING_TOLUA_TOLUA_TYPE_ANSWERS_H
 #define SCRIPTING_TOLUA_TOLUA_TYPE_ANSWERS_H
 
-// What the type checks rest on, kept where no script can write: per script state, per class table
-// (by identity: the store holds each class table it knows, so its address names it while the state
-// lives), the runtime's answer for every type name asked and the box table the class's values are
-// listed in. The store lives in the state's own memory; its box tables sit on the stack of a thread of
-// its own (its shelf), where they are read without a lookup in the registry. A per-thread cache in
-// front of the stores serves the usual check without a call into the runtime; closing a state (or
-// forgetting its answers) makes every cached entry stale, so an address a later state gives a table
-// of its own is never read as the old class.
+// What the type checks and the pushes rest on, kept where no script can write: per script state, per
+// class table (by identity: the store holds each class table it knows, so its address names it while
+// the state lives), the runtime's answer for every type name asked, and the box of the class's family
+// (a class, its registered bases and everything derived from their root): the map from native address
+// to the value the project's push made for it (toluafix_pushusertype), weak in its values. Only that
+// push writes a box; the runtime's own box tables ("tolua_ubox"), which scripts can reach, are read by
+// nothing and taken out of the class tables. The store lives in the state's own memory; the boxes sit
+// on the stack of a thread of its own (its shelf), where they are read without a lookup in the
+// registry. A per-thread cache in front of the stores serves the usual check without a call into the
+// runtime; closing a state (or forgetting its answers) makes every cached entry stale, so an address
+// a later state gives a table of its own is never read as the old class.
 //
 // Type names are compared by address: they must live as long as the process (the generated code and
 // the hand-written bindings pass literals).
@@ -22,12 +25,13 @@
 // Makes the state's store (kept until the state closes); idempotent. A state without one still gets
 // every answer, computed on every check.
 void toluafix_openTypeAnswers(lua_State* L);
-// Forgets the state's answers and box tables (a module added classes).
+// Forgets the state's answers (a module added classes); the boxes stay, with the family each class
+// table was given.
 void toluafix_forgetTypeAnswers(lua_State* L);
 
 // One cached answer: for the class table at classTable and the type name (null: the entry only names
-// the box table), whether values of the class pass a check of the type, and where the class's box
-// table sits on the state's shelf (0 when it has none).
+// the box), whether values of the class pass a check of the type, and where the box of the class's
+// family sits on the state's shelf (0 when it has none).
 struct toluafix_TypeAnswer {
     const void* classTable;
     const char* type;
@@ -64,8 +68,8 @@ inline const toluafix_TypeAnswer* toluafix_knownTypeAnswer(const void* classTabl
 // on top of the stack, learnt into the state's store and the cache; the metatable is popped.
 int toluafix_learnTypeAnswer(lua_State* L, int lo, const char* type, tolua_Error* err);
 
-// What the box table of a cached entry (which has one) holds for the address: the block of a user
-// datum, the address of a light one; null for anything else. Read on the shelf, where the table is.
+// What the box of a cached entry (which has one) holds for the address: the block of a user datum;
+// null when there is none. Read on the shelf, where the box is.
 inline void* toluafix_knownBoxValue(const toluafix_TypeAnswer& known, const void* address) {
     lua_State* shelf = known.shelf;
     lua_pushlightuserdata(shelf, const_cast<void*>(address));
@@ -75,8 +79,21 @@ inline void* toluafix_knownBoxValue(const toluafix_TypeAnswer& known, const void
     return value;
 }
 
-// Pushes the box table of the class table at index mt: the class's own "tolua_ubox", else the
-// registry's (as the runtime's push finds it); nil when there is none.
+// Where the box of the family of the class table at index mt sits: *shelf and *box set from the cache,
+// or learnt into it (a class table seen for the first time joins the family of its nearest registered
+// base that has one, else founds its own). False when the state has no open store or mt is not one
+// of the runtime's class tables.
+bool toluafix_familyBox(lua_State* L, int mt, lua_State** shelf, int* box);
+
+// Pushes the box of the family of the class table at index mt; nil when there is none.
 void toluafix_pushClassBox(lua_State* L, int mt);
+
+// Pushes the box of the family shared by the types the runtime registered without a class (as it
+// lists their values in one table); nil when none was made.
+void toluafix_pushUnclassedBox(lua_State* L);
+
+// Gives the class table at index mt its family, if it has none yet, and takes the runtime's box table
+// out of it. Run on every class table once the modules that register classes are open.
+void toluafix_takeClassBox(lua_State* L, int mt);
 
 #endif

@@ -1,9 +1,10 @@
 #ifndef SCRIPTING_TOLUA_TOLUA_VALUE_ROOT_H
 #define SCRIPTING_TOLUA_TOLUA_VALUE_ROOT_H
 
-// Additions to the tolua++ runtime: a registry table "tolua_value_root" (object address -> user
-// datum) that keeps the script value of a live engine object from being collected while native
-// code owns the object, and the matching removal.
+// The project's push of a native address as a value of a class, in place of the runtime's (which
+// reads box tables that scripts can write), and a registry table "tolua_value_root" (object address
+// -> user datum) that keeps the script value of a live engine object from being collected while
+// native code owns the object, with the matching removal.
 
 #include <lua.hpp>
 #include <tolua++.h>
@@ -11,9 +12,17 @@
 // Registry key of the root table.
 #define TOLUA_VALUE_ROOT "tolua_value_root"
 
-// Pushes value as a user datum of type (through tolua_pushusertype, so the same datum comes back
-// while it lives) and stores it in the root table under the address. Pushes nil, without touching
-// the root, for a null value or a type the runtime does not know (stock tolua++ crashes on those).
+// Pushes value as a user datum of type: the one the box of the type's class family
+// (tolua_type_answers.h) holds for the address while it lives, else a new one, recorded there. A value
+// found is handed out as it is when its class already passes for the type, and takes the type's
+// class table when that class is more specialised than its own; any other (one whose class is
+// outside the family, or a sibling's) is left alone and a new value made. nil for a null value or a
+// type the runtime does not know (the runtime's push crashes on those). Returns true when a user
+// datum was pushed.
+bool toluafix_pushusertype(lua_State* L, void* value, const char* type);
+
+// Pushes value as toluafix_pushusertype does and stores it in the root table under the address.
+// Pushes nil, without touching the root, for a null value or a type the runtime does not know.
 // Returns true when a user datum was pushed.
 bool tolua_pushusertype_and_addtoroot(lua_State* L, void* value, const char* type);
 

@@ -139,6 +139,7 @@ case("a value passes only for what it is, whatever a script does to class tables
         for key in pairs(class) do
             check_eq(type(key), "string", "a key of a class table")
         end
+        check_eq(rawget(class, "tolua_ubox"), nil, "a class table holds no box")
     end
     -- and nothing stored there under other keys makes a point pass for a node
     for key, value in pairs(nodeClass) do
@@ -156,6 +157,30 @@ case("a value passes only for what it is, whatever a script does to class tables
     end
     local collectPoint = rawget(pointClass, ".collector")
     local rowsOf = getmetatable(rows)
+    local function addressOf(value)
+        holder:setUserData(value)
+        local address = holder:getUserData()
+        holder:setUserData(node)
+        return address
+    end
+    -- Runs fn with value stored as the class tables' "tolua_ubox" (by store, else rawset), then takes
+    -- it out again.
+    local function withBox(classes, value, fn, store)
+        for _, class in ipairs(classes) do
+            (store or rawset)(class, "tolua_ubox", value)
+        end
+        local ok, result = pcall(fn)
+        for _, class in ipairs(classes) do
+            rawset(class, "tolua_ubox", nil)
+        end
+        if not ok then
+            error(result, 0)
+        end
+        return result
+    end
+    local function assign(t, k, v)
+        t[k] = v
+    end
     rawset(rows, ".self", nodeAddress)
     -- What each call ends in: its error, or what it returns once the values were left alone.
     local attempts = {
@@ -222,6 +247,64 @@ case("a value passes only for what it is, whatever a script does to class tables
             return tostring(owned) .. " " .. r.size.width
         end },
         { "ownership of a record native code keeps", false, tolua.takeownership, test.constPoint(1, 2) },
+        { "a colour planted for a rectangle's address, pushed as its origin", "CCPoint ccColor3B 1 " .. 2 ^ 100, function()
+            local r, c = CCRect(1, 2, 3, 4), ccc3(1, 2, 3)
+            return withBox({ pointClass, CCPoint }, { [addressOf(r)] = c, [addressOf(c)] = c }, function()
+                local o = r.origin
+                o.x = 2 ^ 100
+                o.y = 2 ^ 101
+                return tolua.type(o) .. " " .. tolua.type(c) .. " " .. c.r .. " " .. r.origin.x
+            end)
+        end },
+        { "a colour planted for a parent's address, pushed as a method's result", "CCNode 5", function()
+            local parent, child, c = CCNode:create(), CCNode:create(), ccc3(1, 2, 3)
+            parent:addChild(child)
+            return withBox({ nodeClass, CCNode, CCObject }, { [addressOf(parent)] = c }, function()
+                local found = child:getParent()
+                check(rawequal(found, parent), "the parent's own value")
+                found:setPosition(5, 6)
+                return tolua.type(found) .. " " .. parent:getPositionX()
+            end)
+        end },
+        { "a colour planted for a point's and a rectangle's addresses, cast to", "true ccColor3B nil nil", function()
+            local p, r, c = CCPoint(1, 2), CCRect(1, 2, 3, 4), ccc3(1, 2, 3)
+            local address = addressOf(r)
+            return withBox({ pointClass, getmetatable(c) }, { [addressOf(p)] = c, [address] = c }, function()
+                local cast = tolua.cast(p, "CCPoint")
+                return tostring(rawequal(cast, p)) .. " " .. tolua.type(c) .. " " ..
+                    tostring(tolua.cast(address, "CCPoint")) .. " " .. tostring(tolua.cast(address, "ccColor3B"))
+            end)
+        end },
+        { "a colour planted for the address an array's table names", 5, function()
+            local c = ccc3(1, 2, 3)
+            rawset(rows, ".self", rowsOwner)
+            return withBox({ getmetatable(matrix) }, { [rowsOwner] = c }, function()
+                return rowsOf.__index(rows, 0)
+            end)
+        end },
+        { "a sprite cast to a type without a class, once the sprite is freed", "true nil", function()
+            local sprite = CCSprite:create()
+            local cast = tolua.cast(sprite, "CCTextureProtocol")
+            local before = tostring(cast ~= nil)
+            test.drainPool()
+            check(gone(sprite), "freed")
+            return before .. " " .. tostring(tolua.cast(cast, "CCTextureProtocol"))
+        end },
+        { "a number as the boxes of the node classes", "CCNode", function()
+            return withBox({ nodeClass, CCNode, CCObject }, 42, function()
+                return tolua.type(CCNode:create()) -- made, then pushed
+            end)
+        end },
+        { "a number assigned to the node class's box", "CCNode", function()
+            return withBox({ CCNode }, 42, function()
+                return tolua.type(CCNode:create())
+            end, assign)
+        end },
+        { "a text as the point class's box", 2, function()
+            return withBox({ CCPoint }, "x", function()
+                return CCPoint(1, 2).y + CCRect(1, 2, 3, 4).origin.x - 1
+            end)
+        end },
         { "a socket collected by a script, twice", -1, function()
             local socket = WebSocket:create("ws://127.0.0.1:9")
             local collect = rawget(getmetatable(socket), ".collector")

@@ -168,21 +168,21 @@ int helperRetype(lua_State* L) {
     const char* type = luaL_checkstring(L, 2);
     if (!object || !tolua_hastype(L, type))
         return luaL_error(L, "retype needs an object and a registered type");
-    tolua_pushusertype(L, object, type);
+    toluafix_pushusertype(L, object, type);
     return 1;
 }
 
 int helperConstPoint(lua_State* L) {
     s_constPoints.emplace_back(static_cast<float>(luaL_checknumber(L, 1)),
                                static_cast<float>(luaL_checknumber(L, 2)));
-    tolua_pushusertype(L, &s_constPoints.back(), "const CCPoint");
+    toluafix_pushusertype(L, &s_constPoints.back(), "const CCPoint");
     return 1;
 }
 
 int helperConstSize(lua_State* L) {
     s_constSizes.emplace_back(static_cast<float>(luaL_checknumber(L, 1)),
                               static_cast<float>(luaL_checknumber(L, 2)));
-    tolua_pushusertype(L, &s_constSizes.back(), "const CCSize");
+    toluafix_pushusertype(L, &s_constSizes.back(), "const CCSize");
     return 1;
 }
 
@@ -191,7 +191,7 @@ int helperMatrix(lua_State* L) {
     s_matrices.emplace_back();
     for (float& element : s_matrices.back().mat)
         element = fill;
-    tolua_pushusertype(L, &s_matrices.back(), "kmMat4");
+    toluafix_pushusertype(L, &s_matrices.back(), "kmMat4");
     return 1;
 }
 

@@ -11,6 +11,7 @@
 
 #include "bindings/extensions/tolua_editor.h"
 #include "bindings/tolua_engine.h"
+#include "tolua/tolua_value_root.h"
 #include "widgets/Button.h"
 #include "widgets/ImageView.h"
 #include "widgets/LoadingBar.h"
@@ -45,7 +46,7 @@ protected:
     template <class W> void expectCallsReachingSubclass(const char* type, int calls) {
         auto* widget = new Counting<W>();
         ASSERT_TRUE(widget->init());
-        tolua_pushusertype(L, widget, type);
+        toluafix_pushusertype(L, widget, type);
         lua_setglobal(L, "w");
         ASSERT_EQ(luaL_dostring(L, "w:setScale9Enabled(true); w = nil"), 0) << lua_tostring(L, -1);
         EXPECT_EQ(widget->calls, calls) << type;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
+#include "tolua/tolua_conversions.h"
 #include "tolua/tolua_fix.h"
 #include "tolua/tolua_value_root.h"
 #include "support/tolua_test_state.h"
@@ -165,6 +167,46 @@ TEST_F(ToluaFixTest, NewObjectAtAReleasedAddressGetsAFreshValue) {
                "assert(not rawequal(old, fresh)); assert(fresh:get() == 8); assert(freshOther:get() == 8)"),
         "");
     EXPECT_NE(runLua(L, "old:get()").find("invalid 'self'"), std::string::npos);
+}
+
+// A push hands out the value made for the address only within the pushed class's family: as it is
+// when its class passes for the pushed one, re-typed when the pushed class is more specialised. A value
+// of another family, or one a script gave another family's class, is left alone for a new value.
+TEST_F(ToluaFixTest, APushHandsOutOnlyAValueOfThePushedClassFamily) {
+    struct Case {
+        const char* first;
+        const char* disguise; // the class a script gives the first value (debug.setmetatable), or null
+        const char* second;
+        bool same;
+        const char* secondClass;
+        bool firstStillOwn;
+    } cases[] = {
+        {"TBase", nullptr, "TDerived", true, "TDerived", true},
+        {"TDerived", nullptr, "TBase", true, "TDerived", true},
+        {"TBase", nullptr, "TOther", false, "TOther", true},
+        {"TBase", "TOther", "TBase", false, "TBase", false},
+        {"TDerived", "TOther", "TOther", false, "TOther", false},
+    };
+    TObject objects[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        TObject* object = &objects[i];
+        ASSERT_TRUE(toluafix_pushusertype(L, object, c.first));
+        const int first = lua_gettop(L);
+        if (c.disguise) {
+            luaL_getmetatable(L, c.disguise);
+            lua_setmetatable(L, first);
+        }
+        ASSERT_TRUE(toluafix_pushusertype(L, object, c.second));
+        EXPECT_EQ(lua_rawequal(L, first, -1) != 0, c.same) << i;
+        ASSERT_TRUE(lua_getmetatable(L, -1));
+        lua_rawget(L, LUA_REGISTRYINDEX);
+        EXPECT_STREQ(lua_tostring(L, -1), c.secondClass) << i;
+        lua_pop(L, 1);
+        EXPECT_TRUE(toluafix_isOwnValue(L, -1, object)) << i;
+        EXPECT_EQ(toluafix_isOwnValue(L, first, object), c.firstStillOwn) << i;
+        lua_settop(L, first - 1);
+    }
 }
 
 TEST_F(ToluaFixTest, ReleaseFailureCodes) {

@@ -28,7 +28,7 @@ lua_State* openState(bool derived) {
 }
 
 bool passesAsBase(lua_State* L, TObject* object) {
-    tolua_pushusertype(L, object, "TDerived");
+    toluafix_pushusertype(L, object, "TDerived");
     tolua_Error err;
     const bool passes = toluafix_isusertype(L, -1, "TBase", 0, &err) != 0;
     lua_pop(L, 1);
@@ -65,7 +65,7 @@ TEST(ToluaTypeAnswers, ClassTablesKeepNamesOnly) {
     lua_State* L = openState(true);
     TObject object;
     ASSERT_TRUE(passesAsBase(L, &object));
-    tolua_pushusertype(L, &object, "TDerived");
+    toluafix_pushusertype(L, &object, "TDerived");
     EXPECT_EQ(toluafix_tousertype<TObject>(L, -1, nullptr), &object); // reads the class's box table
     lua_setglobal(L, "value");
     EXPECT_EQ(runLua(L, "for _, class in ipairs({ TBase, TDerived, getmetatable(value) }) do\n"

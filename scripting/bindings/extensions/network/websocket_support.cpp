@@ -32,7 +32,7 @@ LuaWebSocket* socketArgument(lua_State* L) {
 int pushNewSocket(lua_State* L, const char* url, const std::vector<std::string>* protocols) {
     LuaWebSocket* socket = new LuaWebSocket();
     socket->init(socket, url, protocols);
-    tolua_pushusertype(L, static_cast<WebSocket*>(socket), "WebSocket");
+    toluafix_pushusertype(L, static_cast<WebSocket*>(socket), "WebSocket");
     tolua_register_gc(L, lua_gettop(L));
     return 1;
 }
