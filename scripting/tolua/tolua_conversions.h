@@ -277,10 +277,12 @@ inline void* toluafix_tovalue(lua_State* L, int narg, const char* functionName, 
 }
 
 // A structure result that is a reference to a field of self (argument 1, an Owner): pushed plainly as
-// the field's address, so it shows later changes of the field, and recorded with the owner, so that it
-// never reads freed memory: the field of an engine object keeps a copy of the last contents once the
-// object is destroyed; a plain owner's value is kept alive by the field's, and a field value lets its
-// address go when a script frees the owner itself (toluafix_forgetPlainValue).
+// the field's address, so it shows later changes of the field, and recorded with the memory it points
+// into, so that it never reads freed memory: once an engine object is destroyed, or the runtime
+// collects a plain owner, each field value still alive keeps a copy of its field's last contents
+// (values of fields within it follow it into the copy); a field value lets its address go when a
+// script frees the plain owner itself (`delete`, toluafix_forgetPlainValue). The owner is not kept
+// alive.
 template <class U> std::size_t toluafix_copyField(void* destination, const void* field) {
     static_assert(std::is_trivially_destructible_v<U>, "field copies are never destroyed, only freed");
     if (destination)
@@ -296,7 +298,7 @@ template <class Owner, class T> inline void toluafix_push_field(lua_State* L, T*
             toluafix_recordFieldValue(L, -1, owner->m_nLuaID, &toluafix_copyField<U>);
     } else if constexpr (!std::is_base_of_v<engine::CCObject, Owner>) {
         if (field)
-            toluafix_recordPlainField(L, -1, 1);
+            toluafix_recordPlainField(L, -1, 1, &toluafix_copyField<U>);
     }
 }
 
@@ -479,6 +481,8 @@ template <class T> inline void toluafix_collect(lua_State* L, const char* type) 
         toluafix_dropCollection(L, self);
         toluafix_collectValue(L, self);
     } else {
+        // Before the memory goes: the values of its fields that outlive it take copies.
+        toluafix_collectingPlainValue(L, 1);
         toluafix_deletePlain(L, self);
     }
 }

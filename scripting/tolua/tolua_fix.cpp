@@ -1,7 +1,9 @@
 #include "tolua/tolua_fix.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <vector>
 
 #include "tolua/tolua_type_answers.h"
 #include "tolua/tolua_value_root.h"
@@ -13,15 +15,16 @@ int s_functionRefId = 0;
 // Registry key of the table object id -> references the script holds.
 char kScriptReferencesKey;
 
-// Registry tables (weak keys all): plain field value -> its owner's value, owner value -> {its field
-// values}, plain value made for the script -> true.
-const char* const kPlainFieldOwnersKey = "toluafix_plain_field_owners";
+// Registry tables (weak keys all): plain owner value -> the record of its field values, field value ->
+// the record it is in, plain value made for the script -> true. A record (weak keys) maps each field
+// value, at any depth, to its copy function; it does not keep the owner alive.
 const char* const kPlainFieldsKey = "toluafix_plain_fields";
+const char* const kFieldRecordsKey = "toluafix_field_records";
 const char* const kScriptMadeKey = "toluafix_script_made";
 
-// Registry table owner script id -> {field value -> copy function} (weak keys).
+// Registry table owner script id -> the record of its field values.
 const char* const kFieldValuesKey = "toluafix_field_values";
-// Registry table field value -> the copy it holds once its owner died (weak keys).
+// Registry table field value -> the copy its field lives in once its owner went (weak keys).
 const char* const kFieldCopiesKey = "toluafix_field_copies";
 
 void pushScriptReferences(lua_State* L) {
@@ -97,8 +100,157 @@ void clearRuntimeEntries(lua_State* L, int typeUbox, int ud, void* ptr) {
     lua_settop(L, top);
 }
 
-// Gives every recorded field value of a dying owner a copy of its field; the values stop pointing
-// into the owner.
+// The pointer block of the user datum at index; null for any other value.
+void** blockOf(lua_State* L, int index) {
+    return lua_type(L, index) == LUA_TUSERDATA ? static_cast<void**>(lua_touserdata(L, index)) : nullptr;
+}
+
+// Whether the box table of the value's class lists the user datum at ud under ptr. A value that the
+// runtime is collecting is no longer listed (box tables have weak values), nor one a newer value replaced.
+bool isBoxedAt(lua_State* L, int ud, void* ptr) {
+    ud = toluafix_absIndex(L, ud);
+    if (!lua_getmetatable(L, ud))
+        return false;
+    pushUboxOf(L, -1);
+    bool boxed = false;
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, ptr);
+        lua_rawget(L, -2);
+        boxed = lua_rawequal(L, -1, ud) != 0;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 2);
+    return boxed;
+}
+
+// Lists the user datum at ud under `to` in the box table of its class, and no longer under `from`.
+void moveBoxEntry(lua_State* L, int ud, void* from, void* to) {
+    ud = toluafix_absIndex(L, ud);
+    if (!lua_getmetatable(L, ud))
+        return;
+    pushUboxOf(L, -1);
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, from);
+        lua_rawget(L, -2);
+        const bool listed = lua_rawequal(L, -1, ud) != 0;
+        lua_pop(L, 1);
+        if (listed) {
+            lua_pushlightuserdata(L, from);
+            lua_pushnil(L);
+            lua_rawset(L, -3);
+        }
+        lua_pushlightuserdata(L, to);
+        lua_pushvalue(L, ud);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 2);
+}
+
+// record[field value at field] = copy, and the value's record is the one at index record.
+void addToRecord(lua_State* L, int record, int field, toluafix_FieldCopy copy) {
+    record = toluafix_absIndex(L, record);
+    field = toluafix_absIndex(L, field);
+    lua_pushvalue(L, field);
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(copy));
+    lua_rawset(L, record);
+    toluafix_pushWeakKeyRegistryTable(L, kFieldRecordsKey);
+    lua_pushvalue(L, field);
+    lua_pushvalue(L, record);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+struct MovingField {
+    char* from;
+    std::size_t size;
+    toluafix_FieldCopy copy;
+    int slot;
+};
+
+// Moves the live values of the record at index out of the memory that is going: a value whose field
+// lies within no other live value's field takes a copy of it, and the values within it follow into
+// the copy at the same offset, so values that shared memory still do. A value that the runtime is
+// collecting takes nothing.
+void moveFieldValues(lua_State* L, int record) {
+    record = toluafix_absIndex(L, record);
+    const int top = lua_gettop(L);
+    lua_newtable(L); // top+1: the values that move, by slot
+    const int list = top + 1;
+    std::vector<MovingField> moving;
+    lua_pushnil(L);
+    while (lua_next(L, record)) {
+        const int ud = lua_gettop(L) - 1;
+        auto copy = reinterpret_cast<toluafix_FieldCopy>(lua_touserdata(L, -1));
+        void** box = blockOf(L, ud);
+        if (copy && box && *box && isBoxedAt(L, ud, *box)) {
+            const int slot = static_cast<int>(moving.size()) + 1;
+            moving.push_back({static_cast<char*>(*box), copy(nullptr, *box), copy, slot});
+            lua_pushvalue(L, ud);
+            lua_rawseti(L, list, slot);
+        }
+        lua_pop(L, 1);
+    }
+    // Fields nest or lie apart: by address, the outer one first, each value lies within the last value
+    // that took a copy or starts a new one.
+    std::sort(moving.begin(), moving.end(), [](const MovingField& a, const MovingField& b) {
+        return a.from != b.from ? a.from < b.from : a.size > b.size;
+    });
+    toluafix_pushWeakKeyRegistryTable(L, kFieldCopiesKey);  // top+2
+    toluafix_pushWeakKeyRegistryTable(L, kFieldRecordsKey); // top+3
+    lua_pushnil(L);                                         // top+4: the copy of the outer field
+    const MovingField* outer = nullptr;
+    char* outerCopy = nullptr;
+    for (const MovingField& field : moving) {
+        if (!outer || field.from < outer->from || field.from + field.size > outer->from + outer->size) {
+            // The copy lives in script memory that the values in it keep: it goes with the last of them,
+            // whether or not their collectors already ran.
+            outerCopy = static_cast<char*>(lua_newuserdata(L, field.size));
+            field.copy(outerCopy, field.from);
+            lua_replace(L, top + 4);
+            outer = &field;
+        }
+        char* to = outerCopy + (field.from - outer->from);
+        lua_rawgeti(L, list, field.slot);
+        const int ud = lua_gettop(L);
+        lua_pushvalue(L, ud);
+        lua_pushvalue(L, top + 4);
+        lua_rawset(L, top + 2);
+        lua_pushvalue(L, ud);
+        lua_pushnil(L);
+        lua_rawset(L, top + 3);
+        *static_cast<void**>(lua_touserdata(L, ud)) = to;
+        // The runtime finds the value under its new address from now on.
+        moveBoxEntry(L, ud, field.from, to);
+        lua_pop(L, 1);
+    }
+    lua_settop(L, top);
+}
+
+// Pushes the table of plain owners' records and the record of the owner at (absolute) index, and
+// returns true; pushes nothing when the owner has none.
+bool pushPlainRecord(lua_State* L, int index) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kPlainFieldsKey);
+    if (lua_istable(L, -1)) {
+        lua_pushvalue(L, index);
+        lua_rawget(L, -2);
+        if (lua_istable(L, -1))
+            return true;
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return false;
+}
+
+// After pushPlainRecord: the owner at (absolute) index has no record any more; pops both tables.
+void dropPlainRecord(lua_State* L, int index) {
+    lua_pushvalue(L, index);
+    lua_pushnil(L);
+    lua_rawset(L, -4);
+    lua_pop(L, 2);
+}
+
+// Gives every live field value of a dying engine object a copy of its field (values within a field
+// follow it); the values stop pointing into the object.
 void detachFieldValues(lua_State* L, int scriptId) {
     const int top = lua_gettop(L);
     lua_getfield(L, LUA_REGISTRYINDEX, kFieldValuesKey);
@@ -106,42 +258,11 @@ void detachFieldValues(lua_State* L, int scriptId) {
         lua_settop(L, top);
         return;
     }
-    const int values = top + 1;
-    lua_rawgeti(L, values, scriptId);
-    if (lua_istable(L, -1)) {
-        const int owned = top + 2;
-        lua_pushnil(L);
-        while (lua_next(L, owned)) {
-            const int ud = lua_gettop(L) - 1;
-            auto copy = reinterpret_cast<toluafix_FieldCopy>(lua_touserdata(L, -1));
-            void** box = static_cast<void**>(lua_touserdata(L, ud));
-            if (copy && box && *box) {
-                void* field = *box;
-                // The copy lives in script memory that the value keeps: it goes with the value,
-                // whether or not the value's collector already ran.
-                void* copied = lua_newuserdata(L, copy(nullptr, field));
-                copy(copied, field);
-                toluafix_pushWeakKeyRegistryTable(L, kFieldCopiesKey);
-                lua_pushvalue(L, ud);
-                lua_pushvalue(L, -3);
-                lua_rawset(L, -3);
-                lua_pop(L, 2);
-                *box = copied;
-                // The push finds the value under the copy's address from now on.
-                if (lua_getmetatable(L, ud)) {
-                    pushUboxOf(L, -1);
-                    clearRuntimeEntries(L, -1, ud, field);
-                    lua_pushlightuserdata(L, copied);
-                    lua_pushvalue(L, ud);
-                    lua_rawset(L, -3);
-                    lua_pop(L, 2);
-                }
-            }
-            lua_pop(L, 1);
-        }
-    }
+    lua_rawgeti(L, -1, scriptId);
+    if (lua_istable(L, -1))
+        moveFieldValues(L, -1);
     lua_pushnil(L);
-    lua_rawseti(L, values, scriptId);
+    lua_rawseti(L, top + 1, scriptId);
     lua_settop(L, top);
 }
 
@@ -159,9 +280,7 @@ void toluafix_recordFieldValue(lua_State* L, int index, int ownerScriptId, tolua
         lua_pushvalue(L, -1);
         lua_rawseti(L, -3, ownerScriptId);
     }
-    lua_pushvalue(L, index);
-    lua_pushlightuserdata(L, reinterpret_cast<void*>(copy));
-    lua_rawset(L, -3);
+    addToRecord(L, -1, index, copy);
     lua_pop(L, 2);
 }
 
@@ -353,57 +472,72 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId) {
 
 void toluafix_forgetPlainValue(lua_State* L, int index) {
     index = toluafix_absIndex(L, index);
-    void** box =
-        lua_type(L, index) == LUA_TUSERDATA ? static_cast<void**>(lua_touserdata(L, index)) : nullptr;
+    void** box = blockOf(L, index);
     if (!box || !*box)
         return;
     void* ptr = *box;
     *box = nullptr;
     clearRuntimeEntries(L, 0, index, ptr);
     // Its fields' values pointed into what it held.
-    lua_getfield(L, LUA_REGISTRYINDEX, kPlainFieldsKey);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        return;
-    }
-    lua_pushvalue(L, index);
-    lua_rawget(L, -2);
-    if (lua_istable(L, -1)) {
+    if (pushPlainRecord(L, index)) {
         lua_pushnil(L);
         while (lua_next(L, -2) != 0) {
             lua_pop(L, 1);
             toluafix_forgetPlainValue(L, -1);
         }
-        lua_pushvalue(L, index);
-        lua_pushnil(L);
-        lua_rawset(L, -4);
+        dropPlainRecord(L, index);
     }
-    lua_pop(L, 2);
 }
 
-void toluafix_recordPlainField(lua_State* L, int fieldIndex, int ownerIndex) {
+void toluafix_collectingPlainValue(lua_State* L, int index) {
+    index = toluafix_absIndex(L, index);
+    void** box = blockOf(L, index);
+    // Still listed: a script called the collector on a value it holds.
+    if (!box || !*box || isBoxedAt(L, index, *box))
+        return;
+    if (pushPlainRecord(L, index)) {
+        moveFieldValues(L, -1);
+        dropPlainRecord(L, index);
+    }
+}
+
+void toluafix_recordPlainField(lua_State* L, int fieldIndex, int ownerIndex, toluafix_FieldCopy copy) {
     fieldIndex = toluafix_absIndex(L, fieldIndex);
     ownerIndex = toluafix_absIndex(L, ownerIndex);
-    if (lua_type(L, fieldIndex) != LUA_TUSERDATA || lua_type(L, ownerIndex) != LUA_TUSERDATA)
+    if (!copy || lua_type(L, fieldIndex) != LUA_TUSERDATA || lua_type(L, ownerIndex) != LUA_TUSERDATA)
         return;
-    toluafix_pushWeakKeyRegistryTable(L, kPlainFieldOwnersKey);
-    lua_pushvalue(L, fieldIndex);
+    // An owner that took a copy already: the field lies in that copy, which it keeps.
+    toluafix_pushWeakKeyRegistryTable(L, kFieldCopiesKey);
     lua_pushvalue(L, ownerIndex);
-    lua_rawset(L, -3);
-    toluafix_pushWeakKeyRegistryTable(L, kPlainFieldsKey);
+    lua_rawget(L, -2);
+    if (lua_type(L, -1) == LUA_TUSERDATA) {
+        lua_pushvalue(L, fieldIndex);
+        lua_insert(L, -2);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pop(L, 2);
+    // An owner that is itself a field value: the field lies in the same memory, recorded with it.
+    toluafix_pushWeakKeyRegistryTable(L, kFieldRecordsKey);
     lua_pushvalue(L, ownerIndex);
     lua_rawget(L, -2);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
-        toluafix_newWeakKeyTable(L);
+        toluafix_pushWeakKeyRegistryTable(L, kPlainFieldsKey);
         lua_pushvalue(L, ownerIndex);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, -4);
+        lua_rawget(L, -2);
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            toluafix_newWeakKeyTable(L);
+            lua_pushvalue(L, ownerIndex);
+            lua_pushvalue(L, -2);
+            lua_rawset(L, -4);
+        }
+        lua_remove(L, -2);
     }
-    lua_pushvalue(L, fieldIndex);
-    lua_pushboolean(L, 1);
-    lua_rawset(L, -3);
-    lua_pop(L, 3);
+    addToRecord(L, -1, fieldIndex, copy);
+    lua_pop(L, 2);
 }
 
 void toluafix_markValue(lua_State* L, int index, const char* key) {

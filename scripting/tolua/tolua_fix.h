@@ -42,14 +42,26 @@ int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* objec
 // already null), -2 (id unknown) or -3 (no script value) otherwise. The stack is left as found.
 int toluafix_releaseCCObject(lua_State* L, int scriptId);
 
+// Structure values that refer to a field (const-reference results and field reads): copy(destination,
+// field) copies the field into destination (when not null) and returns its size.
+typedef std::size_t (*toluafix_FieldCopy)(void* destination, const void* field);
+
 // For a plain (non-engine) object that a script just destroyed through the user datum at index: nulls
 // the pointer inside it and drops the runtime's address and collector entries, so the value raises
 // the invalid-self error and a new object born at the same address gets a value of its own. The
-// values of its fields (toluafix_recordPlainField) are forgotten with it.
+// values of its fields (toluafix_recordPlainField), at every depth, are made invalid with it.
 void toluafix_forgetPlainValue(lua_State* L, int index);
-// Records the user datum at fieldIndex as a value of a field of the plain object that the user datum
-// at ownerIndex holds: the field's value keeps the owner's alive, and is forgotten with it.
-void toluafix_recordPlainField(lua_State* L, int fieldIndex, int ownerIndex);
+// Records the user datum at fieldIndex as a value of a field of what the user datum at ownerIndex
+// holds. The field's value does not keep the owner's alive: it is recorded with the value whose
+// memory it points into (a plain value, an engine object, or the copy a field value took), so that
+// it follows that memory when it moves (toluafix_collectingPlainValue, toluafix_releaseCCObject).
+void toluafix_recordPlainField(lua_State* L, int fieldIndex, int ownerIndex, toluafix_FieldCopy copy);
+// For the plain value at index that its collector is about to free: when the runtime collects it (its
+// box table let it go already), the values of its fields still alive take a copy of their field's last
+// contents, and values of fields within such a field follow it into the copy at the same offset. A
+// script's own call of the collector on a value it still holds leaves them to toluafix_forgetPlainValue,
+// as `delete` does.
+void toluafix_collectingPlainValue(lua_State* L, int index);
 
 // Marks of user data, kept in the registry table with weak keys stored under key: set for the user
 // datum at index (other values are not marked), and whether the value at index has one.
@@ -76,11 +88,10 @@ void toluafix_takeScriptReference(lua_State* L, unsigned int objectId);
 bool toluafix_giveBackScriptReference(lua_State* L, unsigned int objectId);
 
 // Structure values that refer to a field of an engine object (const-reference results): the value at
-// index is recorded with the owner's script id; copy(destination, field) copies the field into
-// destination (when not null) and returns its size. When the owner dies (toluafix_releaseCCObject)
-// each value still alive takes such a copy of the field's last contents, kept in script memory as
-// long as the value lives.
-typedef std::size_t (*toluafix_FieldCopy)(void* destination, const void* field);
+// index is recorded with the owner's script id. When the owner dies (toluafix_releaseCCObject) each
+// value still alive takes a copy of the field's last contents, kept in script memory as long as the
+// value (or a value of a field within it) lives; values of fields within it follow it at the same
+// offset.
 void toluafix_recordFieldValue(lua_State* L, int index, int ownerScriptId, toluafix_FieldCopy copy);
 
 // A new handler id for the function at index (ids count from 1, process-wide, never reused), or 0

@@ -181,6 +181,28 @@ case("a value passes only for what it is, whatever a script does to class tables
     local function assign(t, k, v)
         t[k] = v
     end
+    -- An engine object's rectangle read through its fields after the object went with its frame's
+    -- pool: the values point into copies that the values of the rectangle share, not into the object
+    -- or a newer one.
+    local function insetsPastOwner(class, set, get)
+        return function()
+            local owner = class:create()
+            owner[set](owner, CCRect(1, 2, 3, 4))
+            local origin = owner[get](owner).origin
+            local size = owner[get](owner).size
+            local insets = owner[get](owner)
+            owner = nil
+            test.collect()
+            test.frame(0)
+            test.frame(0)
+            local newer = class:create()
+            newer[set](newer, CCRect(5, 6, 7, 8))
+            origin.x = 12345
+            size.height = 40
+            return table.concat({ origin.x, insets.origin.x, origin.y, size.width, insets.size.height,
+                newer[get](newer).origin.x }, " ")
+        end
+    end
     rawset(rows, ".self", nodeAddress)
     -- What each call ends in: its error, or what it returns once the values were left alone.
     local attempts = {
@@ -240,6 +262,34 @@ case("a value passes only for what it is, whatever a script does to class tables
             rawget(getmetatable(quad), ".collector")(quad)
             return colour.r
         end },
+        { "a quad's corner colour kept past the quad and the corner", 7, function()
+            local quad = ccV3F_C4B_T2F_Quad()
+            quad.tl.colors.r = 7
+            local colour = quad.tl.colors
+            quad = nil
+            test.collect()
+            test.collect()
+            return colour.r
+        end },
+        { "a quad's corner and its colour kept past the quad", "9 9 0.5", function()
+            local quad = ccV3F_C4B_T2F_Quad()
+            local corner = quad.tl
+            local colour = corner.colors
+            quad = nil
+            test.collect()
+            corner.colors.r = 9
+            local texture = corner.texCoords
+            texture.u = 0.5
+            local seen = corner.colors.r
+            corner = nil
+            test.collect()
+            test.collect()
+            return seen .. " " .. colour.r .. " " .. texture.u
+        end },
+        { "a layout's cap insets read through fields past the layout", "12345 12345 2 3 40 5",
+            insetsPastOwner(Layout, "setBackGroundImageCapInsets", "getBackGroundImageCapInsets") },
+        { "a button's cap insets read through fields past the button", "12345 12345 2 3 40 5",
+            insetsPastOwner(Button, "setCapInsetsNormalRenderer", "getCapInsetNormalRenderer") },
         { "ownership of a rectangle's size", "false 3", function()
             local r = CCRect(1, 2, 3, 4)
             local owned = tolua.takeownership(r.size)
@@ -325,6 +375,54 @@ case("a value passes only for what it is, whatever a script does to class tables
     rawset(rows, ".self", rowsOwner)
     matrix.mat[3] = 2
     check_eq(matrix.mat[3], 2, "the rows of the matrix itself")
+end)
+
+case("a record read through its fields goes in the collection that frees it otherwise, or the next", function()
+    -- How many full collections the record that make returns takes to go.
+    local function collectionsToGo(make)
+        local weak = setmetatable({}, { __mode = "v" })
+        weak[1] = make()
+        for count = 1, 10 do
+            collectgarbage()
+            if weak[1] == nil then
+                return count
+            end
+        end
+        return math.huge
+    end
+    local unread = collectionsToGo(function() return CCRect(1, 2, 3, 4) end)
+    local node = CCNode:create()
+    node:setContentSize(CCSize(5, 6))
+    local kept = {}
+    local records = {
+        { "a rectangle whose point was read", function()
+            local r = CCRect(1, 2, 3, 4)
+            return r, r.origin.x
+        end },
+        { "a rectangle whose point is held elsewhere", function()
+            local r = CCRect(1, 2, 3, 4)
+            kept.origin = r.origin
+            return r
+        end },
+        { "a rectangle holding its own size", function()
+            local r = CCRect(1, 2, 3, 4)
+            r.own = r.size
+            return r
+        end },
+        { "a quad whose corner colour was read", function()
+            local q = ccV3F_C4B_T2F_Quad()
+            return q, q.tl.colors.r
+        end },
+        { "a node's bounding box whose size was read", function()
+            local box = node:boundingBox()
+            return box, box.size.width
+        end },
+    }
+    for _, record in ipairs(records) do
+        local count = collectionsToGo(record[2])
+        check(count <= unread + 1, record[1] .. ": " .. count .. " collections, " .. unread .. " unread")
+    end
+    check_eq(kept.origin.x, 1, "the point held elsewhere")
 end)
 
 case("label boxes of any size", function()
