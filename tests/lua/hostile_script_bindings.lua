@@ -125,6 +125,10 @@ case("a value passes only for what it is, whatever a script does to class tables
     local pointClass = getmetatable(CCPoint(0, 0))
     local rectClass = getmetatable(CCRect(0, 0, 1, 1))
     local holder = CCNode:create()
+    -- Some rows run frames, which drain the autorelease pool: the case's own objects stay.
+    for _, object in ipairs({ parent, node, holder }) do
+        object:retain()
+    end
     holder:setUserData(node)
     local nodeAddress = holder:getUserData()
     local matrix = test.matrix(5)
@@ -375,6 +379,9 @@ case("a value passes only for what it is, whatever a script does to class tables
     rawset(rows, ".self", rowsOwner)
     matrix.mat[3] = 2
     check_eq(matrix.mat[3], 2, "the rows of the matrix itself")
+    for _, object in ipairs({ parent, node, holder }) do
+        object:release()
+    end
 end)
 
 case("a record read through its fields goes in the collection that frees it otherwise, or the next", function()
