@@ -58,6 +58,7 @@ void CCFileUtils::resetToDefaults() {
     CC_SAFE_RELEASE_NULL(m_pFilenameLookupDict);
     m_searchResolutionsOrderArray.clear();
     m_searchPathArray.clear();
+    m_normalSearchPaths.clear();
     m_fullPathCache.clear();
     init();
 }
@@ -70,7 +71,7 @@ CCFileUtils::~CCFileUtils() {
 
 bool CCFileUtils::init() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_searchPathArray.push_back(m_strDefaultResRootPath);
+    appendSearchPath(m_strDefaultResRootPath);
     m_searchResolutionsOrderArray.push_back("");
     return true;
 }
@@ -204,7 +205,7 @@ std::string CCFileUtils::fullPathForFilename(const char* pszFileName) {
         return cached->second;
 
     const std::string newName = getNewFilename(pszFileName);
-    for (const std::string& searchPath : m_searchPathArray) {
+    for (const std::string& searchPath : m_normalSearchPaths) {
         for (const std::string& resolution : m_searchResolutionsOrderArray) {
             const std::string fullPath = getPathForFilename(newName, resolution, searchPath);
             if (!fullPath.empty()) {
@@ -251,16 +252,24 @@ std::vector<std::string> CCFileUtils::getSearchResolutionsOrder() {
     return m_searchResolutionsOrderArray;
 }
 
-std::string CCFileUtils::normaliseSearchPath(const char* path) {
+std::string CCFileUtils::builtSearchPath(const char* path) {
     std::string prefix;
     const std::string entry = path ? path : "";
     if (!isAbsolutePath(entry))
         prefix = m_strDefaultResRootPath;
-    // In normal form, as the names checked against it are, so that the check and the open agree.
-    std::string result = ccNormalisePath(prefix + entry);
+    std::string result = prefix + entry;
     if (!result.empty() && result.back() != '/')
         result += "/";
     return result;
+}
+
+void CCFileUtils::appendSearchPath(const std::string& built) {
+    m_searchPathArray.push_back(built);
+    // Looked up in the form data file names are checked in, so that the check and the open agree.
+    std::string normal = ccNormalisePath(built);
+    if (!normal.empty() && normal.back() != '/')
+        normal += "/";
+    m_normalSearchPaths.push_back(normal);
 }
 
 void CCFileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
@@ -268,27 +277,29 @@ void CCFileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
     bool existDefaultRootPath = false;
     m_fullPathCache.clear();
     m_searchPathArray.clear();
+    m_normalSearchPaths.clear();
     for (const std::string& entry : searchPaths) {
-        const std::string path = normaliseSearchPath(entry.c_str());
+        const std::string path = builtSearchPath(entry.c_str());
         if (path == m_strDefaultResRootPath)
             existDefaultRootPath = true;
-        m_searchPathArray.push_back(path);
+        appendSearchPath(path);
     }
     if (!existDefaultRootPath)
-        m_searchPathArray.push_back(m_strDefaultResRootPath);
+        appendSearchPath(m_strDefaultResRootPath);
 }
 
 void CCFileUtils::addSearchPath(const char* path) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    m_searchPathArray.push_back(normaliseSearchPath(path));
+    appendSearchPath(builtSearchPath(path));
 }
 
 void CCFileUtils::removeSearchPath(const char* path) {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    const std::string normalised = normaliseSearchPath(path);
-    for (auto it = m_searchPathArray.begin(); it != m_searchPathArray.end(); ++it) {
-        if (*it == normalised) {
-            m_searchPathArray.erase(it);
+    const std::string built = builtSearchPath(path);
+    for (size_t i = 0; i < m_searchPathArray.size(); ++i) {
+        if (m_searchPathArray[i] == built) {
+            m_searchPathArray.erase(m_searchPathArray.begin() + i);
+            m_normalSearchPaths.erase(m_normalSearchPaths.begin() + i);
             return;
         }
     }
@@ -297,6 +308,11 @@ void CCFileUtils::removeSearchPath(const char* path) {
 std::vector<std::string> CCFileUtils::getSearchPaths() {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_searchPathArray;
+}
+
+std::vector<std::string> CCFileUtils::normalSearchPaths() {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_normalSearchPaths;
 }
 
 void CCFileUtils::setFilenameLookupDictionary(CCDictionary* pFilenameLookupDict) {
@@ -352,7 +368,7 @@ CCArray* CCFileUtils::createCCArrayWithContentsOfFile(const std::string& filenam
 }
 
 std::vector<std::string> CCFileUtils::getResourceRoots() {
-    std::vector<std::string> roots = getSearchPaths();
+    std::vector<std::string> roots = normalSearchPaths();
     roots.push_back(getWritablePath());
     return roots;
 }

@@ -58,8 +58,9 @@ public:
     // Copies, so that a worker thread never sees a list while it changes.
     virtual std::vector<std::string> getSearchResolutionsOrder();
 
-    // Entries are kept in normal form (ccNormalisePath) with a trailing "/"; relative ones lie in the
-    // resource folder, and "" is that folder itself.
+    // Entries are listed as given, the default root put before a relative one and a "/" after one that
+    // lacks it; "" is the resource folder itself. Names are looked up through the same entries in normal
+    // form (ccNormalisePath), which is also what data file names are checked against.
     virtual void setSearchPaths(const std::vector<std::string>& searchPaths);
     virtual void addSearchPath(const char* path);
     virtual void removeSearchPath(const char* path);
@@ -67,8 +68,8 @@ public:
 
     // The writable folder, ending in "/".
     virtual std::string getWritablePath() = 0;
-    // The folders a name found in a data file may lead into: each search path, and the writable folder;
-    // absolute where the platform knows where relative ones lie, each ending in "/".
+    // The folders a name found in a data file may lead into: each search path in normal form, and the
+    // writable folder; absolute where the platform knows where relative ones lie, each ending in "/".
     virtual std::vector<std::string> getResourceRoots();
     // Whether a regular file exists at the path (relative paths address the resource folder).
     virtual bool isFileExist(const std::string& strFilePath) = 0;
@@ -106,11 +107,17 @@ protected:
     CCDictionary* m_pFilenameLookupDict;
     std::vector<std::string> m_searchResolutionsOrderArray;
     std::vector<std::string> m_searchPathArray;
+    // m_searchPathArray entry by entry in normal form, each ending in "/" but the resource folder's "".
+    std::vector<std::string> m_normalSearchPaths;
     std::string m_strDefaultResRootPath;
     std::map<std::string, std::string> m_fullPathCache;
 
+    // A copy of m_normalSearchPaths.
+    std::vector<std::string> normalSearchPaths();
+
 private:
-    std::string normaliseSearchPath(const char* path);
+    std::string builtSearchPath(const char* path);
+    void appendSearchPath(const std::string& built);
     void resetToDefaults();
 };
 

@@ -90,8 +90,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     CCFileUtils* fileUtils = CCFileUtils::sharedFileUtils();
     const std::string writable = fileUtils->getWritablePath();
     fileUtils->setSearchPaths({writable, writable + "Wildmarch/ResourcesEncode"});
-    // "%s/Resources" of W, which already ends in "/": the doubled slash is kept, as the file system
-    // reads it as one.
+    // "%s/Resources" of W, which already ends in "/": the search paths list the entry with the doubled
+    // slash, and names are looked up and checked through its normal form with a single one.
     fileUtils->addSearchPath((writable + "/Resources").c_str());
     fileUtils->addSearchPath("Interface/CCS/UI");
 

@@ -126,8 +126,8 @@ std::vector<std::string> CCFileUtilsLinux::getResourceRoots() {
         writable = f.writable.empty() ? defaultWritableDirectory() : f.writable;
     }
     std::vector<std::string> roots{resources, writable};
-    for (const std::string& path : getSearchPaths())
-        roots.push_back(path.empty() || path[0] != '/' ? resources + path : path);
+    for (const std::string& path : normalSearchPaths())
+        roots.push_back(path.empty() || path[0] != '/' ? absoluteFolder(resources + path) : path);
     return roots;
 }
 

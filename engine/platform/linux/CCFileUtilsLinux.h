@@ -26,7 +26,7 @@ public:
 
     std::string getWritablePath() override;
     // The resource folder, every search path in it or elsewhere, and the writable folder (not created
-    // here), all absolute.
+    // here), all absolute and in normal form.
     std::vector<std::string> getResourceRoots() override;
     bool isFileExist(const std::string& strFilePath) override;
     std::string getFullPathForDirectoryAndFilename(const std::string& strDirectory,

@@ -17,6 +17,7 @@
 #include "support/files_test_support.h"
 #include "platform/linux/CCPlistXML.h"
 #include "support/CCAtomicFile.h"
+#include "support/CCDataFilePath.h"
 
 using namespace engine;
 using filestest::FileUtilsScope;
@@ -176,10 +177,59 @@ TEST_F(FileUtilsTest, FoldersAreMadeAbsoluteAndNormalWhenSet) {
     EXPECT_EQ(roots[0], here + "x/");
     EXPECT_EQ(roots[1], here + "w/");
 
-    fu()->setSearchPaths({"/abs//p/./q/..", "s/../t", ".", "../up"});
-    EXPECT_EQ(fu()->getSearchPaths(), (std::vector<std::string>{"/abs/p/", "t/", "", "../up/"}));
-    fu()->removeSearchPath("./t");
-    EXPECT_EQ(fu()->getSearchPaths(), (std::vector<std::string>{"/abs/p/", "", "../up/"}));
+    // Relative search paths are checked against, and looked up in, the folder fixed above.
+    fu()->setSearchPaths({"s/../t", "../up"});
+    EXPECT_EQ(fu()->getResourceRoots(),
+              (std::vector<std::string>{here + "x/", here + "w/", here + "x/t/", here + "up/", here + "x/"}));
+}
+
+// Entries are listed as built (the default root before a relative one, a "/" after), and looked up and
+// checked in normal form.
+TEST_F(FileUtilsTest, SearchPathsAreListedAsBuiltAndUsedInNormalForm) {
+    const std::string r = CCFileUtilsLinux::getResourceDirectory();
+    const std::string up = ccNormalisePath(r + "..") + "/";
+    struct Case {
+        std::vector<std::string> set;
+        const char* added;   // then added, unless null
+        const char* removed; // then removed, unless null
+        std::vector<std::string> listed;
+        std::vector<std::string> roots; // the search paths' roots, in order
+    };
+    const std::vector<Case> cases = {
+        {{"res"}, nullptr, nullptr, {"res/", ""}, {r + "res/", r}},
+        {{"res/"}, nullptr, nullptr, {"res/", ""}, {r + "res/", r}},
+        {{"/abs"}, nullptr, nullptr, {"/abs/", ""}, {"/abs/", r}},
+        {{"/abs/"}, nullptr, nullptr, {"/abs/", ""}, {"/abs/", r}},
+        {{"/abs//p/./q/.."}, nullptr, nullptr, {"/abs//p/./q/../", ""}, {"/abs/p/", r}},
+        {{"s/../t", "../up"}, nullptr, nullptr, {"s/../t/", "../up/", ""}, {r + "t/", up + "up/", r}},
+        {{"."}, nullptr, nullptr, {"./", ""}, {r, r}},
+        {{"", "a/.."}, nullptr, nullptr, {"", "a/../"}, {r, r}},
+        {{"a"}, "b/../c", nullptr, {"a/", "", "b/../c/"}, {r + "a/", r, r + "c/"}},
+        {{}, "/abs//q", nullptr, {"", "/abs//q/"}, {r, "/abs/q/"}},
+        {{}, "", nullptr, {"", ""}, {r, r}},
+        // Removal takes the first entry equal as built, not in normal form.
+        {{"s/../t", "t"}, nullptr, "t", {"s/../t/", ""}, {r + "t/", r}},
+        {{"s/../t", "t"}, nullptr, "./t", {"s/../t/", "t/", ""}, {r + "t/", r + "t/", r}},
+        {{"s/../t", "t"}, nullptr, "s/../t/", {"t/", ""}, {r + "t/", r}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.set) + " + " + (c.added ? c.added : "-") + " - " +
+                     (c.removed ? c.removed : "-"));
+        fu()->setSearchPaths(c.set);
+        if (c.added)
+            fu()->addSearchPath(c.added);
+        if (c.removed)
+            fu()->removeSearchPath(c.removed);
+        EXPECT_EQ(fu()->getSearchPaths(), c.listed);
+        const std::vector<std::string> roots = fu()->getResourceRoots();
+        ASSERT_EQ(roots.size(), c.roots.size() + 2);
+        EXPECT_EQ(std::vector<std::string>(roots.begin() + 2, roots.end()), c.roots);
+    }
+
+    // A name is found through an entry whose folder before ".." does not exist.
+    writeFile(res.file("t/f.png"), "x");
+    fu()->setSearchPaths({"s/../t"});
+    EXPECT_EQ(resolve("f.png"), r + "t/f.png");
 }
 
 TEST_F(FileUtilsTest, ResolutionOrderIsNormalisedButAddedEntriesAreNot) {

@@ -188,6 +188,29 @@ TEST_F(DataFilePathTest, NamesAreJoinedToTheirFileNormalisedAndCheckedAgainstThe
     EXPECT_EQ(ccDataFilePath("../link/../x.png", (res + "d/f.plist").c_str()), res + "x.png");
 }
 
+// A map may name a tile set in a sibling of the resource folder when that sibling is a search path,
+// however the search path is written.
+TEST_F(DataFilePathTest, MapNamesATilesetBesideTheResourceFolderThroughASearchPath) {
+    resources().writeOutside("shared/x.tsx", "<tileset name=\"x\" tilewidth=\"2\" tileheight=\"2\"/>");
+    write("maps/level.tmx",
+          tmxtest::map("orthogonal", 1, 1, 2, 2, "<tileset firstgid=\"1\" source=\"../../shared/x.tsx\"/>"));
+    const std::pair<const char*, bool> cases[] = {
+        {"../shared", true},
+        {"maps/../../shared/", true},
+        {"shared", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        CCFileUtils::sharedFileUtils()->setSearchPaths({c.first});
+        testing::internal::CaptureStdout();
+        CCTMXMapInfo* info = CCTMXMapInfo::formatWithTMXFile("maps/level.tmx");
+        const std::string log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(info && info->getTilesets()->count() == 1, c.second);
+        EXPECT_EQ(log.find("refusing the file name \"../../shared/x.tsx\"") != std::string::npos, !c.second)
+            << log;
+    }
+}
+
 TEST(NormalisePathTest, CollapsesDotsAndSlashesLexically) {
     const std::pair<const char*, const char*> cases[] = {
         {"a/b/../c", "a/c"},

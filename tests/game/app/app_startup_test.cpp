@@ -100,9 +100,10 @@ TEST_F(AppStartupTest, StartsTheScriptsWithTheGameScriptApiAndTheServices) {
     // The writable folders and the search paths, in order.
     EXPECT_TRUE(writableExists("SaveData"));
     EXPECT_TRUE(writableExists("Wildmarch"));
-    // The resource folder's own entry ("") and relative entries are resolved inside it at lookup.
+    // The resource folder's own entry ("") and relative entries are resolved inside it at lookup; the
+    // entries are listed as given, the doubled slash too.
     const std::vector<std::string> expected = {writable, writable + "Wildmarch/ResourcesEncode/", "",
-                                               writable + "Resources/", "Interface/CCS/UI/"};
+                                               writable + "/Resources/", "Interface/CCS/UI/"};
     EXPECT_EQ(CCFileUtils::sharedFileUtils()->getSearchPaths(), expected);
     EXPECT_EQ(globalString("searchPath").rfind(writable + "Wildmarch/ResourcesEncode/?.lua;", 0), 0u)
         << globalString("searchPath");
