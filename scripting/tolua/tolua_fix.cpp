@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tolua/tolua_conversions.h"
 #include "tolua/tolua_type_answers.h"
 #include "tolua/tolua_value_root.h"
 
@@ -65,11 +66,6 @@ void createIfMissing(lua_State* L, const char* key) {
     lua_pop(L, 1);
 }
 
-// Pushes the box of the class family of the class table at index mt (tolua_type_answers.h), or nil.
-void pushUboxOf(lua_State* L, int mt) {
-    toluafix_pushClassBox(L, mt);
-}
-
 // t[ptr] = nil for the table at index t, when it is a table.
 void clearAddress(lua_State* L, int t, void* ptr) {
     t = toluafix_absIndex(L, t);
@@ -89,7 +85,7 @@ void clearRuntimeEntries(lua_State* L, int typeUbox, int ud, void* ptr) {
     int top = lua_gettop(L);
     clearAddress(L, typeUbox, ptr);
     if (ud != 0 && lua_getmetatable(L, ud)) {
-        pushUboxOf(L, -1);
+        toluafix_pushClassBox(L, -1);
         clearAddress(L, -1, ptr);
     }
     toluafix_pushUnclassedBox(L);
@@ -105,30 +101,12 @@ void** blockOf(lua_State* L, int index) {
     return lua_type(L, index) == LUA_TUSERDATA ? static_cast<void**>(lua_touserdata(L, index)) : nullptr;
 }
 
-// Whether the box table of the value's class lists the user datum at ud under ptr. A value that the
-// runtime is collecting is no longer listed (box tables have weak values), nor one a newer value replaced.
-bool isBoxedAt(lua_State* L, int ud, void* ptr) {
-    ud = toluafix_absIndex(L, ud);
-    if (!lua_getmetatable(L, ud))
-        return false;
-    pushUboxOf(L, -1);
-    bool boxed = false;
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, ptr);
-        lua_rawget(L, -2);
-        boxed = lua_rawequal(L, -1, ud) != 0;
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 2);
-    return boxed;
-}
-
 // Lists the user datum at ud under `to` in the box table of its class, and no longer under `from`.
 void moveBoxEntry(lua_State* L, int ud, void* from, void* to) {
     ud = toluafix_absIndex(L, ud);
     if (!lua_getmetatable(L, ud))
         return;
-    pushUboxOf(L, -1);
+    toluafix_pushClassBox(L, -1);
     if (lua_istable(L, -1)) {
         lua_pushlightuserdata(L, from);
         lua_rawget(L, -2);
@@ -182,7 +160,7 @@ void moveFieldValues(lua_State* L, int record) {
         const int ud = lua_gettop(L) - 1;
         auto copy = reinterpret_cast<toluafix_FieldCopy>(lua_touserdata(L, -1));
         void** box = blockOf(L, ud);
-        if (copy && box && *box && isBoxedAt(L, ud, *box)) {
+        if (copy && box && *box && toluafix_isOwnValue(L, ud, *box)) {
             const int slot = static_cast<int>(moving.size()) + 1;
             moving.push_back({static_cast<char*>(*box), copy(nullptr, *box), copy, slot});
             lua_pushvalue(L, ud);
@@ -432,7 +410,7 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId) {
     lua_rawset(L, top + 2);
 
     luaL_getmetatable(L, typeName); // top+4
-    pushUboxOf(L, -1);              // top+5
+    toluafix_pushClassBox(L, -1);   // top+5
     const int ubox = top + 5;
 
     tolua_remove_value_from_root(L, ptr);
@@ -493,7 +471,7 @@ void toluafix_collectingPlainValue(lua_State* L, int index) {
     index = toluafix_absIndex(L, index);
     void** box = blockOf(L, index);
     // Still listed: a script called the collector on a value it holds.
-    if (!box || !*box || isBoxedAt(L, index, *box))
+    if (!box || !*box || toluafix_isOwnValue(L, index, *box))
         return;
     if (pushPlainRecord(L, index)) {
         moveFieldValues(L, -1);
