@@ -294,7 +294,7 @@ void CCLuaStack::addModuleLoader(lua_CFunction func) {
 void CCLuaStack::releaseScriptObject(CCObject* pObj) {
     if (!m_state || !pObj)
         return;
-    toluafix_releaseCCObject(m_state, pObj->m_nLuaID);
+    toluafix_releaseCCObject(m_state, pObj->m_nLuaID, pObj);
 }
 
 void CCLuaStack::releaseScriptHandler(int nHandler) {
@@ -385,12 +385,7 @@ void CCLuaStack::pushNil() {
 }
 
 void CCLuaStack::pushEngineObject(CCObject* objectValue, const char* typeName) {
-    if (!objectValue) {
-        lua_pushnil(m_state);
-        return;
-    }
-    toluafix_pushCCObject(m_state, static_cast<int>(objectValue->m_uID), &objectValue->m_nLuaID, objectValue,
-                          typeName);
+    toluafix_pushEngineObject(m_state, objectValue, typeName);
 }
 
 void CCLuaStack::pushVariant(const CCLuaVariant& value) {

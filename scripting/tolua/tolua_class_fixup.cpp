@@ -323,7 +323,8 @@ int castToOtherType(lua_State* L, const char* target) {
     // The instance a script table made with tolua.inherit stands for, as the runtime's cast finds it.
     int value = 1;
     if (lua_istable(L, 1)) {
-        lua_getfield(L, 1, ".c_instance");
+        lua_pushliteral(L, ".c_instance");
+        lua_rawget(L, 1);
         value = lua_gettop(L);
     }
     void* address =
@@ -354,7 +355,7 @@ int checkedCast(lua_State* L) {
             lua_pushnil(L);
             return 1;
         }
-        toluafix_pushCCObject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object, target);
+        toluafix_pushEngineObject(L, object, target);
         return 1;
     }
     // A light user datum is typed only while it is on loan; a user datum only when it already is of
@@ -573,6 +574,10 @@ void toluafix_fixupClassTables(lua_State* L) {
         wrapFunction(L, debug, "setmetatable", notingMetatable);
     }
     lua_settop(L, top);
+}
+
+bool toluafix_isEngineTypeName(lua_State* L, const char* name) {
+    return findTypeCheck(L, name) != nullptr;
 }
 
 void toluafix_addTypeChecks(lua_State* L, const toluafix_TypeCheck* checks) {

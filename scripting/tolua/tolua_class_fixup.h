@@ -42,4 +42,7 @@ void toluafix_addFunctions(lua_State* L, const toluafix_AddedFunction* functions
 // Adds a module's type checks (a table ending with a null name) for the checked cast.
 void toluafix_addTypeChecks(lua_State* L, const toluafix_TypeCheck* checks);
 
+// True when a module registered the type name ("const " ignored) as a class of engine objects.
+bool toluafix_isEngineTypeName(lua_State* L, const char* name);
+
 #endif

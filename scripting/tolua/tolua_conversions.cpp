@@ -6,8 +6,28 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 
+bool toluafix_takeInstance(lua_State* L, int narg) {
+    narg = toluafix_absIndex(L, narg);
+    lua_pushliteral(L, ".c_instance");
+    lua_rawget(L, narg);
+    if (lua_type(L, -1) != LUA_TUSERDATA) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_replace(L, narg);
+    return true;
+}
+
 int toluafix_isusertype(lua_State* L, int lo, const char* type, int def, tolua_Error* err) {
     const int at = toluafix_absIndex(L, lo);
+    // A table made with tolua.inherit stands for its instance, read raw: a metamethod would run script
+    // code in the middle of a call's checks.
+    if (lua_type(L, at) == LUA_TTABLE && !toluafix_takeInstance(L, at)) {
+        err->index = lo;
+        err->array = 0;
+        err->type = type;
+        return 0;
+    }
     if (lua_type(L, at) != LUA_TUSERDATA || !lua_getmetatable(L, at))
         return tolua_isusertype(L, lo, type, def, err);
     // The answer for the value's class table and the name, out of the scripts' reach.
@@ -27,8 +47,9 @@ bool toluafix_isOwnValue(lua_State* L, int narg, const void* address) {
     narg = toluafix_absIndex(L, narg);
     const int type = lua_type(L, narg);
     if (type == LUA_TTABLE) {
-        // As the runtime's fetch finds it.
-        lua_getfield(L, narg, ".c_instance");
+        // As the runtime's fetch finds it, read raw.
+        lua_pushliteral(L, ".c_instance");
+        lua_rawget(L, narg);
         const bool own = lua_type(L, -1) == LUA_TUSERDATA && toluafix_isOwnValue(L, -1, address);
         lua_pop(L, 1);
         return own;

@@ -135,12 +135,7 @@ template <class T> inline void toluafix_push(lua_State* L, T* value, const char*
     } else {
         static_assert(sizeof(U) > 0, "the pushed type must be complete");
         if constexpr (std::is_base_of_v<engine::CCObject, U>) {
-            engine::CCObject* object = const_cast<U*>(value);
-            if (!object) {
-                lua_pushnil(L);
-                return;
-            }
-            toluafix_pushCCObject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object, type);
+            toluafix_pushEngineObject(L, const_cast<U*>(value), type);
         } else {
             toluafix_pushusertype(L, const_cast<void*>(static_cast<const void*>(value)), type);
         }
@@ -231,9 +226,18 @@ template <class Base> inline bool toluafix_isa(engine::CCObject* object) {
 // an object of that very class (the point list is registered under CCNode and passes node checks; a
 // reversed speed action is pushed under CCActionInterval). A value made from a lent address whose
 // loan has ended is null too.
+// For a table made with tolua.inherit at narg: replaces it on the stack with its instance (its
+// ".c_instance", read raw) and returns true, as the runtime's check does; false when it has none.
+bool toluafix_takeInstance(lua_State* L, int narg);
+
 template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void* def) {
     using U = std::remove_cv_t<T>;
-    const int kind = lua_type(L, narg);
+    int kind = lua_type(L, narg);
+    if (kind == LUA_TTABLE) {
+        if (!toluafix_takeInstance(L, narg))
+            return nullptr;
+        kind = LUA_TUSERDATA;
+    }
     if constexpr (std::is_class_v<U>) {
         // A light user datum holds no object, whatever metatable a script gave them all.
         if (kind == LUA_TLIGHTUSERDATA)
@@ -291,14 +295,31 @@ template <class U> std::size_t toluafix_copyField(void* destination, const void*
 }
 template <class Owner, class T> inline void toluafix_push_field(lua_State* L, T* field, const char* type) {
     using U = std::remove_cv_t<T>;
-    toluafix_push(L, field, type);
     if constexpr (std::is_base_of_v<engine::CCObject, Owner> && !std::is_base_of_v<engine::CCObject, U>) {
+        // The owner is held while its field's value is made and recorded: the allocations may run a
+        // finalizer that releases it. Its release here may end it; the field's value takes a copy then.
         auto* owner = static_cast<Owner*>(toluafix_tousertype<Owner>(L, 1, nullptr));
+        const bool hold = owner && owner->retainCount() > 0;
+        if (hold)
+            owner->retain();
+        toluafix_push(L, field, type);
         if (owner && field)
             toluafix_recordFieldValue(L, -1, owner->m_nLuaID, &toluafix_copyField<U>);
+        if (hold)
+            owner->release();
     } else if constexpr (!std::is_base_of_v<engine::CCObject, Owner>) {
-        if (field)
+        void* const* ownerBlock =
+            lua_type(L, 1) == LUA_TUSERDATA ? static_cast<void* const*>(lua_touserdata(L, 1)) : nullptr;
+        const void* held = ownerBlock ? *ownerBlock : nullptr;
+        toluafix_push(L, field, type);
+        if (field) {
             toluafix_recordPlainField(L, -1, 1, &toluafix_copyField<U>);
+            // A finalizer that the allocations ran may have deleted the owner: the field is gone too.
+            if (ownerBlock && *ownerBlock != held)
+                toluafix_forgetPlainValue(L, -1);
+        }
+    } else {
+        toluafix_push(L, field, type);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "cocoa/CCObject.h"
 #include "tolua/tolua_conversions.h"
 #include "tolua/tolua_type_answers.h"
 #include "tolua/tolua_value_root.h"
@@ -77,8 +78,7 @@ void clearAddress(lua_State* L, int t, void* ptr) {
 }
 
 // Drops the stale entries for a dead object's address: the box of its recorded type's family, the
-// box of the family of the value's current class (a later push under an unrelated type swaps it),
-// the box shared by the types without a class (a cast gives an engine object such a type) and the
+// box of the family of the value's current class (debug.setmetatable can give it another) and the
 // runtime's collector table. Otherwise a new object born at the same address would be pushed
 // as the dead value, or collected through the dead entry.
 void clearRuntimeEntries(lua_State* L, int typeUbox, int ud, void* ptr) {
@@ -88,8 +88,6 @@ void clearRuntimeEntries(lua_State* L, int typeUbox, int ud, void* ptr) {
         toluafix_pushClassBox(L, -1);
         clearAddress(L, -1, ptr);
     }
-    toluafix_pushUnclassedBox(L);
-    clearAddress(L, -1, ptr);
     lua_pushstring(L, "tolua_gc");
     lua_rawget(L, LUA_REGISTRYINDEX);
     clearAddress(L, -1, ptr);
@@ -370,9 +368,25 @@ int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* objec
     return 0;
 }
 
-int toluafix_releaseCCObject(lua_State* L, int scriptId) {
-    if (scriptId == 0)
-        return -1;
+void toluafix_pushEngineObject(lua_State* L, engine::CCObject* object, const char* type) {
+    if (!object) {
+        lua_pushnil(L);
+        return;
+    }
+    // An object in its destructor (no reference left) is not held: its release would delete it again.
+    const bool hold = object->retainCount() > 0;
+    if (hold)
+        object->retain();
+    toluafix_pushCCObject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object, type);
+    if (hold)
+        object->release();
+}
+
+namespace {
+
+// The end of an engine object's release: everything but what toluafix_releaseCCObject did before any
+// allocation. The value it took from its box (or nil) is at value; the code is returned.
+int finishRelease(lua_State* L, int value, int scriptId, void* ptr) {
     const int top = lua_gettop(L);
 
     detachFieldValues(L, scriptId);
@@ -388,7 +402,7 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId) {
         lua_settop(L, top);
         return -2;
     }
-    void* ptr = lua_touserdata(L, -1);
+    ptr = lua_touserdata(L, -1);
     lua_pop(L, 1);
     lua_pushinteger(L, scriptId);
     lua_pushnil(L);
@@ -400,7 +414,7 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId) {
     if (!lua_isstring(L, -1)) {
         std::printf("[LUA ERROR] remove CCObject with NULL type, refid: %d, ptr: %p\n", scriptId, ptr);
         tolua_remove_value_from_root(L, ptr);
-        clearRuntimeEntries(L, 0, 0, ptr);
+        clearRuntimeEntries(L, 0, lua_type(L, value) == LUA_TUSERDATA ? value : 0, ptr);
         lua_settop(L, top);
         return -1;
     }
@@ -415,37 +429,92 @@ int toluafix_releaseCCObject(lua_State* L, int scriptId) {
 
     tolua_remove_value_from_root(L, ptr);
 
-    if (!lua_istable(L, ubox)) {
-        clearRuntimeEntries(L, 0, 0, ptr);
-        lua_settop(L, top);
-        return -3;
+    int ud = lua_type(L, value) == LUA_TUSERDATA ? value : 0;
+    if (!ud) {
+        // Not in the engine family's box: a value of the recorded type's family, if any.
+        if (!lua_istable(L, ubox)) {
+            clearRuntimeEntries(L, 0, 0, ptr);
+            lua_settop(L, top);
+            return -3;
+        }
+        lua_pushlightuserdata(L, ptr);
+        lua_rawget(L, ubox); // top+6
+        if (lua_type(L, -1) != LUA_TUSERDATA) {
+            clearRuntimeEntries(L, ubox, 0, ptr);
+            lua_settop(L, top);
+            return -3;
+        }
+        ud = top + 6;
+        void** box = static_cast<void**>(lua_touserdata(L, ud));
+        if (!*box) {
+            std::printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n",
+                        scriptId, ptr, typeName);
+            clearRuntimeEntries(L, ubox, ud, ptr);
+            lua_settop(L, top);
+            return -1;
+        }
+        *box = nullptr;
     }
-    lua_pushlightuserdata(L, ptr);
-    lua_rawget(L, ubox); // top+6
-    if (!lua_isuserdata(L, -1) || lua_islightuserdata(L, -1)) {
-        clearRuntimeEntries(L, ubox, 0, ptr);
-        lua_settop(L, top);
-        return -3;
-    }
-    const int ud = top + 6;
 
     // Fields that scripts attached to the object go with it.
     lua_pushvalue(L, LUA_REGISTRYINDEX);
     lua_setfenv(L, ud);
     toluafix_notePeer(L, ud);
-
-    void** box = static_cast<void**>(lua_touserdata(L, ud));
-    if (!box || !*box) {
-        std::printf("[LUA ERROR] remove CCObject with NULL userdata, refid: %d, ptr: %p, type: %s\n",
-                    scriptId, ptr, typeName);
-        clearRuntimeEntries(L, ubox, ud, ptr);
-        lua_settop(L, top);
-        return -1;
-    }
-    *box = nullptr;
     clearRuntimeEntries(L, ubox, ud, ptr);
     lua_settop(L, top);
     return 0;
+}
+
+} // namespace
+
+int toluafix_finishRelease(lua_State* L) {
+    const int scriptId = static_cast<int>(lua_tointeger(L, 2));
+    lua_pushinteger(L, finishRelease(L, 1, scriptId, lua_touserdata(L, 3)));
+    return 1;
+}
+
+int toluafix_releaseCCObject(lua_State* L, int scriptId, void* object) {
+    if (scriptId == 0)
+        return -1;
+    const int top = lua_gettop(L);
+    if (!lua_checkstack(L, 4))
+        return -1;
+    // First, with calls that cannot allocate (an allocation may run a finalizer, whose script could
+    // still reach the dying object through its value): the value stops holding the object and leaves
+    // the engine family's box.
+    lua_State* shelf = toluafix_shelfOf(L);
+    if (shelf && lua_checkstack(shelf, 3)) {
+        lua_pushvalue(shelf, kToluafixReleaseFunction);
+        lua_pushlightuserdata(shelf, object);
+        lua_rawget(shelf, kToluafixEngineBox);
+        void** block =
+            lua_type(shelf, -1) == LUA_TUSERDATA ? static_cast<void**>(lua_touserdata(shelf, -1)) : nullptr;
+        if (object && block && *block == object) {
+            *block = nullptr;
+            lua_pushlightuserdata(shelf, object);
+            lua_pushnil(shelf);
+            lua_rawset(shelf, kToluafixEngineBox);
+        } else {
+            lua_settop(shelf, -2);
+            lua_pushnil(shelf);
+        }
+        lua_xmove(shelf, L, 2);
+    } else {
+        lua_pushcfunction(L, toluafix_finishRelease);
+        lua_pushnil(L);
+    }
+    // The rest runs protected: an error raised by a finalizer must not leave the object's destructor.
+    lua_pushinteger(L, scriptId);
+    lua_pushlightuserdata(L, object);
+    int code = -1;
+    if (lua_pcall(L, 3, 1, 0) == 0) {
+        code = static_cast<int>(lua_tointeger(L, -1));
+    } else {
+        const char* message = lua_tostring(L, -1);
+        std::printf("[LUA ERROR] while an object was released: %s\n", message ? message : "(not a text)");
+    }
+    lua_settop(L, top);
+    return code;
 }
 
 void toluafix_forgetPlainValue(lua_State* L, int index) {
@@ -590,12 +659,23 @@ void toluafix_pushFunctionByRefid(lua_State* L, int refid) {
     lua_remove(L, -2);
 }
 
-void toluafix_releaseFunctionRefid(lua_State* L, int refid) {
+namespace {
+
+int releaseFunction(lua_State* L) {
+    const int refid = *static_cast<const int*>(lua_touserdata(L, 1));
     toluafix_pushRegistryTable(L, TOLUA_REFID_FUNCTION_MAPPING);
     lua_pushinteger(L, refid);
     lua_pushnil(L);
     lua_rawset(L, -3);
-    lua_pop(L, 1);
+    return 0;
+}
+
+} // namespace
+
+void toluafix_releaseFunctionRefid(lua_State* L, int refid) {
+    // Destructors release their handlers: an error a finalizer raises meanwhile must go no further.
+    if (lua_cpcall(L, releaseFunction, &refid) != 0)
+        lua_pop(L, 1);
 }
 
 int toluafix_checkFunction(lua_State* L, int index, const char* type, int def, tolua_Error* err) {

@@ -36,11 +36,23 @@ void toluafix_createRefTables(lua_State* L);
 // Returns 0; -1 with nil pushed for a null object, a null scriptId or a type tolua++ does not know.
 int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* object, const char* typeName);
 
-// Called when an object with a script id dies: drops its records, its root entry and the runtime's
-// address and collector entries, and nulls the pointer inside its script value (later calls with the
-// value fail with the bindings' invalid-self error). 0 on success; -1 (id 0, no type recorded, value
-// already null), -2 (id unknown) or -3 (no script value) otherwise. The stack is left as found.
-int toluafix_releaseCCObject(lua_State* L, int scriptId);
+namespace engine {
+class CCObject;
+}
+// toluafix_pushCCObject for an engine object (nil for null), which is held while it is pushed: a
+// finalizer that the push's allocations run may release its last other holder.
+void toluafix_pushEngineObject(lua_State* L, engine::CCObject* object, const char* type);
+
+// Called when an object with a script id dies (object: its address): first, without a call that may
+// allocate, its value (in the engine family's box) stops holding it, so that no finalizer an
+// allocation runs can reach it; then, protected (an error a finalizer raises goes no further), its
+// records, its root entry, its field values and the runtime's address and collector entries go.
+// Later calls with the value fail with the bindings' invalid-self error. 0 on success; -1 (id 0, no
+// type recorded, value already null, or an error), -2 (id unknown) or -3 (no script value) otherwise.
+// The stack is left as found.
+int toluafix_releaseCCObject(lua_State* L, int scriptId, void* object);
+// The protected end of a release (arguments: the value already let go or nil, the id, the address).
+int toluafix_finishRelease(lua_State* L);
 
 // Structure values that refer to a field (const-reference results and field reads): copy(destination,
 // field) copies the field into destination (when not null) and returns its size.

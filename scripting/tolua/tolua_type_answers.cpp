@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "tolua/tolua_class_fixup.h"
 #include "tolua/tolua_fix.h"
 
 std::atomic<std::uint32_t> toluafix_typeAnswerEpoch{1};
@@ -19,9 +20,9 @@ const int kShelf = 1;
 const int kRecords = 2;
 const int kFamilies = 3;
 
-// Key in the families table of the box shared by the root classes the runtime gave no box table of
-// their own (types registered without a class: the runtime lists their values in one table).
-char kUnclassedKey;
+// Key in the families table of the engine family: every class whose objects are engine objects,
+// whatever its registered bases say (a class registered without a class of its own, or below one).
+char kEngineFamilyKey;
 
 // Bases walked at most to find a class's family (a script can give class tables metatables in a
 // cycle).
@@ -80,43 +81,99 @@ bool isClassTable(lua_State* L, int t) {
     return isClass;
 }
 
+// True when the class table at t (absolute) has no registered base.
+bool hasNoBases(lua_State* L, int supers, int t) {
+    lua_pushvalue(L, t);
+    lua_rawget(L, supers);
+    bool none = true;
+    if (lua_istable(L, -1)) {
+        lua_pushnil(L);
+        if (lua_next(L, -2)) {
+            lua_pop(L, 2);
+            none = false;
+        }
+    }
+    lua_pop(L, 1);
+    return none;
+}
+
+// Pushes the key of the family of the class table at mt (absolute), read only from what the
+// registry holds (class names, registered bases, type checks), which no script can write: the engine
+// family's key for a class of engine objects, else the class table of the root of its registered
+// bases (a class without bases is its own root).
+void pushFamilyKey(lua_State* L, int mt) {
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, mt);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const char* name = lua_tostring(L, -1); // kept on the stack while used
+    lua_pushliteral(L, "tolua_super");
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const int supers = top + 2;
+    bool engine = name && toluafix_isEngineTypeName(L, name);
+    if (!engine && lua_istable(L, supers)) {
+        lua_pushvalue(L, mt);
+        lua_rawget(L, supers);
+        if (lua_istable(L, -1)) {
+            lua_pushliteral(L, "CCObject");
+            lua_rawget(L, -2);
+            engine = lua_toboolean(L, -1) != 0;
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+    }
+    if (engine) {
+        lua_settop(L, top);
+        lua_pushlightuserdata(L, &kEngineFamilyKey);
+        return;
+    }
+    lua_pushvalue(L, mt); // top+3: the class walked
+    const int level = top + 3;
+    for (int depth = 0; depth < kMaxDepth && lua_istable(L, supers); ++depth) {
+        if (hasNoBases(L, supers, level))
+            break;
+        // A base without bases of its own is the root; else the walk goes on from any base (the
+        // runtime copies a base's bases when the class registers, but a base may register later).
+        lua_pushvalue(L, level);
+        lua_rawget(L, supers);
+        const int bases = lua_gettop(L);
+        bool moved = false;
+        lua_pushnil(L);
+        while (lua_next(L, bases)) {
+            lua_pop(L, 1);
+            lua_pushvalue(L, -1);
+            lua_rawget(L, LUA_REGISTRYINDEX);
+            if (lua_istable(L, -1) && !lua_rawequal(L, -1, level)) {
+                const bool root = hasNoBases(L, supers, lua_gettop(L));
+                lua_replace(L, level);
+                moved = true;
+                if (root) {
+                    lua_pop(L, 1); // the key
+                    break;
+                }
+            } else {
+                lua_pop(L, 1);
+            }
+        }
+        lua_settop(L, bases - 1);
+        if (!moved)
+            break;
+    }
+    lua_replace(L, top + 1);
+    lua_settop(L, top + 1);
+}
+
 // Where the box of the family of the class table at mt (absolute) sits on the shelf, made with the
-// family when the class's root has none yet; 0 when the shelf has no room.
+// family when it has none yet; 0 when the shelf has no room.
 int familyBoxOf(lua_State* L, int mt, Store* store) {
     const int top = lua_gettop(L);
     pushStoreTable(L, kFamilies);
     const int families = top + 1;
-    lua_pushvalue(L, mt); // the level walked
-    int box = 0;
-    for (int depth = 0; depth < kMaxDepth; ++depth) {
-        lua_pushvalue(L, -1);
-        lua_rawget(L, families);
-        box = static_cast<int>(lua_tointeger(L, -1));
-        lua_pop(L, 1);
-        if (box || !lua_getmetatable(L, -1))
-            break;
-        if (!isClassTable(L, lua_gettop(L))) {
-            lua_pop(L, 1);
-            break;
-        }
-        lua_replace(L, -2);
-    }
+    pushFamilyKey(L, mt);
+    lua_pushvalue(L, -1);
+    lua_rawget(L, families);
+    int box = static_cast<int>(lua_tointeger(L, -1));
+    lua_pop(L, 1);
     lua_State* shelf = store->shelf;
-    if (!box) {
-        // The root's family: its own, or the one shared by the roots without a box table.
-        lua_pushliteral(L, "tolua_ubox");
-        lua_rawget(L, -2);
-        const bool ownBox = lua_istable(L, -1);
-        lua_pop(L, 1);
-        if (!ownBox) {
-            lua_pushlightuserdata(L, &kUnclassedKey);
-            lua_replace(L, -2);
-            lua_pushvalue(L, -1);
-            lua_rawget(L, families);
-            box = static_cast<int>(lua_tointeger(L, -1));
-            lua_pop(L, 1);
-        }
-    }
     // Room for the new box and a key and a value read next to it.
     if (!box && lua_checkstack(shelf, 3)) {
         toluafix_newWeakTable(L, "v");
@@ -209,6 +266,15 @@ void toluafix_openTypeAnswers(lua_State* L) {
     lua_newtable(L);
     lua_rawseti(L, -2, kRecords);
     lua_newtable(L);
+    // The engine family's box and the end of a release sit at fixed places, so that an object's end
+    // finds its value without a call that may allocate.
+    toluafix_newWeakTable(L, "v");
+    lua_xmove(L, shelf, 1);
+    lua_pushcfunction(L, toluafix_finishRelease);
+    lua_xmove(L, shelf, 1);
+    lua_pushlightuserdata(L, &kEngineFamilyKey);
+    lua_pushinteger(L, kToluafixEngineBox);
+    lua_rawset(L, -3);
     lua_rawseti(L, -2, kFamilies);
     lua_setfenv(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -286,22 +352,9 @@ void toluafix_pushClassBox(lua_State* L, int mt) {
     lua_xmove(shelf, L, 1);
 }
 
-void toluafix_pushUnclassedBox(lua_State* L) {
+lua_State* toluafix_shelfOf(lua_State* L) {
     Store* store = storeOf(L);
-    if (!store) {
-        lua_pushnil(L);
-        return;
-    }
-    pushStoreTable(L, kFamilies);
-    lua_pushlightuserdata(L, &kUnclassedKey);
-    lua_rawget(L, -2);
-    const int box = static_cast<int>(lua_tointeger(L, -1));
-    lua_pop(L, 2);
-    if (box)
-        lua_pushvalue(store->shelf, box);
-    else
-        lua_pushnil(store->shelf);
-    lua_xmove(store->shelf, L, 1);
+    return store ? store->shelf : nullptr;
 }
 
 void toluafix_takeClassBox(lua_State* L, int mt) {

@@ -4,7 +4,8 @@
 // What the type checks and the pushes rest on, kept where no script can write: per script state, per
 // class table (by identity: the store holds each class table it knows, so its address names it while
 // the state lives), the runtime's answer for every type name asked, and the box of the class's family
-// (a class, its registered bases and everything derived from their root): the map from native address
+// (every engine class is of one family; any other class is of the family of the root of its
+// registered bases, read from the registry, never from class tables): the map from native address
 // to the value the project's push made for it (toluafix_pushusertype), weak in its values. Only that
 // push writes a box; the runtime's own box tables ("tolua_ubox"), which scripts can reach, are read by
 // nothing and taken out of the class tables. The store lives in the state's own memory; the boxes sit
@@ -80,17 +81,21 @@ inline void* toluafix_knownBoxValue(const toluafix_TypeAnswer& known, const void
 }
 
 // Where the box of the family of the class table at index mt sits: *shelf and *box set from the cache,
-// or learnt into it (a class table seen for the first time joins the family of its nearest registered
-// base that has one, else founds its own). False when the state has no open store or mt is not one
+// or learnt into it (a class table seen for the first time joins the family of its registered root,
+// made then if it is the first of its family). False when the state has no open store or mt is not one
 // of the runtime's class tables.
 bool toluafix_familyBox(lua_State* L, int mt, lua_State** shelf, int* box);
 
 // Pushes the box of the family of the class table at index mt; nil when there is none.
 void toluafix_pushClassBox(lua_State* L, int mt);
 
-// Pushes the box of the family shared by the types the runtime registered without a class (as it
-// lists their values in one table); nil when none was made.
-void toluafix_pushUnclassedBox(lua_State* L);
+// The fixed places on every store's shelf: the box of the engine family (every class whose objects are
+// engine objects), and the function that finishes an engine object's release (toluafix_finishRelease).
+const int kToluafixEngineBox = 1;
+const int kToluafixReleaseFunction = 2;
+
+// The shelf of the state's open store, or null; reads the registry only, without allocating.
+lua_State* toluafix_shelfOf(lua_State* L);
 
 // Gives the class table at index mt its family, if it has none yet, and takes the runtime's box table
 // out of it. Run on every class table once the modules that register classes are open.

@@ -2,6 +2,8 @@
 
 #include "tolua/tolua_type_answers.h"
 
+#include <cstring>
+
 namespace {
 
 // Pushes the root table, creating it on first use.
@@ -39,6 +41,18 @@ bool isKindOf(lua_State* L, int derived, int base) {
     return kind;
 }
 
+// True for the class tables of CCObject, the root of the engine family: every engine class passes
+// for it, whatever bases it was registered with.
+bool isEngineRoot(lua_State* L, int t) {
+    lua_pushvalue(L, t);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const char* name = lua_tostring(L, -1);
+    const bool root =
+        name && (std::strcmp(name, "CCObject") == 0 || std::strcmp(name, "const CCObject") == 0);
+    lua_pop(L, 1);
+    return root;
+}
+
 // For the value found at the top for a push under the class table at mt (absolute), whose family's box
 // sits at box on the shelf: true when it is handed out (re-typed to mt when that class is more
 // specialised than its own).
@@ -55,10 +69,11 @@ bool handsOut(lua_State* L, int mt, lua_State* shelf, int box) {
     int ownBox = 0;
     const bool sameFamily =
         toluafix_familyBox(L, own, &ownShelf, &ownBox) && ownShelf == shelf && ownBox == box;
+    const bool engine = sameFamily && box == kToluafixEngineBox;
     bool handed = false;
-    if (sameFamily && isKindOf(L, own, mt)) {
+    if (sameFamily && (isKindOf(L, own, mt) || (engine && isEngineRoot(L, mt)))) {
         handed = true;
-    } else if (sameFamily && isKindOf(L, mt, own)) {
+    } else if (sameFamily && (isKindOf(L, mt, own) || (engine && isEngineRoot(L, own)))) {
         lua_pushvalue(L, mt);
         lua_setmetatable(L, own - 1);
         handed = true;

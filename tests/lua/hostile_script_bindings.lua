@@ -574,10 +574,211 @@ case("a cast to a type the host does not know gives nil", function()
     check(rawequal(tolua.cast(holder, "CCNode"), holder), "a known type as before")
 end)
 
+-- True when every call through the value is refused (its object is gone, or it has no methods).
+local function refused(value)
+    return not pcall(function() return value:retainCount() end)
+end
+
+-- A finalizer that runs at every allocation a collection step follows, calling fn each time once gate.on
+-- is set (setting it allocates nothing), until fn returns true. Returns the function that ends it.
+local function onEveryStep(gate, fn)
+    local done = false
+    local function arm()
+        local proxy = newproxy(true)
+        getmetatable(proxy).__gc = function()
+            if not done then
+                if gate.on then
+                    done = fn() == true
+                end
+                arm()
+            end
+        end
+    end
+    collectgarbage("setpause", 0)
+    collectgarbage("setstepmul", 1000000)
+    collectgarbage()
+    -- Armed in a coroutine that ends: a proxy left in a live frame's slot would stay reachable.
+    coroutine.wrap(arm)()
+    return function()
+        done = true
+        gate.on = false
+        collectgarbage("setpause", 200)
+        collectgarbage("setstepmul", 200)
+        collectgarbage()
+    end
+end
+
+case("no script code runs while an object's end or a push is half done", function()
+    -- Each shape runs once for every allocation its call makes: the finalizer acts at the k-th one.
+    local function sweep(shape)
+        for k = 1, 12 do
+            local gate = { on = false }
+            local calls = 0
+            local act = shape.prepare()
+            local stop = onEveryStep(gate, function()
+                calls = calls + 1
+                if calls == k then
+                    return act()
+                end
+            end)
+            gate.on = true
+            local ok, result = pcall(shape.call)
+            stop()
+            -- Past the call's last allocation the finalizer no longer acts within it.
+            if calls < k then
+                check(k > 1, "the finalizer ran within the call")
+                shape.cleanUp()
+                return
+            end
+            shape.check(ok, result, k)
+        end
+    end
+
+    -- an object's end: a finalizer reaching the dying object through its value is refused, and an
+    -- error it raises goes no further than the release
+    for _, make in ipairs({ function() return Widget:create() end, function() return CCNode:create() end }) do
+        for _, raise in ipairs({ false, true }) do
+            local victim
+            sweep({
+                prepare = function()
+                    victim = make()
+                    victim:retain()
+                    test.drainPool()
+                    return function()
+                        pcall(function()
+                            victim:retain()
+                            victim:release()
+                        end)
+                        if raise and gone(victim) then
+                            error("raised by a finalizer")
+                        end
+                    end
+                end,
+                call = function() victim:release() end,
+                cleanUp = function() end,
+                check = function(ok, result, k)
+                    check(gone(victim), tolua.type(victim) .. ": freed once, at allocation " .. k)
+                end,
+            })
+        end
+    end
+
+    -- a push: the parent's last holder goes while its children's array is pushed
+    local parent
+    sweep({
+        prepare = function()
+            parent = CCNode:create()
+            parent:addChild(CCNode:create())
+            parent:retain()
+            test.drainPool()
+            return function()
+                parent:release()
+                return true
+            end
+        end,
+        call = function() return parent:getChildren() end,
+        cleanUp = function() parent:release() end,
+        check = function(ok, children, k)
+            test.drainPool()
+            check(gone(parent), "at allocation " .. k)
+            check(not ok or refused(children), "the array went with its parent, at allocation " .. k)
+        end,
+    })
+
+    -- a field of a record whose collector a finalizer calls while the field is pushed
+    local record
+    sweep({
+        prepare = function()
+            record = CCRect(1, 2, 3, 4)
+            local collector = getmetatable(record).__gc
+            return function()
+                collector(record)
+                return true
+            end
+        end,
+        call = function() return record.origin end,
+        cleanUp = function() end,
+        check = function(ok, origin, k)
+            check(not ok or not pcall(function() return origin.x end), "the field went with its record, at " .. k)
+        end,
+    })
+
+    -- an argument check: an instance table's fields are read raw, never through its metatable
+    local owner = CCNode:create()
+    owner:retain()
+    test.drainPool()
+    local asked = false
+    local instance = setmetatable({}, { __index = function(_, key)
+        asked = true
+        owner:release()
+        return CCNode:create()
+    end })
+    check(not pcall(owner.addChild, owner, instance), "a table without an instance is no node")
+    check(not asked, "its metatable was not asked")
+    check_eq(owner:retainCount(), 1)
+    owner:release()
+end)
+
 test.resources()
 for _, name in ipairs({ "track.png", "progress.png", "thumb.png" }) do
     test.writePNG(name, 16, 16, string.rep("\255", 4 * 16 * 16))
 end
+
+case("an engine object has one value whatever class pushes it, and its end reaches it", function()
+    test.openGL()
+    CCFileUtils:sharedFileUtils():addSearchPath(test.builtResources("extensions"))
+    -- classes a script can disown: the family comes from the registered bases, not the class table
+    for _, class in ipairs({ CCBProxy, CCBReader, CCString }) do
+        local make = {
+            [CCBProxy] = function() return CCBProxy:create() end,
+            [CCBReader] = function() return CCBProxy:create():createCCBReader() end,
+            [CCString] = function() return CCString:create("x") end,
+        }
+        local classMeta = getmetatable(class)
+        setmetatable(class, nil)
+        local object = make[class]()
+        local array = CCArray:create()
+        array:addObject(object)
+        local again = array:objectAtIndex(0)
+        setmetatable(class, classMeta)
+        check(rawequal(again, object), tolua.type(object) .. ": one value")
+        test.drainPool()
+        check(refused(again) and refused(object), tolua.type(object) .. ": refused once freed")
+    end
+
+    -- classes registered without a class table of their own, or below one, pushed as bases too
+    local rows = {
+        { "hue part", function(p) return p:getHuePicker() end, function() return CCControlColourPicker:create() end },
+        { "colour part", function(p) return p:getcolourPicker() end, function() return CCControlColourPicker:create() end },
+        { "grid", function(a) return a:getGrid() end, function() return CCShaky3D:create(1, CCSize(2, 2), 1, false) end },
+        { "armature player", function(a) return a:getAnimation() end, function() return CCArmature:create() end },
+        { "tween", function(b) return b:getTween() end, function() return CCBone:create("b") end },
+    }
+    for _, row in ipairs(rows) do
+        local name, part, make = row[1], row[2], row[3]
+        local holder = make()
+        local value = part(holder)
+        check(value ~= nil, name)
+        local asObject = tolua.cast(value, "CCObject")
+        check(rawequal(asObject, value), name .. ": the cast to the root keeps the value")
+        local seen = {}
+        if holder.getChildren and holder:getChildren() then
+            local children = holder:getChildren()
+            for i = 0, children:count() - 1 do
+                local child = children:objectAtIndex(i)
+                seen[#seen + 1] = child
+                if child.getTag then
+                    seen[#seen + 1] = holder:getChildByTag(child:getTag())
+                end
+            end
+        end
+        test.drainPool()
+        check(refused(asObject) and tolua.cast(value, "CCObject") == nil, name .. ": refused once freed")
+        for _, child in ipairs(seen) do
+            check(refused(child), name .. ": every child value refused once freed")
+        end
+    end
+end)
 
 case("a touch or node the function reads is never nil or forged", function()
     local touchers = {

@@ -127,7 +127,7 @@ TEST_F(ToluaFixTest, ReleaseMakesTheValueInertAndClearsEveryRecord) {
     ASSERT_EQ(runLua(L, "a.extra = 5"), "");
     int top = lua_gettop(L);
 
-    EXPECT_EQ(toluafix_releaseCCObject(L, scriptId), 0);
+    EXPECT_EQ(toluafix_releaseCCObject(L, scriptId, &obj), 0);
     EXPECT_EQ(lua_gettop(L), top);
     EXPECT_EQ(lookup(TOLUA_REFID_PTR_MAPPING, 12), "nil");
     EXPECT_EQ(lookup(TOLUA_REFID_TYPE_MAPPING, 12), "nil");
@@ -137,7 +137,7 @@ TEST_F(ToluaFixTest, ReleaseMakesTheValueInertAndClearsEveryRecord) {
     EXPECT_NE(err.find("invalid 'self' in function 'get'"), std::string::npos) << err;
 
     // Released twice: the id is gone.
-    EXPECT_EQ(toluafix_releaseCCObject(L, scriptId), -2);
+    EXPECT_EQ(toluafix_releaseCCObject(L, scriptId, &obj), -2);
 }
 
 // A dead object's address is reused by a new object: it must get a fresh value, even when the old
@@ -150,7 +150,7 @@ TEST_F(ToluaFixTest, NewObjectAtAReleasedAddressGetsAFreshValue) {
     lua_getglobal(L, "old");
     tolua_register_gc(L, lua_gettop(L));
     lua_pop(L, 1);
-    ASSERT_EQ(toluafix_releaseCCObject(L, firstId), 0);
+    ASSERT_EQ(toluafix_releaseCCObject(L, firstId, &slot), 0);
 
     lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
     lua_pushlightuserdata(L, &slot);
@@ -211,8 +211,8 @@ TEST_F(ToluaFixTest, APushHandsOutOnlyAValueOfThePushedClassFamily) {
 
 TEST_F(ToluaFixTest, ReleaseFailureCodes) {
     TObject obj;
-    EXPECT_EQ(toluafix_releaseCCObject(L, 0), -1);
-    EXPECT_EQ(toluafix_releaseCCObject(L, 777), -2);
+    EXPECT_EQ(toluafix_releaseCCObject(L, 0, &obj), -1);
+    EXPECT_EQ(toluafix_releaseCCObject(L, 777, &obj), -2);
 
     // An address recorded without a type.
     lua_getfield(L, LUA_REGISTRYINDEX, TOLUA_REFID_PTR_MAPPING);
@@ -220,7 +220,7 @@ TEST_F(ToluaFixTest, ReleaseFailureCodes) {
     lua_rawseti(L, -2, 30);
     lua_pop(L, 1);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(toluafix_releaseCCObject(L, 30), -1);
+    EXPECT_EQ(toluafix_releaseCCObject(L, 30, &obj), -1);
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out.rfind("[LUA ERROR] remove CCObject with NULL type, refid: 30, ptr: ", 0), 0u) << out;
     EXPECT_EQ(lookup(TOLUA_REFID_PTR_MAPPING, 30), "nil");
@@ -234,7 +234,7 @@ TEST_F(ToluaFixTest, ReleaseFailureCodes) {
     lua_pushstring(L, "TBase");
     lua_rawseti(L, -2, 31);
     lua_pop(L, 1);
-    EXPECT_EQ(toluafix_releaseCCObject(L, 31), -3);
+    EXPECT_EQ(toluafix_releaseCCObject(L, 31, &obj), -3);
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
