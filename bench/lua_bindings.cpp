@@ -36,6 +36,15 @@ int bareFoundValue(lua_State* L) {
     return 1;
 }
 
+// Makes a new user datum of the class table (upvalue 1) holding an address: what a call returning a
+// new value does at the least.
+int bareNewValue(lua_State* L) {
+    *static_cast<void**>(lua_newuserdata(L, sizeof(void*))) = L;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_setmetatable(L, -2);
+    return 1;
+}
+
 int bareTwoNumbers(lua_State* L) {
     const lua_Number x = lua_tonumber(L, 1);
     const lua_Number y = lua_tonumber(L, 2);
@@ -111,6 +120,9 @@ public:
         lua_pushlightuserdata(L, node);
         lua_pushcclosure(L, bareFoundValue, 2);
         lua_setglobal(L, "bareFound");
+        luaL_getmetatable(L, "CCPoint");
+        lua_pushcclosure(L, bareNewValue, 1);
+        lua_setglobal(L, "bareNew");
         const char* loops =
             "function getX(n) local o = node for i = 1, n do o:getPositionX() end end\n"
             "function setXY(n) local o = node for i = 1, n do o:setPosition(i, 2) end end\n"
@@ -121,7 +133,9 @@ public:
             "function setXYHand(n) local o = handSprite for i = 1, n do o:setPosition(i, 2) end end\n"
             "function callBare(n) local f = bare for i = 1, n do f(i, 2) end end\n"
             "function getParent(n) local o = child for i = 1, n do o:getParent() end end\n"
-            "function callBareFound(n) local f = bareFound for i = 1, n do f() end end\n";
+            "function callBareFound(n) local f = bareFound for i = 1, n do f() end end\n"
+            "function getAnchor(n) local o = node for i = 1, n do o:getAnchorPoint() end end\n"
+            "function callBareNew(n) local f = bareNew for i = 1, n do f() end end\n";
         if (luaL_dostring(L, loops) != 0)
             lua_settop(L, 0);
     }
@@ -192,6 +206,12 @@ void BM_NodeGetParent(benchmark::State& state) {
 void BM_BareCFunctionFoundValue(benchmark::State& state) {
     runLoop(state, true, "callBareFound");
 }
+void BM_NodeGetAnchorPoint(benchmark::State& state) {
+    runLoop(state, true, "getAnchor");
+}
+void BM_BareCFunctionNewValue(benchmark::State& state) {
+    runLoop(state, true, "callBareNew");
+}
 void BM_NodeGetPositionX_RuntimeLookup(benchmark::State& state) {
     runLoop(state, false, "getX");
 }
@@ -213,6 +233,8 @@ BENCHMARK(BM_SpriteWithFieldSetPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandWrittenSpriteSetPosition)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeGetParent)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareCFunctionFoundValue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeGetAnchorPoint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareCFunctionNewValue)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeGetPositionX_RuntimeLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NodeSetPosition_RuntimeLookup)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeeperSetPosition_RuntimeLookup)->Unit(benchmark::kMillisecond);
@@ -232,5 +254,7 @@ WM_BENCHMARK_MAIN_WITH_RATIOS({"sprite:setPosition(x, y) / bare lua_CFunction", 
                                "BM_BareCFunctionTwoNumbers", bench::Ratio::kCpuTime},
                               {"node:getParent() / bare lua_CFunction pushing a found value",
                                "BM_NodeGetParent", "BM_BareCFunctionFoundValue", bench::Ratio::kCpuTime},
+                              {"node:getAnchorPoint(), a new value / bare lua_CFunction making a user datum",
+                               "BM_NodeGetAnchorPoint", "BM_BareCFunctionNewValue", bench::Ratio::kCpuTime},
                               {"hand-written method / bare lua_CFunction", "BM_HandWrittenSpriteSetPosition",
                                "BM_BareCFunctionTwoNumbers", bench::Ratio::kCpuTime})

@@ -6,6 +6,7 @@
 #include "CCLuaEngine.h"
 #include "bindings/extensions/network/tolua_websocket.h"
 #include "bindings/extensions/node_graph/tolua_ccb.h"
+#include "tolua/tolua_class_fixup.h"
 #include "KeypadDelegate.h"
 #include "audio/SimpleAudioEngine.h"
 #include "audio/platform/CDAudioSession.h"
@@ -108,9 +109,12 @@ bool AppDelegate::applicationDidFinishLaunching() {
         return true;
     }
 
-    // The node-graph and WebSocket modules open into the installed engine's state.
-    openNodeGraphScriptModule(luaEngine->getLuaStack()->getLuaState());
-    tolua_websocket_open(luaEngine->getLuaStack()->getLuaState());
+    // The node-graph and WebSocket modules open into the installed engine's state, whose class-table
+    // fix-up then covers their classes too.
+    lua_State* state = luaEngine->getLuaStack()->getLuaState();
+    openNodeGraphScriptModule(state);
+    tolua_websocket_open(state);
+    toluafix_fixupClassTables(state);
 
     luaEngine->getLuaStack()->prependScriptSearchPath((writable + "Wildmarch/ResourcesEncode").c_str());
 

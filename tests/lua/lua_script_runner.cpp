@@ -76,6 +76,7 @@
 #include "CCLuaEngine.h"
 #include "NodeGraphWriter.h"
 #include "bindings/extensions/node_graph/tolua_ccb.h"
+#include "tolua/tolua_class_fixup.h"
 #include "CCScheduler.h"
 #include "audio/SimpleAudioEngine.h"
 #include "audio/platform/SimpleAudioEngine.h"
@@ -574,6 +575,7 @@ protected:
         // The start-up opens the node-graph module once the engine is installed; so do the scripts here.
         openNodeGraphScriptModule(L);
         tolua_websocket_open(L);
+        toluafix_fixupClassTables(L);
         CCDirector::sharedDirector();
 
         static const luaL_Reg helpers[] = {
