@@ -793,6 +793,9 @@ def main():
         "graph0.ccb", "./graph0.ccb", "././graph0.ccb", ".//graph0.ccb", "./././graph0", "x/../graph0.ccb",
         ".///graph0.ccbi", "graph0"]))
     put("node_graph", "fan_out.ccbi", node_graph_nesting("CCLayer", ["graph%d.ccb" % (i // 2) for i in range(2, 16)]))
+    # One naming the seven others and itself 50 times each: read at every level, it runs into the load's
+    # budget of nodes (its refused placeholders too) long before its nested documents run out.
+    put("node_graph", "fan_out_wide.ccbi", node_graph_nesting("CCNode", ["graph%d.ccb" % (i % 8) for i in range(400)]))
     put("armature", "hero.xml", """<?xml version="1.0" encoding="UTF-8"?>
 <skeleton name="hero" version="1.5"><armatures><armature name="hero">
 <b name="body" z="1"><d name="body.png"/><d name="rider" isArmature="1"/></b>

@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::writeScratchFile("graph" + std::to_string(i) + ".ccbi", data, size);
     CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
     reader->autorelease();
+    // A smaller budget than the default's 100,000 nodes, which the instrumented build takes seconds
+    // over: documents nesting each other still reach it.
+    reader->setLoadLimits(4ul << 20, 20000);
     CCNode* root = reader->load("graph0", nullptr, CCSize(320, 480));
     if (root) {
         root->onEnter();

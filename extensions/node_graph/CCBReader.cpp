@@ -1,10 +1,14 @@
 #include "extensions/node_graph/CCBReader.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "CCDirector.h"
 #include "base_nodes/CCNode.h"
+#include "cocoa/CCRetainPtr.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
 #include "extensions/controls/retained.h"
@@ -48,24 +52,88 @@ bool endsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The bytes of a file through the file utilities, or false.
-bool readWholeFile(const std::string& fullPath, std::vector<unsigned char>& out) {
+// The bytes of a file through the file utilities (new, one reference owned by the caller), or null
+// when it cannot be read or is empty.
+CCData* readDocumentFile(const std::string& fullPath) {
     unsigned long size = 0;
     unsigned char* bytes = CCFileUtils::sharedFileUtils()->getFileData(fullPath.c_str(), "rb", &size);
-    if (!bytes)
-        return false;
-    out.assign(bytes, bytes + size);
+    CCData* data = bytes && size > 0 ? new CCData(bytes, size) : nullptr;
     delete[] bytes;
-    return size > 0;
+    return data;
 }
 
+// The binary document of a nested document's name: its extension replaced by ".ccbi", cut from the
+// last component only, as a dot in a folder's name ("v1.2/b") is no extension.
+std::string binaryDocumentName(const std::string& path) {
+    const std::string last = CCBReader::lastPathComponent(path.c_str());
+    return path.substr(0, path.size() - last.size()) + CCBReader::deletePathExtension(last.c_str()) + ".ccbi";
+}
+
+// The key of a refusal among those a load logged.
+std::string refusalKey(const char* kind, const std::string& name) {
+    return std::string(kind) + '\0' + name;
+}
+
+// Whether the file is known to be larger than the bytes given, before it is read.
+bool fileLargerThan(const std::string& fullPath, unsigned long bytes) {
+    struct stat st;
+    return stat(fullPath.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0 &&
+           static_cast<unsigned long long>(st.st_size) > bytes;
+}
+
+// Whether the node is the root or below it.
+bool isWithin(CCNode* node, CCNode* root) {
+    for (; node; node = node->getParent()) {
+        if (node == root)
+            return true;
+    }
+    return false;
+}
+
+// The nested documents a load read but left out of its tree (their parent went past the budget, or the
+// load failed) stop the sequences they auto-played: the action manager would hold them for good.
+void stopDocumentsLeftOut(CCDictionary* managers, CCNode* root) {
+    CCDictElement* entry = nullptr;
+    CCDICT_FOREACH(managers, entry) {
+        CCNode* node = static_cast<CCBAnimationManager*>(entry->getObject())->getRootNode();
+        if (node && !isWithin(node, root))
+            node->cleanup();
+    }
+}
+
+// A nested document's name as the reader opens it: its binary document in the root path, that resolved
+// through the search paths, and that in normal form.
+struct NestedName {
+    std::string path;
+    std::string fullPath;
+    std::string normalPath;
+};
+
 } // namespace
+
+// What one load has read and made so far, against its limits.
+struct CCBReader::LoadBudget {
+    LoadBudget(unsigned long bytes, unsigned long nodes) : maxBytes(bytes), maxNodes(nodes) {}
+
+    const unsigned long maxBytes;
+    const unsigned long maxNodes;
+    unsigned long bytesRead = 0;
+    unsigned long nodesMade = 0;
+    int nestedReads = 0;
+    // Set once a nested document did not fit the bytes left: none is read after it.
+    bool bytesSpent = false;
+    // The refusals logged so far, by kind and name: each document read can name the same ones again.
+    std::set<std::string> logged;
+    // Where the names of nested documents lead, by name.
+    std::unordered_map<std::string, NestedName> nestedNames;
+};
 
 CCBReader::CCBReader(CCNodeLoaderLibrary* pCCNodeLoaderLibrary,
                      CCBMemberVariableAssigner* pCCBMemberVariableAssigner,
                      CCBSelectorResolver* pCCBSelectorResolver, CCNodeLoaderListener* pCCNodeLoaderListener)
     : m_pCCNodeLoaderLibrary(pCCNodeLoaderLibrary), m_pCCNodeLoaderListener(pCCNodeLoaderListener),
-      m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver) {
+      m_pCCBMemberVariableAssigner(pCCBMemberVariableAssigner), m_pCCBSelectorResolver(pCCBSelectorResolver),
+      m_budget(std::make_shared<LoadBudget>(kMaxLoadBytes, kMaxLoadNodes)) {
     CC_SAFE_RETAIN(m_pCCNodeLoaderLibrary);
     init();
 }
@@ -76,12 +144,12 @@ CCBReader::CCBReader(CCBReader* pCCBReader)
       m_pCCNodeLoaderListener(pCCBReader->m_pCCNodeLoaderListener),
       m_pCCBMemberVariableAssigner(pCCBReader->m_pCCBMemberVariableAssigner),
       m_pCCBSelectorResolver(pCCBReader->m_pCCBSelectorResolver), m_ccbRootPath(pCCBReader->m_ccbRootPath),
-      m_nestedDocumentsRead(pCCBReader->m_nestedDocumentsRead) {
+      m_budget(pCCBReader->m_budget), m_bNested(true) {
     CC_SAFE_RETAIN(m_pCCNodeLoaderLibrary);
     init();
 }
 
-CCBReader::CCBReader() {
+CCBReader::CCBReader() : m_budget(std::make_shared<LoadBudget>(kMaxLoadBytes, kMaxLoadNodes)) {
     init();
 }
 
@@ -128,6 +196,34 @@ void CCBReader::fail(const char* why) {
     m_bFailed = true;
 }
 
+void CCBReader::setLoadLimits(unsigned long maxBytes, unsigned long maxNodes) {
+    m_maxLoadBytes = maxBytes;
+    m_maxLoadNodes = maxNodes;
+}
+
+unsigned long CCBReader::getLoadBytesRead() const {
+    return m_budget->bytesRead;
+}
+
+unsigned long CCBReader::getLoadNodesMade() const {
+    return m_budget->nodesMade;
+}
+
+bool CCBReader::takeNodes(unsigned long count) {
+    LoadBudget& budget = *m_budget;
+    budget.nodesMade += std::min(count, budget.maxNodes + 1);
+    // The top document is the caller's own: only what nesting adds is refused.
+    if (!m_bNested || budget.nodesMade <= budget.maxNodes)
+        return true;
+    m_bOverBudget = true;
+    fail(nullptr);
+    return false;
+}
+
+bool CCBReader::firstRefusal(const char* kind, const std::string& name) {
+    return m_budget->logged.insert(refusalKey(kind, name)).second;
+}
+
 bool CCBReader::hasBytes(unsigned long count) const {
     return m_pBytes && m_nCurrentByte >= 0 && static_cast<unsigned long>(m_nCurrentByte) <= m_nSize &&
            m_nSize - static_cast<unsigned long>(m_nCurrentByte) >= count;
@@ -148,19 +244,28 @@ CCNode* CCBReader::load(const char* pCCBFileName, CCObject* pOwner, const CCSize
     if (!endsWith(name, ".ccbi"))
         name += ".ccbi";
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(name.c_str());
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(fullPath, bytes))
+    CCData* data = readDocumentFile(fullPath);
+    if (!data)
         return nullptr;
-    CCData* data = new CCData(bytes.data(), bytes.size());
-    m_documentChain.assign(1, ccNormalisePath(fullPath));
-    CCNode* ret = loadFromData(data, pOwner, parentSize);
+    CCNode* ret = loadDocument(data, pOwner, parentSize, ccNormalisePath(fullPath));
     data->release();
     return ret;
 }
 
 CCNode* CCBReader::loadFromData(CCData* pData, CCObject* pOwner, const CCSize& parentSize) {
+    return loadDocument(pData, pOwner, parentSize, std::string());
+}
+
+CCNode* CCBReader::loadDocument(CCData* pData, CCObject* pOwner, const CCSize& parentSize,
+                                const std::string& path) {
     if (!pData)
         return nullptr;
+    // Every load starts its own chain and budget: an earlier load's documents are not being read now.
+    m_documentChain.clear();
+    if (!path.empty())
+        m_documentChain.push_back(path);
+    m_budget = std::make_shared<LoadBudget>(m_maxLoadBytes, m_maxLoadNodes);
+    m_budget->bytesRead = pData->getSize();
     // A reader used for a second document starts it with a manager of its own: the first one's
     // root may be gone by now.
     if (m_pAnimationManager->getRootNode()) {
@@ -174,13 +279,14 @@ CCNode* CCBReader::loadFromData(CCData* pData, CCObject* pOwner, const CCSize& p
     m_nCurrentByte = 0;
     m_nCurrentBit = 0;
     m_bFailed = false;
-    *m_nestedDocumentsRead = 0;
+    m_bOverBudget = false;
     assignRetained(m_pOwner, pOwner);
     m_pAnimationManager->setRootContainerSize(parentSize);
     m_pAnimationManager->setOwner(pOwner);
 
     CCDictionary* animationManagers = CCDictionary::create();
     CCNode* root = readFileWithCleanUp(true, animationManagers);
+    stopDocumentsLeftOut(animationManagers, root);
     if (!root)
         return nullptr;
 
@@ -274,6 +380,7 @@ bool CCBReader::readStringCache() {
 bool CCBReader::readSequences() {
     CCArray* sequences = m_pAnimationManager->getSequences();
     const unsigned int count = readCount();
+    takeNodes(count);
     for (unsigned int i = 0; i < count && !m_bFailed; ++i) {
         CCBSequence* seq = new CCBSequence();
         seq->autorelease();
@@ -291,7 +398,7 @@ bool CCBReader::readSequences() {
 
 template <typename ReadValue> CCBSequenceProperty* CCBReader::readChannel(ReadValue readValue) {
     const unsigned int count = readCount();
-    if (m_bFailed || count == 0)
+    if (m_bFailed || count == 0 || !takeNodes(count))
         return nullptr;
     CCBSequenceProperty* channel = new CCBSequenceProperty();
     channel->autorelease();
@@ -521,8 +628,16 @@ bool CCBReader::documentFilePath(const std::string& name, bool inRootPath, std::
         *path = folder;
         return true;
     }
+    // A name refused once in this load is not looked at, nor logged, again.
+    const std::string refusal = refusalKey(inRootPath ? "root name" : "name", name);
+    if (m_budget->logged.count(refusal)) {
+        path->clear();
+        return false;
+    }
     *path = ccRootDataFileName(name.c_str(), folder,
                                m_documentChain.empty() ? nullptr : m_documentChain.back().c_str());
+    if (path->empty())
+        m_budget->logged.insert(refusal);
     return !path->empty();
 }
 
@@ -577,6 +692,8 @@ CCNode* CCBReader::readNodeGraph(CCNode* pParent) {
         return nullptr;
     }
 
+    if (!takeNodes(1))
+        return nullptr;
     CCNode* node = loader->loadCCNode(pParent, this);
     if (!node) {
         fail("a loader made no node");
@@ -591,10 +708,12 @@ CCNode* CCBReader::readNodeGraph(CCNode* pParent) {
     CCDictionary* seqs = CCDictionary::create();
     std::set<std::string> animatedProps;
     const unsigned int numSequences = readCount();
+    takeNodes(numSequences);
     for (unsigned int i = 0; i < numSequences && !m_bFailed; ++i) {
         const int seqId = readInt(false);
         CCDictionary* seqNodeProps = CCDictionary::create();
         const unsigned int numProps = readCount();
+        takeNodes(numProps);
         for (unsigned int j = 0; j < numProps && !m_bFailed; ++j) {
             CCBSequenceProperty* seqProp = new CCBSequenceProperty();
             seqProp->autorelease();
@@ -602,6 +721,7 @@ CCNode* CCBReader::readNodeGraph(CCNode* pParent) {
             seqProp->setType(readInt(false));
             animatedProps.insert(seqProp->getName());
             const unsigned int numKeyframes = readCount();
+            takeNodes(numKeyframes);
             for (unsigned int k = 0; k < numKeyframes && !m_bFailed; ++k)
                 seqProp->getKeyframes()->addObject(readKeyframe(seqProp->getType()));
             seqNodeProps->setObject(seqProp, seqProp->getName());
@@ -698,47 +818,91 @@ CCNode* CCBReader::readNodeGraph(CCNode* pParent) {
     return node;
 }
 
-CCNode* CCBReader::readNestedDocument(const std::string& path, CCNode* pParent) {
+CCNode* CCBReader::readNestedDocument(const std::string& name, CCNode* pParent) {
+    LoadBudget& budget = *m_budget;
+    // Where a name leads is worked out once a load: documents read many times name the same ones.
+    auto found = budget.nestedNames.find(name);
+    if (found == budget.nestedNames.end()) {
+        std::string placed;
+        if (!documentFilePath(name, true, &placed))
+            return nullptr;
+        NestedName resolved;
+        resolved.path = binaryDocumentName(placed);
+        resolved.fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(resolved.path.c_str());
+        // Compared in normal form: "./a.ccbi" and "a.ccbi" are the same document.
+        resolved.normalPath = ccNormalisePath(resolved.fullPath);
+        found = budget.nestedNames.emplace(name, std::move(resolved)).first;
+    }
+    const NestedName& nested = found->second;
+    const char* path = nested.path.c_str();
+    // Each refusal is logged once per load and name, or once per load for the load's own limits.
     if (m_documentChain.size() >= static_cast<size_t>(kMaxNestedDocuments)) {
-        CCLog("CCBReader: %s nests deeper than %d documents; not read", path.c_str(), kMaxNestedDocuments);
+        if (firstRefusal("deep", name))
+            CCLog("CCBReader: %s nests deeper than %d documents; not read", path, kMaxNestedDocuments);
         return nullptr;
     }
-    const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(path.c_str());
-    // Compared in normal form: "./a.ccbi" and "a.ccbi" are the same document.
-    const std::string normalPath = ccNormalisePath(fullPath);
-    if (std::find(m_documentChain.begin(), m_documentChain.end(), normalPath) != m_documentChain.end()) {
-        CCLog("CCBReader: %s embeds itself; not read again", path.c_str());
+    if (std::find(m_documentChain.begin(), m_documentChain.end(), nested.normalPath) !=
+        m_documentChain.end()) {
+        if (firstRefusal("self", name))
+            CCLog("CCBReader: %s embeds itself; not read again", path);
         return nullptr;
     }
-    if (*m_nestedDocumentsRead >= kMaxNestedDocumentReads) {
-        // Said once: the refused ones can be as many as the documents read name.
-        if (*m_nestedDocumentsRead == kMaxNestedDocumentReads)
+    if (budget.nestedReads >= kMaxNestedDocumentReads) {
+        if (firstRefusal("reads", ""))
             CCLog("CCBReader: %s is past the %d nested documents one load reads; not read, nor any after it",
-                  path.c_str(), kMaxNestedDocumentReads);
-        *m_nestedDocumentsRead = kMaxNestedDocumentReads + 1;
+                  path, kMaxNestedDocumentReads);
         return nullptr;
     }
-    std::vector<unsigned char> bytes;
-    if (!readWholeFile(fullPath, bytes))
+    if (budget.nodesMade >= budget.maxNodes) {
+        if (firstRefusal("nodes", ""))
+            CCLog("CCBReader: %s is past the %lu nodes one load makes; not read, nor any after it", path,
+                  budget.maxNodes);
         return nullptr;
-    ++*m_nestedDocumentsRead;
+    }
+    const unsigned long bytesLeft = budget.maxBytes - std::min(budget.bytesRead, budget.maxBytes);
+    CCData* data = nullptr;
+    if (!budget.bytesSpent && !fileLargerThan(nested.fullPath, bytesLeft)) {
+        data = readDocumentFile(nested.fullPath);
+        if (!data)
+            return nullptr;
+    }
+    if (!data || data->getSize() > bytesLeft) {
+        CC_SAFE_RELEASE(data);
+        budget.bytesSpent = true;
+        if (firstRefusal("bytes", ""))
+            CCLog(
+                "CCBReader: %s is past the %lu bytes of documents one load reads; not read, nor any after it",
+                path, budget.maxBytes);
+        return nullptr;
+    }
+    budget.bytesRead += data->getSize();
+    ++budget.nestedReads;
 
-    CCBReader* reader = new CCBReader(this);
-    reader->autorelease();
+    // Released as soon as its nodes are made, and with it the document's bytes and names: a load may
+    // read many documents before the autorelease pool drains.
+    CCRetainPtr<CCBReader> reader(new CCBReader(this));
+    reader->release();
     reader->m_documentChain = m_documentChain;
-    reader->m_documentChain.push_back(normalPath);
+    reader->m_documentChain.push_back(nested.normalPath);
     reader->m_nNodeDepth = m_nNodeDepth;
     reader->getAnimationManager()->setRootContainerSize(
         pParent ? pParent->getContentSize() : m_pAnimationManager->getRootContainerSize());
-    reader->m_pData = new CCData(bytes.data(), bytes.size());
-    reader->m_pBytes = reader->m_pData->getBytes();
-    reader->m_nSize = reader->m_pData->getSize();
+    reader->m_pData = data;
+    reader->m_pBytes = data->getBytes();
+    reader->m_nSize = data->getSize();
     reader->m_nCurrentByte = 0;
     reader->m_nCurrentBit = 0;
     assignRetained(reader->m_pOwner, m_pOwner);
     reader->getAnimationManager()->setOwner(m_pOwner);
 
     CCNode* ret = reader->readFileWithCleanUp(false, m_pAnimationManagers);
+    if (reader->m_bOverBudget) {
+        // Its placeholder stays empty, and the load goes on without it.
+        if (firstRefusal("nodes", ""))
+            CCLog("CCBReader: %s goes past the %lu nodes one load makes; not read, nor any after it", path,
+                  budget.maxNodes);
+        return nullptr;
+    }
     if (reader->hasFailed()) {
         fail(nullptr);
         return nullptr;

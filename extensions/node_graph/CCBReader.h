@@ -133,19 +133,43 @@ public:
     static void setResolutionScale(float scale);
     static float getResolutionScale();
 
-    // Reads a nested document's bytes with this reader as parent; null when it cannot be read,
-    // nests too deep, is already being read further up or the load has read its share of them.
-    CCNode* readNestedDocument(const std::string& path, CCNode* pParent);
+    // Reads the nested document the document names (its extension replaced by ".ccbi", from the root
+    // path) with this reader as parent; null when its name is refused, it cannot be read, nests too
+    // deep, is already being read further up or is past the load's budget.
+    CCNode* readNestedDocument(const std::string& name, CCNode* pParent);
 
     // How deep nested documents may go.
     static const int kMaxNestedDocuments = 16;
     // How many nested documents one load reads in all: far more than an editor's document holds, but
     // documents that each nest the next several times would otherwise multiply at every level.
     static const int kMaxNestedDocumentReads = 1000;
+    // The bytes of documents one load reads in all, the top document's included. Real documents are
+    // kilobytes to a few megabytes, tens of them to a load; a document nested a thousand times over
+    // would otherwise be read a thousand times.
+    static constexpr unsigned long kMaxLoadBytes = 64ul * 1024 * 1024;
+    // The nodes one load makes in all, the top document's and refused placeholders included; each
+    // animation record (sequence, node sequence, animated property, keyframe) counts as a node, as it
+    // costs about as much. A nested document that would take the load past either limit is refused,
+    // and so is every one after it; the top document itself is always read whole.
+    static constexpr unsigned long kMaxLoadNodes = 100000;
     // How deep node records may nest, nested documents included.
     static const int kMaxNodeDepth = 256;
 
+    // The budget of this reader's next loads (kMaxLoadBytes and kMaxLoadNodes unless set).
+    void setLoadLimits(unsigned long maxBytes, unsigned long maxNodes);
+    // What the last load (or the one under way) read and made, nested documents included.
+    unsigned long getLoadBytesRead() const;
+    unsigned long getLoadNodesMade() const;
+
 private:
+    struct LoadBudget;
+
+    CCNode* loadDocument(CCData* pData, CCObject* pOwner, const CCSize& parentSize, const std::string& path);
+    // Counts records the document makes against the load's node budget; false, with the document
+    // failed, when a nested document goes past it.
+    bool takeNodes(unsigned long count);
+    // True the first time the load refuses this kind for this name, which is then logged.
+    bool firstRefusal(const char* kind, const std::string& name);
     bool readHeader();
     bool readStringCache();
     bool readSequences();
@@ -194,8 +218,14 @@ private:
     // The files being read from the top-level document down to this one, in normal form, for the
     // nesting checks.
     std::vector<std::string> m_documentChain;
-    // The nested documents the load has read so far, shared by all its readers.
-    std::shared_ptr<int> m_nestedDocumentsRead = std::make_shared<int>(0);
+    // What the load under way has read and made, shared by the top-level reader and its nested ones.
+    std::shared_ptr<LoadBudget> m_budget;
+    unsigned long m_maxLoadBytes = kMaxLoadBytes;
+    unsigned long m_maxLoadNodes = kMaxLoadNodes;
+    // Made for a nested document, whose nodes past the budget refuse it.
+    bool m_bNested = false;
+    // Failed for going past the load's node budget rather than for a malformed document.
+    bool m_bOverBudget = false;
 };
 
 } // namespace extension

@@ -44,13 +44,6 @@ CCObject* resolveTarget(CCBReader* reader, int targetType) {
     return nullptr;
 }
 
-// The binary document of a nested document's name: its extension replaced by ".ccbi", cut from the
-// last component only, as a dot in a folder's name ("v1.2/b") is no extension.
-std::string binaryDocumentName(const std::string& path) {
-    const std::string last = CCBReader::lastPathComponent(path.c_str());
-    return path.substr(0, path.size() - last.size()) + CCBReader::deletePathExtension(last.c_str()) + ".ccbi";
-}
-
 } // namespace
 
 CCNodeLoader::CCNodeLoader() : m_pCustomProperties(new CCDictionary()) {}
@@ -593,10 +586,7 @@ CCNode* CCNodeLoader::parsePropTypeCCBFile(CCNode* pNode, CCNode* pParent, CCBRe
     const std::string read = pCCBReader->readCachedString();
     if (pCCBReader->hasFailed())
         return nullptr;
-    std::string path;
-    if (!pCCBReader->documentFilePath(read, true, &path))
-        return nullptr;
-    return pCCBReader->readNestedDocument(binaryDocumentName(path), pParent);
+    return pCCBReader->readNestedDocument(read, pParent);
 }
 
 void CCNodeLoader::onHandlePropTypePosition(CCNode* pNode, CCNode* pParent, const char* pPropertyName,

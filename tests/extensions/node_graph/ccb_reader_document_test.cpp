@@ -3,6 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define WM_HEAP_FROM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define WM_HEAP_FROM_ASAN 1
+#endif
+#endif
+#ifdef WM_HEAP_FROM_ASAN
+// The sanitizer's own count (its header does not come with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 #include "actions/CCActionManager.h"
 #include "cocoa/CCInteger.h"
 #include "cocoa/CCString.h"
@@ -323,16 +339,19 @@ DocumentWriter nestingDocument(const std::string& rootClass, const std::vector<s
     return doc;
 }
 
-// The nodes of the tree, and how many of them are placeholders left without their document.
+// The nodes of the tree, how many of them are placeholders left without their document, and how many
+// are the roots of documents (the top one's included).
 struct NodeCount {
     size_t nodes = 0;
     size_t emptyPlaceholders = 0;
+    size_t documents = 0;
 };
 
 void countNodes(CCNode* node, NodeCount& count) {
     ++count.nodes;
     if (CCBFile* placeholder = dynamic_cast<CCBFile*>(node))
         count.emptyPlaceholders += placeholder->getCCBFileNode() == nullptr;
+    count.documents += dynamic_cast<CCBAnimationManager*>(node->getUserObject()) != nullptr;
     CCObject* child = nullptr;
     CCARRAY_FOREACH(node->getChildren(), child) {
         countNodes(static_cast<CCNode*>(child), count);
@@ -425,6 +444,317 @@ TEST_F(NodeGraphDocumentTest, NestedDocumentsKeepTheDotsOfTheirFolders) {
         EXPECT_NE(dynamic_cast<CCLayer*>(static_cast<CCNode*>(top->getChildren()->objectAtIndex(0))), nullptr)
             << "the nested document took its placeholder's place";
     }
+}
+
+// The heap's bytes in use, as the allocator counts them.
+size_t heapInUse() {
+#ifdef WM_HEAP_FROM_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// A document of one node whose string cache holds `size` bytes of names: its outlet names.
+DocumentWriter largeDocument(size_t size) {
+    DocumentWriter doc;
+    doc.sequenceCount(0);
+    doc.autoPlay(-1);
+    const size_t names = (size + 59999) / 60000;
+    doc.node("CCNode", kCCBTargetTypeDocumentRoot, std::string(60000, 'a'));
+    doc.animatedSequences(0);
+    doc.properties(0);
+    doc.children(static_cast<uint32_t>(names - 1));
+    for (size_t i = 1; i < names; ++i)
+        bareNode(doc, "CCNode", kCCBTargetTypeDocumentRoot,
+                 std::string(60000, static_cast<char>('a' + i % 26)));
+    return doc;
+}
+
+// A document of plain nodes: a root and its children.
+DocumentWriter plainNodes(uint32_t count) {
+    DocumentWriter doc;
+    doc.sequenceCount(0);
+    doc.autoPlay(-1);
+    doc.node("CCNode");
+    doc.animatedSequences(0);
+    doc.properties(0);
+    doc.children(count - 1);
+    for (uint32_t i = 1; i < count; ++i)
+        bareNode(doc, "CCNode");
+    return doc;
+}
+
+// A sprite whose image's name is refused.
+DocumentWriter spriteOutside() {
+    DocumentWriter doc;
+    doc.sequenceCount(0);
+    doc.autoPlay(-1);
+    doc.node("CCSprite");
+    doc.animatedSequences(0);
+    doc.properties(1);
+    doc.property(nodegraph::kSpriteFrame, "displayFrame");
+    doc.name("");
+    doc.name("../../outside.png");
+    doc.children(0);
+    return doc;
+}
+
+std::string text(const DocumentWriter& doc) {
+    const std::vector<uint8_t> bytes = doc.bytes();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// One load from memory of a document nesting others that nest further: what it reads, makes, holds and
+// logs stays within the load's budget however often the documents are named, and the documents within
+// it are read whole.
+TEST_F(NodeGraphDocumentTest, ALoadCostsWhatItsDocumentsHoldAtMost) {
+    struct Case {
+        const char* what;
+        std::map<std::string, DocumentWriter> files;
+        DocumentWriter top;
+        unsigned long maxBytes;
+        unsigned long maxNodes;
+        // A document the same reader loads by name first, or none.
+        const char* loadedBefore;
+        // Nested documents in the tree and placeholders left empty.
+        size_t documents;
+        size_t emptyPlaceholders;
+        // Heap the load still holds before the autorelease pool drains, past kHeldPerNode a node made.
+        size_t heldAtMost;
+        // Lines of the log holding each text.
+        std::map<std::string, size_t> logged;
+    };
+    // A node and what comes with it (its placeholder's, its manager's) under the sanitizer's allocator.
+    const size_t kHeldPerNode = 2048;
+    const unsigned long bytes = CCBReader::kMaxLoadBytes;
+    const unsigned long nodes = CCBReader::kMaxLoadNodes;
+    const std::string pastBytes = "bytes of documents one load reads";
+    const std::string pastNodes = "nodes one load makes";
+    const std::vector<std::string> selfNaming(30, "self.ccb");
+    const Case cases[] = {
+        {"a 60 KB document nested 50 times",
+         {{"big.ccbi", largeDocument(60000)}},
+         nestingDocument("CCNode", std::vector<std::string>(50, "big.ccb")),
+         bytes,
+         nodes,
+         nullptr,
+         50,
+         0,
+         64 << 10,
+         {{pastBytes, 0}, {pastNodes, 0}}},
+        {"the same, 1 MiB of documents a load",
+         {{"big.ccbi", largeDocument(60000)}},
+         nestingDocument("CCNode", std::vector<std::string>(50, "big.ccb")),
+         1 << 20,
+         nodes,
+         nullptr,
+         17,
+         33,
+         64 << 10,
+         {{pastBytes, 1}, {pastNodes, 0}}},
+        {"a document of 100 plain nodes nested 60 times, 2,000 nodes a load",
+         {{"plain.ccbi", plainNodes(100)}},
+         nestingDocument("CCNode", std::vector<std::string>(60, "plain.ccb")),
+         bytes,
+         2000,
+         nullptr,
+         19,
+         41,
+         64 << 10,
+         {{pastBytes, 0}, {pastNodes, 1}}},
+        {"a document naming itself 30 times, nested 30 times",
+         {{"self.ccbi", nestingDocument("CCNode", selfNaming)}},
+         nestingDocument("CCNode", selfNaming),
+         bytes,
+         nodes,
+         nullptr,
+         30,
+         900,
+         64 << 10,
+         {{"embeds itself", 1}, {pastNodes, 0}}},
+        {"the same, 500 nodes a load",
+         {{"self.ccbi", nestingDocument("CCNode", selfNaming)}},
+         nestingDocument("CCNode", selfNaming),
+         bytes,
+         500,
+         nullptr,
+         15,
+         465,
+         64 << 10,
+         {{"embeds itself", 1}, {pastNodes, 1}}},
+        {"a document naming a refused image, nested 20 times",
+         {{"sprite.ccbi", spriteOutside()}},
+         nestingDocument("CCNode", std::vector<std::string>(20, "sprite.ccb")),
+         bytes,
+         nodes,
+         nullptr,
+         20,
+         0,
+         64 << 10,
+         {{"refusing the file name", 1}}},
+        {"from memory after a load by name of the document it nests",
+         {{"a.ccbi", singleNode("CCLayer")}},
+         nestingDocument("CCNode", {"a.ccb"}),
+         bytes,
+         nodes,
+         "a",
+         1,
+         0,
+         64 << 10,
+         {{"embeds itself", 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case's nodes go with its own pool.
+        struct PoolScope {
+            PoolScope() { CCPoolManager::sharedPoolManager()->push(); }
+            ~PoolScope() { CCPoolManager::sharedPoolManager()->pop(); }
+        } pool;
+        for (const auto& file : c.files)
+            write(file.first, text(file.second));
+        CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+        reader->autorelease();
+        reader->setLoadLimits(c.maxBytes, c.maxNodes);
+        if (c.loadedBefore) {
+            ASSERT_NE(reader->load(c.loadedBefore), nullptr);
+        }
+        const std::vector<uint8_t> top = c.top.bytes();
+        CCData* data = new CCData(top.data(), top.size());
+        testing::internal::CaptureStdout();
+        const size_t heapBefore = heapInUse();
+        CCNode* root = reader->loadFromData(data, nullptr, CCSize(320, 480));
+        const size_t held = heapInUse() - heapBefore;
+        const std::string log = testing::internal::GetCapturedStdout();
+        data->release();
+        ASSERT_NE(root, nullptr);
+        NodeCount count;
+        countNodes(root, count);
+        EXPECT_EQ(count.documents, 1 + c.documents);
+        EXPECT_EQ(count.emptyPlaceholders, c.emptyPlaceholders);
+        EXPECT_LE(held, c.heldAtMost + kHeldPerNode * reader->getLoadNodesMade());
+        EXPECT_LE(reader->getLoadBytesRead(), c.maxBytes);
+        // The top document's own nodes (fewer than its bytes) are made whatever the budget.
+        const size_t topNodes = top.size();
+        EXPECT_LE(count.nodes, c.maxNodes + topNodes);
+        EXPECT_LE(reader->getLoadNodesMade(), c.maxNodes + topNodes);
+        for (const auto& line : c.logged)
+            EXPECT_EQ(occurrences(log, line.first), line.second) << line.first << "\n" << log.substr(0, 2000);
+    }
+}
+
+// A layer that plays its one-second sequence "spin" as soon as it is read.
+DocumentWriter spinningLayer() {
+    DocumentWriter doc;
+    doc.sequenceCount(1);
+    doc.sequence(1, "spin", 0, -1);
+    doc.autoPlay(0);
+    doc.node("CCLayerColor");
+    doc.animatedSequences(1);
+    doc.animatedSequence(0, 1);
+    doc.animatedProperty("rotation", nodegraph::kDegrees, 2);
+    doc.keyframe(0, 1);
+    doc.putFloat(0);
+    doc.keyframe(1, 1);
+    doc.putFloat(90);
+    doc.properties(0);
+    doc.children(0);
+    return doc;
+}
+
+// Keeps the layers the readers make.
+class LayerRecorder : public CCNodeLoaderListener {
+public:
+    void nodeLoaded(CCNode* node, CCNodeLoader*) override {
+        if (dynamic_cast<CCLayerColor*>(node))
+            layers.push_back(node);
+    }
+    std::vector<CCNode*> layers;
+};
+
+// A nested document that played its sequence but is left out of the tree (its parent went past the
+// budget, or the load failed after it) stops playing: the action manager would hold it for good.
+TEST_F(NodeGraphDocumentTest, NestedDocumentsLeftOutOfTheTreeStopTheirSequences) {
+    write("spin.ccbi", text(spinningLayer()));
+    DocumentWriter mid;
+    mid.sequenceCount(0);
+    mid.autoPlay(-1);
+    mid.node("CCNode");
+    mid.animatedSequences(0);
+    mid.properties(0);
+    mid.children(51);
+    mid.node("CCBFile");
+    mid.animatedSequences(0);
+    mid.properties(1);
+    mid.property(nodegraph::kCCBFile, "ccbFile");
+    mid.name("spin.ccb");
+    mid.children(0);
+    for (int i = 0; i < 50; ++i)
+        bareNode(mid, "CCNode");
+    write("mid.ccbi", text(mid));
+    std::vector<uint8_t> cut = nestingDocument("CCNode", {"spin.ccb", "spin.ccb"}).bytes();
+    cut.resize(cut.size() - 2);
+
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> top;
+        unsigned long maxNodes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"its parent past the node budget", nestingDocument("CCNode", {"mid.ccb"}).bytes(), 30, true},
+        {"the load cut short after it", cut, CCBReader::kMaxLoadNodes, false},
+        {"kept in the tree", nestingDocument("CCNode", {"spin.ccb"}).bytes(), CCBReader::kMaxLoadNodes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayerRecorder recorder;
+        CCBReader* reader =
+            new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary(), nullptr, nullptr, &recorder);
+        reader->autorelease();
+        reader->setLoadLimits(CCBReader::kMaxLoadBytes, c.maxNodes);
+        CCData* data = new CCData(c.top.data(), c.top.size());
+        testing::internal::CaptureStdout();
+        CCNode* root = reader->loadFromData(data, nullptr, CCSize(320, 480));
+        testing::internal::GetCapturedStdout();
+        data->release();
+        EXPECT_EQ(root != nullptr, c.loads);
+        ASSERT_FALSE(recorder.layers.empty()) << "the nested document was read";
+        for (CCNode* layer : recorder.layers) {
+            const bool inTree = root && layer->getParent() == root;
+            EXPECT_EQ(director->getActionManager()->numberOfRunningActionsInTarget(layer), inTree ? 2u : 0u);
+        }
+    }
+}
+
+// A script-controlled document whose root is its own outlet (the fuzz seed leak.ccbi): its manager lists
+// the root without holding it, so the root goes with the last of its other owners.
+TEST_F(NodeGraphDocumentTest, ARootThatIsItsOwnOutletIsFreed) {
+    DocumentWriter doc(true);
+    doc.sequenceCount(0);
+    doc.autoPlay(0);
+    doc.node("CCNode", kCCBTargetTypeDocumentRoot, "CCNode", "controller");
+    doc.animatedSequences(0);
+    doc.properties(0);
+    doc.children(0);
+    CCNode* root = nullptr;
+    {
+        struct PoolScope {
+            PoolScope() { CCPoolManager::sharedPoolManager()->push(); }
+            ~PoolScope() { CCPoolManager::sharedPoolManager()->pop(); }
+        } pool;
+        root = loadBytes(doc.bytes());
+        ASSERT_NE(root, nullptr);
+        root->retain();
+    }
+    EXPECT_EQ(root->retainCount(), 1u) << "held by nothing but this test once the reader is gone";
+    CCBAnimationManager* manager = dynamic_cast<CCBAnimationManager*>(root->getUserObject());
+    ASSERT_NE(manager, nullptr);
+    // The list handed out holds the root itself.
+    ASSERT_EQ(manager->getDocumentOutletNodes()->count(), 1u);
+    EXPECT_EQ(manager->getDocumentOutletNodes()->objectAtIndex(0), root);
+    root->release();
 }
 
 TEST_F(NodeGraphDocumentTest, FileNamesGetTheirEnding) {
