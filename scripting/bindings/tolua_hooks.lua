@@ -577,7 +577,7 @@ local function check_array_owners(text)
         end
         local fetch = '\n lua_pushstring%(tolua_S,"%.self"%);\n lua_rawget%(tolua_S,1%);\n self = %(([^\n]-)%*%)  lua_touserdata%(tolua_S,%-1%);'
         local checked, n = string.gsub(body, fetch, function(t)
-            return '\n self = (' .. t .. '*)  toluafix_arraySelf<' .. t .. ' >(tolua_S,"' .. t .. '","const ' .. t .. '");\n' ..
+            return '\n self = (' .. t .. '*)  toluafix_arraySelf<' .. t .. ' >(tolua_S,"const ' .. t .. '");\n' ..
                 ' if (!self) tolua_error(tolua_S,"invalid \'self\' in accessing variable \'' .. names[fn] .. '\'",NULL);'
         end, 1)
         if n ~= 1 then

@@ -439,14 +439,18 @@ template <class T> inline T* toluafix_accessorSelf(lua_State* L, const char* typ
     return toluafix_isself<T>(L, type, &err, &self) ? self : nullptr;
 }
 
-// Pushes the value an array variable's table (argument 1) stands for: the push's value of the class
-// (type) for the owner's address that the table names (".self", which a script can change). False,
-// with nothing pushed, when there is none.
-bool toluafix_pushArrayOwner(lua_State* L, const char* type);
+// Records the table at tableIndex, when it is an array variable's table that the runtime made for the
+// user datum at ownerIndex (its ".self" is the value's address), as that value's (weakly: neither keeps
+// the other). The class lookups call this with what the runtime's lookup gave.
+void toluafix_recordArrayTable(lua_State* L, int tableIndex, int ownerIndex);
+// Pushes the value an array variable's table (argument 1) stands for: the value it was made for, while
+// that value still holds the address the table names (".self", which a script can change). False, with
+// nothing pushed, when there is none (the value went, or let its record go).
+bool toluafix_pushArrayOwner(lua_State* L);
 // The self of a generated array getter or setter: that value's object, checked as a value of
 // checkedType and fetched as a method's self; null when there is none.
-template <class T> inline T* toluafix_arraySelf(lua_State* L, const char* type, const char* checkedType) {
-    if (!toluafix_pushArrayOwner(L, type))
+template <class T> inline T* toluafix_arraySelf(lua_State* L, const char* checkedType) {
+    if (!toluafix_pushArrayOwner(L))
         return nullptr;
     const int owner = lua_gettop(L);
     tolua_Error err;
