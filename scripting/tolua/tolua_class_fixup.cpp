@@ -341,13 +341,25 @@ int castToOtherType(lua_State* L, const char* target) {
     }
     void* address =
         lua_type(L, value) == LUA_TUSERDATA ? *static_cast<void**>(lua_touserdata(L, value)) : nullptr;
-    if (address && toluafix_isOwnValue(L, value, address) &&
-        (tolua_isusertype(L, value, target, 0, &err) ||
-         (engineObjectOf(L, value) && !isClassType(L, target)))) {
-        toluafix_pushusertype(L, address, target);
+    if (!address || !toluafix_isOwnValue(L, value, address)) {
+        lua_pushnil(L);
         return 1;
     }
-    lua_pushnil(L);
+    engine::CCObject* object = engineObjectOf(L, value);
+    if (!tolua_isusertype(L, value, target, 0, &err) && !(object && !isClassType(L, target))) {
+        lua_pushnil(L);
+        return 1;
+    }
+    toluafix_pushusertype(L, address, target);
+    // A value of the object under another type is a view of it, refused once the object dies.
+    if (object && !lua_rawequal(L, -1, value)) {
+        if (object->m_nLuaID == 0) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+        } else {
+            toluafix_recordFieldValue(L, -1, object->m_nLuaID, nullptr);
+        }
+    }
     return 1;
 }
 
