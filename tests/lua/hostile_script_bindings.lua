@@ -861,7 +861,10 @@ case("a view of an atlas's quads follows them when the atlas moves them, and kee
         { "a larger capacity", function(atlas) check_eq(atlas:resizeCapacity(64), true) end, true },
         { "a smaller capacity", function(atlas) check_eq(atlas:resizeCapacity(1), true) end, true },
         { "no capacity", function(atlas) check_eq(atlas:resizeCapacity(0), true) end, false },
-        { "the atlas's end", function() test.drainPool() end, false },
+        { "the atlas's end", function(atlas)
+            test.drainPool()
+            check(gone(atlas), "the atlas went with the pool")
+        end, false },
     }
     for _, change in ipairs(changes) do
         local atlas = CCTextureAtlas:createWithTexture(nil, 4)
