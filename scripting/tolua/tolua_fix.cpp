@@ -245,6 +245,11 @@ void leaveRecord(lua_State* L, int record, int records, int ud) {
 void moveFieldValues(lua_State* L, int record, const Move& move) {
     record = toluafix_absIndex(L, record);
     const int top = lua_gettop(L);
+    // An empty record leaves the collector alone.
+    lua_pushnil(L);
+    if (!lua_next(L, record))
+        return;
+    lua_settop(L, top);
     CollectorPause pause(L);
     toluafix_pushWeakKeyRegistryTable(L, kFieldCopiesKey);  // top+1
     toluafix_pushWeakKeyRegistryTable(L, kFieldRecordsKey); // top+2
