@@ -112,6 +112,12 @@ void CCLuaEngine::releaseScriptObject(CCObject* pObj) {
         m_stack->releaseScriptObject(pObj);
 }
 
+void CCLuaEngine::scriptObjectMemoryMoved(CCObject* pObj, const void* from, std::size_t size, void* to,
+                                          std::size_t toSize) {
+    if (m_stack)
+        m_stack->scriptObjectMemoryMoved(pObj, from, size, to, toSize);
+}
+
 void CCLuaEngine::releaseScriptHandler(int nHandler) {
     if (m_stack)
         m_stack->releaseScriptHandler(nHandler);

@@ -29,6 +29,8 @@ public:
 
     ccScriptType getScriptKind() override { return kScriptTypeLua; }
     void releaseScriptObject(CCObject* pObj) override;
+    void scriptObjectMemoryMoved(CCObject* pObj, const void* from, std::size_t size, void* to,
+                                 std::size_t toSize) override;
     void releaseScriptHandler(int nHandler) override;
     int reassignScriptHandler(int nHandler) override;
     int runScriptString(const char* codes) override;

@@ -297,6 +297,13 @@ void CCLuaStack::releaseScriptObject(CCObject* pObj) {
     toluafix_releaseCCObject(m_state, pObj->m_nLuaID, pObj);
 }
 
+void CCLuaStack::scriptObjectMemoryMoved(CCObject* pObj, const void* from, std::size_t size, void* to,
+                                         std::size_t toSize) {
+    if (!m_state || !pObj)
+        return;
+    toluafix_moveFieldMemory(m_state, pObj->m_nLuaID, from, size, to, toSize);
+}
+
 void CCLuaStack::releaseScriptHandler(int nHandler) {
     if (!m_state)
         return;

@@ -3,6 +3,8 @@
 
 #include <lua.hpp>
 
+#include <cstddef>
+
 #include "CCLuaVariant.h"
 #include "cocoa/CCObject.h"
 
@@ -44,6 +46,9 @@ public:
     virtual void addModuleLoader(lua_CFunction func);
 
     virtual void releaseScriptObject(CCObject* pObj);
+    // The script values into memory of the object follow its move (toluafix_moveFieldMemory).
+    virtual void scriptObjectMemoryMoved(CCObject* pObj, const void* from, std::size_t size, void* to,
+                                         std::size_t toSize);
     virtual void releaseScriptHandler(int nHandler);
     // A new handler id for the function of nHandler, or -1; the function stays on the stack.
     virtual int reassignScriptHandler(int nHandler);

@@ -1,6 +1,8 @@
 #ifndef ENGINE_SCRIPT_SUPPORT_CCSCRIPTSUPPORT_H
 #define ENGINE_SCRIPT_SUPPORT_CCSCRIPTSUPPORT_H
 
+#include <cstddef>
+
 #include "cocoa/CCObject.h"
 
 struct lua_State;
@@ -109,6 +111,17 @@ public:
     virtual ccScriptType getScriptKind() = 0;
     // An object that scripts know about is being destroyed.
     virtual void releaseScriptObject(CCObject* pObj) = 0;
+    // An object that scripts know about moves memory it owns (size bytes at from) to toSize bytes at to, or
+    // frees it (to null): values scripts hold into that memory follow it or are let go. With to null this
+    // comes before the memory is freed.
+    virtual void scriptObjectMemoryMoved(CCObject* pObj, const void* from, std::size_t size, void* to,
+                                         std::size_t toSize) {
+        (void)pObj;
+        (void)from;
+        (void)size;
+        (void)to;
+        (void)toSize;
+    }
     // The engine no longer needs the function behind the handler.
     virtual void releaseScriptHandler(int nHandler) = 0;
     // A new handler for the same function, or -1 when the handler is not a function.

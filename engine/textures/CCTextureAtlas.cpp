@@ -10,6 +10,7 @@
 #include "CCConfiguration.h"
 #include "CCDirector.h"
 #include "platform/CCCommon.h"
+#include "script_support/CCScriptSupport.h"
 #include "shaders/ccGLStateCache.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
@@ -39,6 +40,7 @@ CCTextureAtlas::CCTextureAtlas()
       m_uTotalQuads(0), m_uCapacity(0), m_pTexture(nullptr), m_pQuads(nullptr), m_uUploadedQuads(0) {}
 
 CCTextureAtlas::~CCTextureAtlas() {
+    quadsMoved(m_pQuads, m_uCapacity, nullptr, 0);
     std::free(m_pQuads);
     std::free(m_pIndices);
     if (m_pBuffersVBO[0] != 0 || m_pBuffersVBO[1] != 0) {
@@ -74,16 +76,20 @@ bool CCTextureAtlas::initWithTexture(CCTexture2D* texture, unsigned int capacity
         CCLog("CCTextureAtlas: a capacity of %u quads refused (at most %u)", capacity, kMaxCapacity);
         return false;
     }
+    const unsigned int oldCapacity = m_uCapacity;
     m_uTotalQuads = 0;
     m_uCapacity = capacity;
     CC_SAFE_RETAIN(texture);
     CC_SAFE_RELEASE(m_pTexture);
     m_pTexture = texture;
 
-    std::free(m_pQuads);
+    ccV3F_C4B_T2F_Quad* oldQuads = m_pQuads;
     m_pQuads = capacity ? static_cast<ccV3F_C4B_T2F_Quad*>(std::calloc(capacity, kQuadSize)) : nullptr;
+    quadsMoved(oldQuads, oldCapacity, m_pQuads, capacity);
+    std::free(oldQuads);
     const bool indicesOk = allocateIndices(capacity);
     if (capacity != 0 && (!m_pQuads || !indicesOk)) {
+        quadsMoved(m_pQuads, capacity, nullptr, 0);
         std::free(m_pQuads);
         m_pQuads = nullptr;
         std::free(m_pIndices);
@@ -292,6 +298,7 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
     m_uCapacity = newCapacity;
 
     if (newCapacity == 0) {
+        quadsMoved(m_pQuads, oldCapacity, nullptr, 0);
         std::free(m_pQuads);
         m_pQuads = nullptr;
         allocateIndices(0);
@@ -311,9 +318,11 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
     }
     // The old quad block is gone once realloc succeeded, and still ours when it failed.
     if (quads) {
+        quadsMoved(m_pQuads, oldCapacity, quads, newCapacity);
         m_pQuads = quads;
     }
     if (!quads || !allocateIndices(newCapacity)) {
+        quadsMoved(m_pQuads, quads ? newCapacity : oldCapacity, nullptr, 0);
         std::free(m_pQuads);
         m_pQuads = nullptr;
         std::free(m_pIndices);
@@ -327,6 +336,23 @@ bool CCTextureAtlas::resizeCapacity(unsigned int newCapacity) {
     mapBuffers();
     m_bDirty = true;
     return true;
+}
+
+void CCTextureAtlas::setQuads(ccV3F_C4B_T2F_Quad* quads) {
+    quadsMoved(m_pQuads, m_uCapacity, quads, m_uCapacity);
+    m_pQuads = quads;
+}
+
+void CCTextureAtlas::quadsMoved(const ccV3F_C4B_T2F_Quad* from, unsigned int fromCapacity,
+                                ccV3F_C4B_T2F_Quad* to, unsigned int toCapacity) {
+    if (m_nLuaID == 0 || !from || (from == to && toCapacity >= fromCapacity)) {
+        return;
+    }
+    CCScriptEngineProtocol* engine = CCScriptEngineRegistry::sharedRegistry()->getScriptEngine();
+    if (engine) {
+        engine->scriptObjectMemoryMoved(this, from, kQuadSize * fromCapacity, to,
+                                        kQuadSize * (to ? toCapacity : 0));
+    }
 }
 
 void CCTextureAtlas::increaseTotalQuadsWith(unsigned int amount) {

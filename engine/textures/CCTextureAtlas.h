@@ -56,9 +56,13 @@ public:
     // Marks the atlas dirty: the caller may change the quads through the pointer.
     virtual ccV3F_C4B_T2F_Quad* getQuads();
     // Adopts a malloc'd array of capacity quads; the atlas frees whatever it holds.
-    virtual void setQuads(ccV3F_C4B_T2F_Quad* quads) { m_pQuads = quads; }
+    virtual void setQuads(ccV3F_C4B_T2F_Quad* quads);
 
 private:
+    // Tells the script engine, when scripts know the atlas, that its quads of fromCapacity at from move
+    // to toCapacity at to (null: they go, told before they are freed).
+    void quadsMoved(const ccV3F_C4B_T2F_Quad* from, unsigned int fromCapacity, ccV3F_C4B_T2F_Quad* to,
+                    unsigned int toCapacity);
     void setupIndices();
     bool allocateIndices(unsigned int capacity);
     void setupVBOandVAO();

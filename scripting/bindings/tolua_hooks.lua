@@ -5,7 +5,11 @@
 --    push for engine objects and the plain push for everything else; `new` of the classes listed in
 --    plain_new_classes (or of a module in plain_new_modules) uses toluafix_push_new_plain instead;
 --    const-reference structure results of the modules in field_value_modules go through
---    toluafix_push_field, which records them with their owner so they keep a copy once it dies;
+--    toluafix_push_field, which records them with their owner so they keep a copy once it dies, those of
+--    the other modules through toluafix_push_copy (a copy the script owns), and the pointer results in
+--    field_results (into memory their object owns and may move) through toluafix_push_field too;
+--  * an object's part of another class (`object.__Base__`) goes through toluafix_push_part, which
+--    records it with the object so that it is refused once the object dies;
 --  * every number fetch goes through toluafix_tonumber<T>, which saturates instead of casting;
 --  * object fetches go through toluafix_tousertype<T>, which refuses non-nodes where a node is due;
 --  * object checks go through toluafix_isusertype, the runtime's check with its answers cached;
@@ -168,19 +172,32 @@ end
 local current_function = nil
 
 -- Modules whose const-reference structure results are recorded with their owner (see
--- toluafix_push_field).
+-- toluafix_push_field); the other modules' are pushed as copies (toluafix_push_copy), since what they
+-- refer to need not be a field of self (a scroll view's content size is its container's).
 local field_value_modules = {
     ['studio'] = true,
 }
 
-local function is_field_reference(f)
+-- Pointer results into memory that self owns and may move or free, keyed by 'Class::luaName': field
+-- values of self, which follow the memory when the object moves it (toluafix_moveFieldMemory).
+local field_results = {
+    ['CCTextureAtlas::getQuads'] = true,
+}
+
+local function is_const_reference(f)
     return f ~= nil and f.ptr == '&' and string.find(f.type, '^const ') ~= nil and f:inclass() ~= nil and
-        not has_modifier(f, 'static') and f.name ~= 'new' and field_value_modules[flags.n] ~= nil
+        not has_modifier(f, 'static') and f.name ~= 'new'
 end
 
 function get_push_function(t)
     local f = current_function
-    if is_field_reference(f) then
+    if is_const_reference(f) then
+        if field_value_modules[flags.n] then
+            return 'toluafix_push_field<' .. f.parent.type .. ' >'
+        end
+        return 'toluafix_push_copy'
+    end
+    if f and f.ptr == '*' and field_results[reference_key(f)] then
         return 'toluafix_push_field<' .. f.parent.type .. ' >'
     end
     if f and f.name == 'new' and f.parent and (plain_new_classes[f.parent.type] or plain_new_modules[flags.n]) then
@@ -577,7 +594,7 @@ local function check_array_owners(text)
         end
         local fetch = '\n lua_pushstring%(tolua_S,"%.self"%);\n lua_rawget%(tolua_S,1%);\n self = %(([^\n]-)%*%)  lua_touserdata%(tolua_S,%-1%);'
         local checked, n = string.gsub(body, fetch, function(t)
-            return '\n self = (' .. t .. '*)  toluafix_arraySelf<' .. t .. ' >(tolua_S,"' .. t .. '","const ' .. t .. '");\n' ..
+            return '\n self = (' .. t .. '*)  toluafix_arraySelf<' .. t .. ' >(tolua_S,"const ' .. t .. '");\n' ..
                 ' if (!self) tolua_error(tolua_S,"invalid \'self\' in accessing variable \'' .. names[fn] .. '\'",NULL);'
         end, 1)
         if n ~= 1 then
@@ -621,6 +638,11 @@ local function postprocess(text)
     -- the owner their table names.
     text = string.gsub(text, '(\nstatic int tolua_[gs]et_[%w_]+%(lua_State%* tolua_S%)\n{\n  ([^\n]-)%* self = %(%2%*%)  )' ..
         'toluafix_tousertype<%2 >%(tolua_S,1,0%);', '%1toluafix_accessorSelf<%2 >(tolua_S,"const %2");')
+    -- An object's part of another class is recorded with the object (toluafix_push_part).
+    text = string.gsub(text, '(\nstatic int tolua_get_[%w_]+%(lua_State%* tolua_S%)\n{\n.-\n}\n)', function(body)
+        return (string.gsub(body, '\n(%s*)toluafix_push%(tolua_S,(static_cast<[%w_:]+%*>%(self%)), ("[^"]*")%);',
+            '\n%1toluafix_push_part(tolua_S,self,%2,%3);'))
+    end)
     -- A structure field's value is recorded with its owner (toluafix_push_field).
     text = string.gsub(text, '(\nstatic int tolua_get_[%w_]+%(lua_State%* tolua_S%)\n{\n.-\n}\n)', function(body)
         local owner = string.match(body, '^\nstatic int [%w_]+%(lua_State%* tolua_S%)\n{\n  ([^\n]-)%* self = ')
@@ -630,6 +652,9 @@ local function postprocess(text)
         return (string.gsub(body, 'toluafix_push%(tolua_S,&self%->', 'toluafix_push_field<' .. owner .. ' >(tolua_S,&self->'))
     end)
     text = check_array_owners(text)
+    if string.find(text, '\n%s*toluafix_push%(tolua_S,static_cast<') then
+        error('#a part of an object that is not recorded with it')
+    end
     if count(text, 'static int tolua_collect_') ~= count(text, 'toluafix_collect<') then
         error('#a collector that does not check self')
     end

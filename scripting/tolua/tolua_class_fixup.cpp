@@ -96,6 +96,19 @@ int delegate(lua_State* L, int nargs) {
     return 1;
 }
 
+// delegate for a user datum (argument 1) and a name: the table the runtime makes for an array variable
+// (and keeps in the value's peer) is recorded with the value it was made for.
+int delegateVariable(lua_State* L) {
+    lua_settop(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_pushvalue(L, 2);
+    lua_call(L, 2, 1); // 3
+    if (lua_type(L, 3) == LUA_TTABLE)
+        toluafix_recordArrayTable(L, 3, 1);
+    return 1;
+}
+
 // Lookup in a class table that its own fields did not answer: its variables, then the fields of its
 // registered bases (their variables are instance variables and are not consulted).
 int classTableIndex(lua_State* L) {
@@ -174,7 +187,7 @@ int classIndex(lua_State* L) {
     }
 
     if (!lua_getmetatable(L, 1)) // 3
-        return delegate(L, 2);
+        return delegateVariable(L);
     lua_pushvalue(L, 2);
     lua_rawget(L, 3); // 4
     if (!lua_isnil(L, -1))
@@ -187,7 +200,7 @@ int classIndex(lua_State* L) {
     lua_pushvalue(L, 3);
     lua_rawget(L, lua_upvalueindex(2)); // 4: the class's cache
     if (!lua_istable(L, 4))
-        return delegate(L, 2); // a class table the fix-up has not seen
+        return delegateVariable(L); // a class table the fix-up has not seen
     lua_pushvalue(L, 2);
     lua_rawget(L, 4); // 5: the table it was found in
     if (lua_istable(L, 5)) {
@@ -198,7 +211,7 @@ int classIndex(lua_State* L) {
     }
     lua_settop(L, 4);
     if (hasVariable(L, 3, 2))
-        return delegate(L, 2);
+        return delegateVariable(L);
 
     // Walk the registered bases: the first one that has the name as a member answers, unless one
     // before it has a variable of that name (variables are read through the runtime).
@@ -217,7 +230,7 @@ int classIndex(lua_State* L) {
         if (hasVariable(L, 5, 2))
             break;
     }
-    return delegate(L, 2);
+    return delegateVariable(L);
 }
 
 // __newindex of every class table. Upvalues: the runtime's class_newindex_event and the cache root.
@@ -329,13 +342,25 @@ int castToOtherType(lua_State* L, const char* target) {
     }
     void* address =
         lua_type(L, value) == LUA_TUSERDATA ? *static_cast<void**>(lua_touserdata(L, value)) : nullptr;
-    if (address && toluafix_isOwnValue(L, value, address) &&
-        (tolua_isusertype(L, value, target, 0, &err) ||
-         (engineObjectOf(L, value) && !isClassType(L, target)))) {
-        toluafix_pushusertype(L, address, target);
+    if (!address || !toluafix_isOwnValue(L, value, address)) {
+        lua_pushnil(L);
         return 1;
     }
-    lua_pushnil(L);
+    engine::CCObject* object = engineObjectOf(L, value);
+    if (!tolua_isusertype(L, value, target, 0, &err) && !(object && !isClassType(L, target))) {
+        lua_pushnil(L);
+        return 1;
+    }
+    toluafix_pushusertype(L, address, target);
+    // A value of the object under another type is a view of it, refused once the object dies.
+    if (object && !lua_rawequal(L, -1, value)) {
+        if (object->m_nLuaID == 0) {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+        } else {
+            toluafix_recordFieldValue(L, -1, object->m_nLuaID, nullptr);
+        }
+    }
     return 1;
 }
 

@@ -73,29 +73,65 @@ bool toluafix_isOwnValue(lua_State* L, int narg, const void* address) {
     return own;
 }
 
-bool toluafix_pushArrayOwner(lua_State* L, const char* type) {
-    if (lua_type(L, 1) != LUA_TTABLE)
-        return false;
+namespace {
+
+// Registry table array table -> the user datum it was made for (weak keys and values).
+const char* const kArrayOwnersKey = "toluafix_array_owners";
+
+// The address an array table names (".self"), or null.
+void* arrayAddress(lua_State* L, int table) {
     lua_pushliteral(L, ".self");
-    lua_rawget(L, 1);
+    lua_rawget(L, table);
     void* address = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
     lua_pop(L, 1);
+    return address;
+}
+
+} // namespace
+
+void toluafix_recordArrayTable(lua_State* L, int tableIndex, int ownerIndex) {
+    tableIndex = toluafix_absIndex(L, tableIndex);
+    ownerIndex = toluafix_absIndex(L, ownerIndex);
+    if (lua_type(L, tableIndex) != LUA_TTABLE || lua_type(L, ownerIndex) != LUA_TUSERDATA)
+        return;
+    void* address = *static_cast<void**>(lua_touserdata(L, ownerIndex));
+    if (!address || arrayAddress(L, tableIndex) != address)
+        return;
+    lua_getfield(L, LUA_REGISTRYINDEX, kArrayOwnersKey);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        toluafix_newWeakTable(L, "kv");
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, kArrayOwnersKey);
+    }
+    // The first value a table was made for stays its owner.
+    lua_pushvalue(L, tableIndex);
+    lua_rawget(L, -2);
+    const bool recorded = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!recorded) {
+        lua_pushvalue(L, tableIndex);
+        lua_pushvalue(L, ownerIndex);
+        lua_rawset(L, -3);
+    }
+    lua_pop(L, 1);
+}
+
+bool toluafix_pushArrayOwner(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TTABLE)
+        return false;
+    void* address = arrayAddress(L, 1);
     if (!address)
         return false;
-    luaL_getmetatable(L, type);
+    lua_getfield(L, LUA_REGISTRYINDEX, kArrayOwnersKey);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         return false;
     }
-    toluafix_pushClassBox(L, -1);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 2);
-        return false;
-    }
-    lua_pushlightuserdata(L, address);
+    lua_pushvalue(L, 1);
     lua_rawget(L, -2);
-    lua_replace(L, -3);
-    lua_pop(L, 1);
+    lua_remove(L, -2);
+    // The value's own check (toluafix_arraySelf) tells whether it is still the push's for the address.
     if (lua_type(L, -1) != LUA_TUSERDATA || *static_cast<void**>(lua_touserdata(L, -1)) != address) {
         lua_pop(L, 1);
         return false;

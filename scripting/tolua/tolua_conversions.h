@@ -280,13 +280,14 @@ inline void* toluafix_tovalue(lua_State* L, int narg, const char* functionName, 
     return p;
 }
 
-// A structure result that is a reference to a field of self (argument 1, an Owner): pushed plainly as
-// the field's address, so it shows later changes of the field, and recorded with the memory it points
-// into, so that it never reads freed memory: once an engine object is destroyed, or the runtime
-// collects a plain owner, each field value still alive keeps a copy of its field's last contents
-// (values of fields within it follow it into the copy); a field value lets its address go when a
-// script frees the plain owner itself (`delete`, toluafix_forgetPlainValue). The owner is not kept
-// alive.
+// A structure result that is a reference to a field of self (argument 1, an Owner), or a pointer into
+// memory self owns: pushed plainly as the field's address, so it shows later changes of the field, and
+// recorded with the memory it points into, so that it never reads freed memory: once an engine object
+// is destroyed, or the runtime collects a plain owner, each field value still alive keeps a copy of its
+// field's last contents (values of fields within it follow it into the copy); when an engine object
+// moves the memory, its values follow (toluafix_moveFieldMemory); a field value lets its address go
+// when a script frees the plain owner itself (`delete`, toluafix_forgetPlainValue). The owner is not
+// kept alive.
 template <class U> std::size_t toluafix_copyField(void* destination, const void* field) {
     static_assert(std::is_trivially_destructible_v<U>, "field copies are never destroyed, only freed");
     if (destination)
@@ -321,6 +322,38 @@ template <class Owner, class T> inline void toluafix_push_field(lua_State* L, T*
     } else {
         toluafix_push(L, field, type);
     }
+}
+
+// A structure result that is a const reference (into self, another object or an argument, whatever
+// their lifetimes): pushed as a copy the script owns, as a result by value is, under the type it is
+// declared as (a constant form stays one).
+template <class T> inline void toluafix_push_copy(lua_State* L, const T* value, const char* type) {
+    using U = std::remove_cv_t<T>;
+    static_assert(!std::is_base_of_v<engine::CCObject, U>, "engine objects are not copied");
+    if (!value) {
+        lua_pushnil(L);
+        return;
+    }
+    U* copy = new U(*value);
+    if (!toluafix_pushusertype(L, copy, type)) {
+        delete copy;
+        return;
+    }
+    tolua_register_gc(L, lua_gettop(L));
+}
+
+// An engine object's part of another class (`object.__Base__`, the base its class table does not
+// list): pushed plainly and recorded with the object, which refuses it once the object dies (a part
+// is no record that a copy could stand for). nil for an object no script value was recorded for.
+template <class Owner, class T>
+inline void toluafix_push_part(lua_State* L, Owner* owner, T* part, const char* type) {
+    static_assert(std::is_base_of_v<engine::CCObject, Owner>, "parts are recorded with engine objects");
+    if (!owner || owner->m_nLuaID == 0) {
+        lua_pushnil(L);
+        return;
+    }
+    toluafix_push(L, part, type);
+    toluafix_recordFieldValue(L, -1, owner->m_nLuaID, nullptr);
 }
 
 // A text argument that carries bytes, with the count the script gave for it (argument narg holds the
@@ -460,14 +493,18 @@ template <class T> inline T* toluafix_accessorSelf(lua_State* L, const char* typ
     return toluafix_isself<T>(L, type, &err, &self) ? self : nullptr;
 }
 
-// Pushes the value an array variable's table (argument 1) stands for: the push's value of the class
-// (type) for the owner's address that the table names (".self", which a script can change). False,
-// with nothing pushed, when there is none.
-bool toluafix_pushArrayOwner(lua_State* L, const char* type);
+// Records the table at tableIndex, when it is an array variable's table that the runtime made for the
+// user datum at ownerIndex (its ".self" is the value's address), as that value's (weakly: neither keeps
+// the other). The class lookups call this with what the runtime's lookup gave.
+void toluafix_recordArrayTable(lua_State* L, int tableIndex, int ownerIndex);
+// Pushes the value an array variable's table (argument 1) stands for: the value it was made for, while
+// that value still holds the address the table names (".self", which a script can change). False, with
+// nothing pushed, when there is none (the value went, or let its record go).
+bool toluafix_pushArrayOwner(lua_State* L);
 // The self of a generated array getter or setter: that value's object, checked as a value of
 // checkedType and fetched as a method's self; null when there is none.
-template <class T> inline T* toluafix_arraySelf(lua_State* L, const char* type, const char* checkedType) {
-    if (!toluafix_pushArrayOwner(L, type))
+template <class T> inline T* toluafix_arraySelf(lua_State* L, const char* checkedType) {
+    if (!toluafix_pushArrayOwner(L))
         return nullptr;
     const int owner = lua_gettop(L);
     tolua_Error err;

@@ -99,7 +99,8 @@ void** blockOf(lua_State* L, int index) {
     return lua_type(L, index) == LUA_TUSERDATA ? static_cast<void**>(lua_touserdata(L, index)) : nullptr;
 }
 
-// Lists the user datum at ud under `to` in the box table of its class, and no longer under `from`.
+// Lists the user datum at ud under `to` in the box table of its class (unless `to` is null), and no
+// longer under `from`.
 void moveBoxEntry(lua_State* L, int ud, void* from, void* to) {
     ud = toluafix_absIndex(L, ud);
     if (!lua_getmetatable(L, ud))
@@ -115,9 +116,11 @@ void moveBoxEntry(lua_State* L, int ud, void* from, void* to) {
             lua_pushnil(L);
             lua_rawset(L, -3);
         }
-        lua_pushlightuserdata(L, to);
-        lua_pushvalue(L, ud);
-        lua_rawset(L, -3);
+        if (to) {
+            lua_pushlightuserdata(L, to);
+            lua_pushvalue(L, ud);
+            lua_rawset(L, -3);
+        }
     }
     lua_pop(L, 2);
 }
@@ -136,6 +139,42 @@ void addToRecord(lua_State* L, int record, int field, toluafix_FieldCopy copy) {
     lua_pop(L, 1);
 }
 
+// Holds the collector still while a move is under way, when it runs: an allocation would otherwise run
+// finalizers, script code that could read a value not moved yet or record a new one.
+class CollectorPause {
+public:
+    explicit CollectorPause(lua_State* L) : L_(L), paused_(lua_gc(L, LUA_GCISRUNNING, 0) != 0) {
+        if (paused_)
+            lua_gc(L_, LUA_GCSTOP, 0);
+    }
+    ~CollectorPause() {
+        if (paused_)
+            lua_gc(L_, LUA_GCRESTART, 0);
+    }
+    CollectorPause(const CollectorPause&) = delete;
+    CollectorPause& operator=(const CollectorPause&) = delete;
+
+private:
+    lua_State* L_;
+    bool paused_;
+};
+
+// What a move does with the values of a record. Over every value (from null: an owner's end, or a plain
+// owner the collector frees) each takes a copy of its field, and a view without a copy function is
+// refused. Otherwise only the values whose field starts within [from, from + size) move: to the same
+// offset in [to, to + toSize) when they fit there (refused when not), or into a copy when to is null.
+struct Move {
+    const char* from;
+    std::size_t size;
+    char* to;
+    std::size_t toSize;
+
+    bool everything() const { return from == nullptr; }
+    bool takes(const char* field, toluafix_FieldCopy copy) const {
+        return everything() || (copy && field >= from && field < from + size);
+    }
+};
+
 struct MovingField {
     char* from;
     std::size_t size;
@@ -143,61 +182,129 @@ struct MovingField {
     int slot;
 };
 
-// Moves the live values of the record at index out of the memory that is going: a value whose field
-// lies within no other live value's field takes a copy of it, and the values within it follow into
-// the copy at the same offset, so values that shared memory still do. A value that the runtime is
-// collecting takes nothing.
-void moveFieldValues(lua_State* L, int record) {
-    record = toluafix_absIndex(L, record);
-    const int top = lua_gettop(L);
-    lua_newtable(L); // top+1: the values that move, by slot
-    const int list = top + 1;
-    std::vector<MovingField> moving;
+// Pushes, each on the stack, the live values of the record at (absolute) index record that the move
+// takes, at most as many as the stack has room for, and lists them; values whose block is in done are
+// left out. Nothing is allocated in script memory during the walk and no key is written.
+void takeMoving(lua_State* L, int record, const Move& move, const std::vector<const void*>& done,
+                std::vector<MovingField>& moving) {
+    int entries = 0;
     lua_pushnil(L);
     while (lua_next(L, record)) {
-        const int ud = lua_gettop(L) - 1;
-        auto copy = reinterpret_cast<toluafix_FieldCopy>(lua_touserdata(L, -1));
-        void** box = blockOf(L, ud);
-        if (copy && box && *box && toluafix_isOwnValue(L, ud, *box)) {
-            const int slot = static_cast<int>(moving.size()) + 1;
-            moving.push_back({static_cast<char*>(*box), copy(nullptr, *box), copy, slot});
-            lua_pushvalue(L, ud);
-            lua_rawseti(L, list, slot);
-        }
         lua_pop(L, 1);
+        ++entries;
     }
-    // Fields nest or lie apart: by address, the outer one first, each value lies within the last value
-    // that took a copy or starts a new one.
-    std::sort(moving.begin(), moving.end(), [](const MovingField& a, const MovingField& b) {
-        return a.from != b.from ? a.from < b.from : a.size > b.size;
-    });
-    toluafix_pushWeakKeyRegistryTable(L, kFieldCopiesKey);  // top+2
-    toluafix_pushWeakKeyRegistryTable(L, kFieldRecordsKey); // top+3
-    lua_pushnil(L);                                         // top+4: the copy of the outer field
-    const MovingField* outer = nullptr;
-    char* outerCopy = nullptr;
-    for (const MovingField& field : moving) {
-        if (!outer || field.from < outer->from || field.from + field.size > outer->from + outer->size) {
-            // The copy lives in script memory that the values in it keep: it goes with the last of them,
-            // whether or not their collectors already ran.
-            outerCopy = static_cast<char*>(lua_newuserdata(L, field.size));
-            field.copy(outerCopy, field.from);
-            lua_replace(L, top + 4);
-            outer = &field;
+    // Room for the walk and the checks beside the values taken.
+    int room = entries;
+    while (room > 0 && !lua_checkstack(L, room + 8))
+        room /= 2;
+    lua_pushnil(L);
+    while (room > 0 && lua_next(L, record)) {
+        auto copy = reinterpret_cast<toluafix_FieldCopy>(lua_touserdata(L, -1));
+        void** box = blockOf(L, -2);
+        if (box && *box && std::find(done.begin(), done.end(), box) == done.end() &&
+            move.takes(static_cast<char*>(*box), copy) && toluafix_isOwnValue(L, -2, *box)) {
+            // Below the walk's key: key value -> ud key value.
+            lua_pushvalue(L, -2);
+            lua_insert(L, -3);
+            const int slot = lua_gettop(L) - 2;
+            moving.push_back({static_cast<char*>(*box), copy ? copy(nullptr, *box) : 0, copy, slot});
         }
-        char* to = outerCopy + (field.from - outer->from);
-        lua_rawgeti(L, list, field.slot);
-        const int ud = lua_gettop(L);
-        lua_pushvalue(L, ud);
-        lua_pushvalue(L, top + 4);
-        lua_rawset(L, top + 2);
-        lua_pushvalue(L, ud);
-        lua_pushnil(L);
-        lua_rawset(L, top + 3);
-        *static_cast<void**>(lua_touserdata(L, ud)) = to;
-        // The runtime finds the value under its new address from now on.
-        moveBoxEntry(L, ud, field.from, to);
         lua_pop(L, 1);
+        if (static_cast<int>(moving.size()) == room) {
+            lua_pop(L, 1);
+            break;
+        }
+    }
+}
+
+// Makes the value at ud (absolute) invalid: its block is nulled and its family's box no longer lists
+// it, so its methods and accessors raise the invalid-self error.
+void refuse(lua_State* L, int ud, char* from) {
+    *static_cast<void**>(lua_touserdata(L, ud)) = nullptr;
+    moveBoxEntry(L, ud, from, nullptr);
+}
+
+// The value at ud (absolute) leaves the record at (absolute) index record, whose table of value ->
+// record is at records.
+void leaveRecord(lua_State* L, int record, int records, int ud) {
+    lua_pushvalue(L, ud);
+    lua_pushnil(L);
+    lua_rawset(L, record);
+    lua_pushvalue(L, ud);
+    lua_pushnil(L);
+    lua_rawset(L, records);
+}
+
+// Moves the values of the record at index out of the memory that goes or moves (see Move). Copies keep
+// values that shared memory sharing it: a value whose field lies within no other moving value's field
+// takes a copy, and the values within it follow into the copy at the same offset. A value that the
+// runtime is collecting takes nothing. Repeats until the move takes nothing more; no script code runs
+// meanwhile.
+void moveFieldValues(lua_State* L, int record, const Move& move) {
+    record = toluafix_absIndex(L, record);
+    const int top = lua_gettop(L);
+    // An empty record leaves the collector alone.
+    lua_pushnil(L);
+    if (!lua_next(L, record))
+        return;
+    lua_settop(L, top);
+    CollectorPause pause(L);
+    toluafix_pushWeakKeyRegistryTable(L, kFieldCopiesKey);  // top+1
+    toluafix_pushWeakKeyRegistryTable(L, kFieldRecordsKey); // top+2
+    const int copies = top + 1;
+    const int records = top + 2;
+    // Rebased values stay in the record; they are not taken again.
+    std::vector<const void*> done;
+    std::vector<MovingField> moving;
+    for (;;) {
+        moving.clear();
+        takeMoving(L, record, move, done, moving);
+        if (moving.empty())
+            break;
+        // Fields nest or lie apart: by address, the outer one first, each value lies within the last
+        // value that took a copy or starts a new one.
+        std::sort(moving.begin(), moving.end(), [](const MovingField& a, const MovingField& b) {
+            return a.from != b.from ? a.from < b.from : a.size > b.size;
+        });
+        lua_pushnil(L); // the copy of the outer field
+        const int outerCopyAt = lua_gettop(L);
+        const MovingField* outer = nullptr;
+        char* outerCopy = nullptr;
+        for (const MovingField& field : moving) {
+            const int ud = field.slot;
+            if (!field.copy ||
+                (!move.everything() && move.to &&
+                 static_cast<std::size_t>(field.from - move.from) + field.size > move.toSize)) {
+                refuse(L, ud, field.from);
+                leaveRecord(L, record, records, ud);
+                continue;
+            }
+            char* to = nullptr;
+            if (move.to && !move.everything()) {
+                // Still the owner's field, at its new place.
+                to = move.to + (field.from - move.from);
+                done.push_back(lua_touserdata(L, ud));
+            } else {
+                if (!outer || field.from < outer->from ||
+                    field.from + field.size > outer->from + outer->size) {
+                    // The copy lives in script memory that the values in it keep: it goes with the last
+                    // of them, whether or not their collectors already ran.
+                    outerCopy = static_cast<char*>(lua_newuserdata(L, field.size));
+                    field.copy(outerCopy, field.from);
+                    lua_replace(L, outerCopyAt);
+                    outer = &field;
+                }
+                to = outerCopy + (field.from - outer->from);
+                lua_pushvalue(L, ud);
+                lua_pushvalue(L, outerCopyAt);
+                lua_rawset(L, copies);
+                leaveRecord(L, record, records, ud);
+            }
+            *static_cast<void**>(lua_touserdata(L, ud)) = to;
+            // The runtime finds the value under its new address from now on.
+            moveBoxEntry(L, ud, field.from, to);
+        }
+        lua_settop(L, records);
     }
     lua_settop(L, top);
 }
@@ -236,7 +343,7 @@ void detachFieldValues(lua_State* L, int scriptId) {
     }
     lua_rawgeti(L, -1, scriptId);
     if (lua_istable(L, -1))
-        moveFieldValues(L, -1);
+        moveFieldValues(L, -1, Move{});
     lua_pushnil(L);
     lua_rawseti(L, top + 1, scriptId);
     lua_settop(L, top);
@@ -246,7 +353,7 @@ void detachFieldValues(lua_State* L, int scriptId) {
 
 void toluafix_recordFieldValue(lua_State* L, int index, int ownerScriptId, toluafix_FieldCopy copy) {
     index = toluafix_absIndex(L, index);
-    if (ownerScriptId == 0 || !copy || lua_type(L, index) != LUA_TUSERDATA)
+    if (ownerScriptId == 0 || lua_type(L, index) != LUA_TUSERDATA)
         return;
     toluafix_pushRegistryTable(L, kFieldValuesKey);
     lua_rawgeti(L, -1, ownerScriptId);
@@ -258,6 +365,21 @@ void toluafix_recordFieldValue(lua_State* L, int index, int ownerScriptId, tolua
     }
     addToRecord(L, -1, index, copy);
     lua_pop(L, 2);
+}
+
+void toluafix_moveFieldMemory(lua_State* L, int ownerScriptId, const void* from, std::size_t size, void* to,
+                              std::size_t toSize) {
+    if (ownerScriptId == 0 || !from || size == 0)
+        return;
+    const int top = lua_gettop(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kFieldValuesKey);
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, ownerScriptId);
+        if (lua_istable(L, -1))
+            moveFieldValues(
+                L, -1, Move{static_cast<const char*>(from), size, static_cast<char*>(to), to ? toSize : 0});
+    }
+    lua_settop(L, top);
 }
 
 int toluafix_absIndex(lua_State* L, int index) {
@@ -543,7 +665,7 @@ void toluafix_collectingPlainValue(lua_State* L, int index) {
     if (!box || !*box || toluafix_isOwnValue(L, index, *box))
         return;
     if (pushPlainRecord(L, index)) {
-        moveFieldValues(L, -1);
+        moveFieldValues(L, -1, Move{});
         dropPlainRecord(L, index);
     }
 }

@@ -99,12 +99,21 @@ void toluafix_takeScriptReference(lua_State* L, unsigned int objectId);
 // False (and nothing changes) when the script holds no reference on the object.
 bool toluafix_giveBackScriptReference(lua_State* L, unsigned int objectId);
 
-// Structure values that refer to a field of an engine object (const-reference results): the value at
-// index is recorded with the owner's script id. When the owner dies (toluafix_releaseCCObject) each
-// value still alive takes a copy of the field's last contents, kept in script memory as long as the
-// value (or a value of a field within it) lives; values of fields within it follow it at the same
-// offset.
+// Values that point into an engine object's memory (field values, and views without a copy function:
+// its parts of other classes, casts of it to other types): the value at index is recorded with the
+// owner's script id. When the owner dies (toluafix_releaseCCObject) each field value still alive takes
+// a copy of the field's last contents, kept in script memory as long as the value (or a value of a
+// field within it) lives, and values of fields within it follow it at the same offset; a view without
+// a copy function (copy null) is made invalid, as toluafix_forgetPlainValue does.
 void toluafix_recordFieldValue(lua_State* L, int index, int ownerScriptId, toluafix_FieldCopy copy);
+// For an engine object that moves memory its field values may point into: the field values recorded
+// with its script id whose field starts within [from, from + size) follow to the same offset in [to,
+// to + toSize) when the field fits there, and are made invalid otherwise; with to null (the memory
+// goes) they take copies, as at the owner's end. Called before the old memory is freed when to is
+// null; with a destination it may come after (the old memory is not read). No script code runs during
+// the move.
+void toluafix_moveFieldMemory(lua_State* L, int ownerScriptId, const void* from, std::size_t size, void* to,
+                              std::size_t toSize);
 
 // A new handler id for the function at index (ids count from 1, process-wide, never reused), or 0
 // when the value is not a function. The value stays on the stack. def is not used.

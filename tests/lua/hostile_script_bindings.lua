@@ -904,3 +904,229 @@ case("a purge gives up only the shared instance's own reference", function()
     audio:setEffectsVolume(0.5)
     check_eq(audio:getEffectsVolume(), 0.5)
 end)
+
+case("an object's parts, and its casts to types without a class, are refused once the object is gone", function()
+    local function part(name)
+        return function(object) return object[name] end
+    end
+    local function cast(type)
+        return function(object) return tolua.cast(object, type) end
+    end
+    local function opacity(view)
+        return view:getOpacity()
+    end
+    local function castsTo(type)
+        return function(view) return tolua.cast(view, type) ~= nil end
+    end
+    local refusedOpacity = "invalid 'self' in function 'getOpacity'"
+    local views = {
+        -- a new object, its view, and what a probe of the view gives while the object lives and after
+        { "a sprite's colour part", function() return CCSprite:create() end, part("__CCRGBAProtocol__"), opacity,
+            255, refusedOpacity },
+        { "a colour layer's colour part", function() return CCLayerRGBA:create() end, part("__CCRGBAProtocol__"),
+            opacity, 255, refusedOpacity },
+        { "a particle batch's texture part", function() return CCParticleBatchNode:create("track.png", 1) end,
+            part("__CCTextureProtocol__"), castsTo("CCTextureProtocol"), true, false },
+        { "an armature's blend part", function() return CCArmature:create() end, part("__CCBlendProtocol__"),
+            castsTo("CCBlendProtocol"), true, false },
+        { "a scroll view's scroll part", function() return ScrollView:create() end, part("__UIScrollInterface__"),
+            castsTo("UIScrollInterface"), true, false },
+        { "a controller's input part", function() return CCComController:create() end, part("__CCInputDelegate__"),
+            castsTo("CCInputDelegate"), true, false },
+        { "a sprite cast to a type without a class", function() return CCSprite:create() end,
+            cast("CCTextureProtocol"), castsTo("CCTextureProtocol"), true, false },
+        { "a layer cast to a type without a class", function() return CCLayerRGBA:create() end,
+            cast("CCBlendProtocol"), castsTo("CCBlendProtocol"), true, false },
+    }
+    local objects = setmetatable({}, { __mode = "v" })
+    local taken = {}
+    for i, view in ipairs(views) do
+        objects[i] = view[2]()
+        taken[i] = view[3](objects[i])
+        check_eq(select(2, pcall(view[4], taken[i])), view[5], view[1] .. ", while the object lives")
+    end
+    test.drainPool()
+    for i, view in ipairs(views) do
+        check(objects[i] == nil or gone(objects[i]), view[1] .. ": the object is gone")
+        check_eq(select(2, pcall(view[4], taken[i])), view[6], view[1] .. ", once the object is gone")
+    end
+end)
+
+case("a const reference result is a copy the script owns", function()
+    local function node()
+        local n = CCNodeRGBA:new()
+        n:autorelease()
+        n:setColor(ccc3(1, 2, 3))
+        return n
+    end
+    local function layer()
+        local l = CCLayerRGBA:create()
+        l:setColor(ccc3(4, 5, 6))
+        return l
+    end
+    local function particles()
+        local p = CCParticleSystemQuad:create()
+        p:setEmitterMode(kCCParticleModeGravity)
+        p:setGravity(ccp(7, 8))
+        p:setStartColor(ccc4f(0.25, 0.5, 0.75, 1))
+        p:setStartColorVar(ccc4f(0.5, 0.5, 0.5, 0.5))
+        p:setEndColor(ccc4f(1, 0.5, 0.25, 1))
+        p:setEndColorVar(ccc4f(0.125, 0.125, 0.125, 0.125))
+        p:cleanup() -- the scheduler lets it go
+        return p
+    end
+    local manager = CCBAnimationManager:new()
+    manager:autorelease()
+    manager:setRootContainerSize(CCSize(8, 9))
+    local results = {
+        -- the result, from objects that go with the pool; its type, a field and its value
+        { "a coloured node's colour", function() return node():getColor() end, "const ccColor3B", "g", 2 },
+        { "a coloured node's displayed colour", function() return node():getDisplayedColor() end,
+            "const ccColor3B", "b", 3 },
+        { "a colour part's colour", function() return node().__CCRGBAProtocol__:getColor() end,
+            "const ccColor3B", "r", 1 },
+        { "a colour part's displayed colour", function() return node().__CCRGBAProtocol__:getDisplayedColor() end,
+            "const ccColor3B", "r", 1 },
+        { "a colour layer's colour", function() return layer():getColor() end, "const ccColor3B", "g", 5 },
+        { "a colour layer's displayed colour", function() return layer():getDisplayedColor() end,
+            "const ccColor3B", "b", 6 },
+        { "a bitmap label's colour", function()
+            local label = CCLabelBMFont:create()
+            label:setColor(ccc3(9, 10, 11))
+            return label:getColor()
+        end, "const ccColor3B", "g", 10 },
+        { "a streak's colour", function()
+            local streak = CCMotionStreak:create(1, -1, 10, ccc3(12, 13, 14), "track.png")
+            streak:cleanup()
+            return streak:getColor()
+        end, "const ccColor3B", "r", 12 },
+        { "a progress timer's colour", function()
+            local timer = CCProgressTimer:create(CCSprite:create("track.png"))
+            timer:setColor(ccc3(15, 16, 17))
+            return timer:getColor()
+        end, "const ccColor3B", "b", 17 },
+        { "a menu item's disabled colour", function()
+            local item = CCMenuItemLabel:create(CCLabelTTF:create("x", "DejaVu Sans", 12))
+            item:setDisabledColor(ccc3(18, 19, 20))
+            return item:getDisabledColor()
+        end, "const ccColor3B", "g", 19 },
+        { "a button's title colour", function()
+            local button = CCControlButton:create("x", "DejaVu Sans", 12)
+            button:setTitleColorForState(ccc3(21, 22, 23), CCControlStateNormal)
+            return button:getCurrentTitleColor()
+        end, "const ccColor3B", "r", 21 },
+        { "a particle system's gravity", function() return particles():getGravity() end, "const CCPoint", "y", 8 },
+        { "a particle system's start colour", function() return particles():getStartColor() end,
+            "const ccColor4F", "g", 0.5 },
+        { "a particle system's start colour range", function() return particles():getStartColorVar() end,
+            "const ccColor4F", "a", 0.5 },
+        { "a particle system's end colour", function() return particles():getEndColor() end,
+            "const ccColor4F", "b", 0.25 },
+        { "a particle system's end colour range", function() return particles():getEndColorVar() end,
+            "const ccColor4F", "r", 0.125 },
+        { "a sprite frame's original size", function()
+            return CCSpriteFrame:create("track.png", CCRect(0, 0, 4, 6)):getOriginalSize()
+        end, "const CCSize", "height", 6 },
+        { "a sprite frame's offset", function()
+            return CCSpriteFrame:createWithTexture(CCTextureCache:sharedTextureCache():addImage("track.png"),
+                CCRect(2, 2, 4, 2), true, ccp(1, 3), CCSize(6, 6)):getOffset()
+        end, "const CCPoint", "y", 3 },
+        { "a scroll view's content size, its container's", function()
+            local view = CCScrollView:create()
+            view:setContentSize(CCSize(30, 40))
+            return view:getContentSize()
+        end, "const CCSize", "width", 30 },
+        { "a node-graph manager's root size", function() return manager:getRootContainerSize() end,
+            "const CCSize", "height", 9 },
+        { "a node-graph manager's size of a node, the node's", function()
+            local node = CCNode:create()
+            node:setContentSize(CCSize(24, 25))
+            return manager:getContainerSize(node)
+        end, "const CCSize", "width", 24 },
+    }
+    local taken = {}
+    for i, result in ipairs(results) do
+        taken[i] = result[2]()
+        check_eq(tolua.type(taken[i]), result[3], result[1])
+    end
+    test.drainPool()
+    test.frame(0)
+    for i, result in ipairs(results) do
+        check_eq(taken[i][result[4]], result[5], result[1] .. ", once its owner is gone")
+    end
+end)
+
+case("a view of an atlas's quads follows them when the atlas moves them, and keeps a copy when they go", function()
+    local changes = {
+        -- what happens to the atlas, and whether the atlas still lives
+        { "a larger capacity", function(atlas) check_eq(atlas:resizeCapacity(64), true) end, true },
+        { "a smaller capacity", function(atlas) check_eq(atlas:resizeCapacity(1), true) end, true },
+        { "no capacity", function(atlas) check_eq(atlas:resizeCapacity(0), true) end, false },
+        { "the atlas's end", function(atlas)
+            test.drainPool()
+            check(gone(atlas), "the atlas went with the pool")
+        end, false },
+    }
+    for _, change in ipairs(changes) do
+        local atlas = CCTextureAtlas:createWithTexture(nil, 4)
+        local quad = ccV3F_C4B_T2F_Quad()
+        quad.tl.vertices.x = 7
+        quad.br.colors.g = 9
+        atlas:updateQuad(quad, 0)
+        local quads = atlas:getQuads()
+        local corner = quads.br
+        local vertex = quads.tl.vertices
+        change[2](atlas)
+        check_eq(vertex.x .. " " .. corner.colors.g, "7 9", change[1] .. ": parts read before")
+        check_eq(quads.tl.vertices.x .. " " .. quads.br.colors.g, "7 9", change[1] .. ": the view")
+        vertex.x = 8
+        corner.colors.g = 10
+        check_eq(quads.tl.vertices.x .. " " .. quads.br.colors.g, "8 10", change[1] .. ": the views still share")
+        if change[3] then
+            check(rawequal(atlas:getQuads(), quads), change[1] .. ": the atlas's view")
+            check_eq(atlas:getQuads().tl.vertices.x, 8, change[1] .. ": written through the view")
+        end
+        atlas = nil
+        test.drainPool()
+    end
+end)
+
+case("a field value made by a finalizer while its owner's values move goes with them", function()
+    local button = Button:create()
+    button:retain()
+    local insets = {}
+    for i, state in ipairs({ "Normal", "Pressed", "Disabled" }) do
+        button["setCapInsets" .. state .. "Renderer"](button, CCRect(i, 2, 3, 4))
+        insets[i] = button["getCapInset" .. state .. "Renderer"](button)
+    end
+    test.drainPool()
+    -- A chain of finalizers, each letting the next proxy go: with every allocation running a whole
+    -- collection, one runs at each allocation of the button's end, and reads a new field of its insets.
+    local fields = {}
+    local links = {}
+    for i = 1, 6 do
+        local proxy = newproxy(true)
+        getmetatable(proxy).__gc = function()
+            local rect = insets[math.ceil(i / 2)]
+            fields[i] = i % 2 == 1 and rect.origin or rect.size
+            links[i + 1] = nil
+        end
+        links[i] = proxy
+    end
+    collectgarbage("setpause", 0)
+    collectgarbage("setstepmul", 1000000)
+    collectgarbage()
+    links[1] = nil
+    button:release()
+    collectgarbage("setpause", 200)
+    collectgarbage("setstepmul", 200)
+    for _ = 1, 8 do
+        collectgarbage()
+    end
+    check_eq(#fields, 6, "every finalizer ran")
+    local read = {}
+    for i, field in ipairs(fields) do
+        read[i] = i % 2 == 1 and field.x or field.height
+    end
+    check_eq(table.concat(read, " "), "1 4 2 4 3 4", "the fields the finalizers read")
+end)

@@ -127,7 +127,7 @@ case("bitmap-font labels: text, layout and colour", function()
     label:setOpacityModifyRGB(true)
     check_eq(label:isOpacityModifyRGB(), true)
 
-    -- the label's colour is its own: a view under the const name
+    -- the label's colour: a copy under the const name
     local colour = label:getColor()
     check_eq(tolua.type(colour), "const ccColor3B")
     label:setColor(colour)
@@ -136,7 +136,8 @@ case("bitmap-font labels: text, layout and colour", function()
     check_error(argerr("setColor", 2, "const ccColor3B", "ccColor3B"), sprite.setColor, sprite, colour)
     label:setColor(sprite:getColor())
     label:setColor(ccc3(1, 2, 3))
-    check_eq(colour.g, 2, "the view shows the change")
+    check_eq(colour.g, 255, "the copy keeps the colour it was read with")
+    check_eq(label:getColor().g, 2)
     check_eq(label:getColor().b, 3)
 
     CCLabelBMFont:purgeCachedData()

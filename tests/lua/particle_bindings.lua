@@ -49,12 +49,14 @@ case("quad systems: create forms and properties", function()
     s:setPositionType(9)
     check_eq(s:getPositionType(), 2, "clamped to the known types")
 
-    -- getGravity is a view of the system's gravity; getSourcePosition a copy.
+    -- getGravity and getSourcePosition are copies.
     local g = s:getGravity()
     local src = s:getSourcePosition()
     s:setGravity(ccp(3, -4))
     s:setSourcePosition(ccp(7, 8))
-    check_eq(g.y, -4)
+    check_eq(tolua.type(g), "const CCPoint")
+    check_eq(g.y, 0)
+    check_eq(s:getGravity().y, -4)
     check_eq(src.x, 0)
     s:setStartColor(ccc4f(0.5, 0.25, 1, 1))
     check_eq(s:getStartColor().g, 0.25)

@@ -213,13 +213,15 @@ case("sprite frames", function()
     check_error(argerr("createWithTexture", 4, "number", "boolean"), CCSpriteFrame.createWithTexture,
         CCSpriteFrame, texture, CCRect(0, 0, 1, 1), 1)
 
-    -- the original size and the offset are views of the frame; the pixel values are copies
+    -- the original size and the offset are copies, under the const names; the pixel values too
     local size, sizeInPixels = frame:getOriginalSize(), frame:getOriginalSizeInPixels()
     check_eq(tolua.type(size), "const CCSize")
     check_eq(tolua.type(sizeInPixels), "CCSize")
     frame:setOriginalSize(CCSize(20, 30))
-    check_eq(size.width, 20, "the view shows the change")
-    check_eq(sizeInPixels.width, 4, "the copy does not")
+    check_eq(size.width, 4, "the copy does not show the change")
+    check_eq(sizeInPixels.width, 4)
+    size = frame:getOriginalSize()
+    frame:setOriginalSize(CCSize(1, 1))
     frame:setOriginalSize(size)
     check_eq(frame:getOriginalSize().height, 30)
     check_error(argerr("setOriginalSizeInPixels", 2, "const CCSize", "CCSize"), frame.setOriginalSizeInPixels,
@@ -230,11 +232,12 @@ case("sprite frames", function()
     local offset = frame:getOffset()
     check_eq(tolua.type(offset), "const CCPoint")
     frame:setOffset(ccp(3, -4))
-    check_eq(offset.x, 3)
+    check_eq(offset.x, 0, "a copy")
+    check_eq(frame:getOffset().x, 3)
     check_eq(frame:getOffsetInPixels().y, -4, "set in points and pixels")
     check_error(argerr("setOffsetInPixels", 2, "const CCPoint", "CCPoint"), frame.setOffsetInPixels, frame, offset)
     frame:setOffset(test.constPoint(5, 5))
-    check_eq(offset.y, 5)
+    check_eq(frame:getOffset().y, 5)
 
     frame:setRect(CCRect(0, 0, 2, 2))
     rect_is(frame:getRect(), 0, 0, 2, 2, "setRect")

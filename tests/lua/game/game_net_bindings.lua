@@ -66,6 +66,38 @@ case("team records", function()
     test.collect()
 end)
 
+case("a record's array table serves only the value it was made for", function()
+    local holder = CCNode:create()
+    local function addressOf(value)
+        holder:setUserData(value)
+        local address = holder:getUserData()
+        holder:setUserData(nil)
+        return address
+    end
+    local refused = "invalid 'self' in accessing variable 'guidList'"
+    local t, other = TeamInfo(), TeamInfo()
+    other.guidList[0] = 99
+    local list = t.guidList
+    list[0] = 5
+    -- a table naming another record's address, as one whose record went would name a record born there
+    rawset(list, ".self", addressOf(other))
+    check_index_error(refused, function() return list[0] end)
+    check_index_error(refused, function() list[0] = 1 end)
+    check_eq(other.guidList[0], 99, "the other record is left alone")
+    rawset(list, ".self", addressOf(t))
+    check_eq(list[0], 5, "its own record again")
+    check(rawequal(t.guidList, list), "one table per value")
+
+    -- the record's own value deleted, or collected
+    t:delete()
+    check_index_error(refused, function() return list[0] end)
+    local orphan = TeamInfo().guidList
+    orphan[1] = 3
+    test.collect()
+    test.collect()
+    check_index_error(refused, function() return orphan[1] end)
+end)
+
 case("bit sets", function()
     local set = CLuaBitSet:new("\255\255", 2)
     check_eq(set:at(0), 1)
