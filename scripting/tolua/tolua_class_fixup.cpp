@@ -351,6 +351,7 @@ int castToOtherType(lua_State* L, const char* target) {
         lua_pushnil(L);
         return 1;
     }
+    toluafix_ObjectHold hold(object);
     toluafix_pushusertype(L, address, target);
     // A value of the object under another type is a view of it, refused once the object dies.
     if (object && !lua_rawequal(L, -1, value)) {

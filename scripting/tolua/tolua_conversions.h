@@ -300,14 +300,10 @@ template <class Owner, class T> inline void toluafix_push_field(lua_State* L, T*
         // The owner is held while its field's value is made and recorded: the allocations may run a
         // finalizer that releases it. Its release here may end it; the field's value takes a copy then.
         auto* owner = static_cast<Owner*>(toluafix_tousertype<Owner>(L, 1, nullptr));
-        const bool hold = owner && owner->retainCount() > 0;
-        if (hold)
-            owner->retain();
+        toluafix_ObjectHold hold(owner);
         toluafix_push(L, field, type);
         if (owner && field)
             toluafix_recordFieldValue(L, -1, owner->m_nLuaID, &toluafix_copyField<U>);
-        if (hold)
-            owner->release();
     } else if constexpr (!std::is_base_of_v<engine::CCObject, Owner>) {
         void* const* ownerBlock =
             lua_type(L, 1) == LUA_TUSERDATA ? static_cast<void* const*>(lua_touserdata(L, 1)) : nullptr;
@@ -352,6 +348,7 @@ inline void toluafix_push_part(lua_State* L, Owner* owner, T* part, const char* 
         lua_pushnil(L);
         return;
     }
+    toluafix_ObjectHold hold(owner);
     toluafix_push(L, part, type);
     toluafix_recordFieldValue(L, -1, owner->m_nLuaID, nullptr);
 }

@@ -367,19 +367,37 @@ void toluafix_recordFieldValue(lua_State* L, int index, int ownerScriptId, tolua
     lua_pop(L, 2);
 }
 
+namespace {
+
+struct MemoryMove {
+    int ownerScriptId;
+    Move move;
+};
+
+int moveFieldMemory(lua_State* L) {
+    const auto* moving = static_cast<const MemoryMove*>(lua_touserdata(L, 1));
+    lua_getfield(L, LUA_REGISTRYINDEX, kFieldValuesKey);
+    if (lua_istable(L, -1)) {
+        lua_rawgeti(L, -1, moving->ownerScriptId);
+        if (lua_istable(L, -1))
+            moveFieldValues(L, -1, moving->move);
+    }
+    return 0;
+}
+
+} // namespace
+
 void toluafix_moveFieldMemory(lua_State* L, int ownerScriptId, const void* from, std::size_t size, void* to,
                               std::size_t toSize) {
     if (ownerScriptId == 0 || !from || size == 0)
         return;
-    const int top = lua_gettop(L);
-    lua_getfield(L, LUA_REGISTRYINDEX, kFieldValuesKey);
-    if (lua_istable(L, -1)) {
-        lua_rawgeti(L, -1, ownerScriptId);
-        if (lua_istable(L, -1))
-            moveFieldValues(
-                L, -1, Move{static_cast<const char*>(from), size, static_cast<char*>(to), to ? toSize : 0});
-    }
-    lua_settop(L, top);
+    MemoryMove moving{ownerScriptId,
+                      Move{static_cast<const char*>(from), size, static_cast<char*>(to), to ? toSize : 0}};
+    // The memory may be gone already (a realloc): no finalizer may run before the values follow it. And
+    // owners move or free their memory in destructors too: an error goes no further.
+    CollectorPause pause(L);
+    if (lua_cpcall(L, moveFieldMemory, &moving) != 0)
+        lua_pop(L, 1);
 }
 
 int toluafix_absIndex(lua_State* L, int index) {
@@ -490,18 +508,24 @@ int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* objec
     return 0;
 }
 
+toluafix_ObjectHold::toluafix_ObjectHold(engine::CCObject* object)
+    : m_object(object && object->retainCount() > 0 ? object : nullptr) {
+    if (m_object)
+        m_object->retain();
+}
+
+toluafix_ObjectHold::~toluafix_ObjectHold() {
+    if (m_object)
+        m_object->release();
+}
+
 void toluafix_pushEngineObject(lua_State* L, engine::CCObject* object, const char* type) {
     if (!object) {
         lua_pushnil(L);
         return;
     }
-    // An object in its destructor (no reference left) is not held: its release would delete it again.
-    const bool hold = object->retainCount() > 0;
-    if (hold)
-        object->retain();
+    toluafix_ObjectHold hold(object);
     toluafix_pushCCObject(L, static_cast<int>(object->m_uID), &object->m_nLuaID, object, type);
-    if (hold)
-        object->release();
 }
 
 namespace {

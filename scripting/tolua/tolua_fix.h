@@ -39,8 +39,22 @@ int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* objec
 namespace engine {
 class CCObject;
 }
-// toluafix_pushCCObject for an engine object (nil for null), which is held while it is pushed: a
-// finalizer that the push's allocations run may release its last other holder.
+// Holds an engine object (when not null) for its own lifetime: the allocations of a push or a record
+// may run a finalizer that releases the object's last other holder. An object in its destructor (no
+// reference left) is not held, since its release would delete it again. Its release at the end may
+// end the object; whatever was recorded with it then follows its end.
+class toluafix_ObjectHold {
+public:
+    explicit toluafix_ObjectHold(engine::CCObject* object);
+    ~toluafix_ObjectHold();
+    toluafix_ObjectHold(const toluafix_ObjectHold&) = delete;
+    toluafix_ObjectHold& operator=(const toluafix_ObjectHold&) = delete;
+
+private:
+    engine::CCObject* m_object;
+};
+
+// toluafix_pushCCObject for an engine object (nil for null), held while it is pushed.
 void toluafix_pushEngineObject(lua_State* L, engine::CCObject* object, const char* type);
 
 // Called when an object with a script id dies (object: its address): first, without a call that may
