@@ -405,14 +405,14 @@ int toluafix_absIndex(lua_State* L, int index) {
 }
 
 void toluafix_pushRegistryTable(lua_State* L, const char* key) {
-    lua_pushstring(L, key);
-    lua_rawget(L, LUA_REGISTRYINDEX);
+    // The registry has no metatable: lua_getfield reads it raw, without the collector step that
+    // lua_pushstring may take (and a finalizer with it).
+    lua_getfield(L, LUA_REGISTRYINDEX, key);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
-        lua_pushstring(L, key);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
+        lua_pushvalue(L, -1);
+        lua_setfield(L, LUA_REGISTRYINDEX, key);
     }
 }
 

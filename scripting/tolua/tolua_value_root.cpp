@@ -1,5 +1,6 @@
 #include "tolua/tolua_value_root.h"
 
+#include "tolua/tolua_fix.h"
 #include "tolua/tolua_type_answers.h"
 
 #include <cstring>
@@ -8,15 +9,7 @@ namespace {
 
 // Pushes the root table, creating it on first use.
 void pushRootTable(lua_State* L) {
-    lua_pushstring(L, TOLUA_VALUE_ROOT);
-    lua_rawget(L, LUA_REGISTRYINDEX);
-    if (!lua_istable(L, -1)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushstring(L, TOLUA_VALUE_ROOT);
-        lua_pushvalue(L, -2);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-    }
+    toluafix_pushRegistryTable(L, TOLUA_VALUE_ROOT);
 }
 
 // True when the class table at index derived passes for the one at base (both absolute):
