@@ -791,6 +791,9 @@ def main():
     put("user_default", "legacy.bin", b"\x01" + b'<?xml version="1.0" encoding="utf-8"?>\n<userDefaultRoot>'
                                                 b"<level>7</level><music>true</music><name>Ana &amp; Bo</name>"
                                                 b"</userDefaultRoot>\n")
+    # Keys repeated past the number of reads the target makes of each before it sets and reads one back.
+    put("user_default", "legacy_repeats.bin", b"\x01<userDefaultRoot>" + b"<level>6</level><name>Ana</name>" * 6 +
+        b"<level>x</level></userDefaultRoot>\n")
 
     # Sounds: a first byte of 0 names the file ".wav", 1 ".ogg" (the general decoder).
     put("audio", "mono8.wav", b"\x00" + wav(1, 1))

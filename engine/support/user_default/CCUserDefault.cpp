@@ -284,10 +284,18 @@ tinyxml2::XMLElement* CCUserDefault::findLegacyNode(const char* pKey, tinyxml2::
     return nullptr;
 }
 
+// The entry read is the first of its name; any later ones of the name leave with it, or they would come
+// back over the value the key has in the store since.
 void CCUserDefault::removeLegacyNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node) {
     if (doc && node) {
-        if (tinyxml2::XMLNode* parent = node->Parent())
-            parent->DeleteChild(node);
+        if (tinyxml2::XMLNode* parent = node->Parent()) {
+            const std::string name = node->Name();
+            for (tinyxml2::XMLElement* cur = node; cur;) {
+                tinyxml2::XMLElement* next = cur->NextSiblingElement(name.c_str());
+                parent->DeleteChild(cur);
+                cur = next;
+            }
+        }
         if (!printAndWrite(*doc, s_legacyPath))
             CCLog("could not rewrite the legacy user defaults file");
     }
