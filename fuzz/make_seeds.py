@@ -401,6 +401,16 @@ def tmx(orientation, encoding, compression=None):
 '''
 
 
+def tmx_beyond_int(map_height, group_x, group_y):
+    """The orthogonal CSV map with the map's height and its object group's offset (in tiles) given, and
+    objects at the int limits: positions that no int holds once moved or counted from the map's height."""
+    text = tmx("orthogonal", "csv")
+    text = text.replace('width="4" height="3" tilewidth', f'width="4" height="{map_height}" tilewidth', 1)
+    text = text.replace('<objectgroup name="spawns"', f'<objectgroup name="spawns" x="{group_x}" y="{group_y}"')
+    text = text.replace('x="4" y="4" width="8" height="8"', 'x="2147483647" y="-2147483648" width="8" height="8"')
+    return text.replace('points="0,0 4,4 8,0"', 'points="2147483647,-2147483648 4,4"')
+
+
 # Script, network and patch inputs ---------------------------------------------------------------
 
 def scramble(text):
@@ -632,6 +642,38 @@ def node_graph_nested(depth, position_type=0, scale=1):
     return g.bytes()
 
 
+def node_graph_fade(rate):
+    """A sprite fading in over its one auto-played sequence, eased in at the rate given: a negative rate
+    takes the fade's time far past 1."""
+    g = NodeGraph()
+    g.uint(1)
+    g.float(3)
+    g.name("main")
+    g.uint(0)
+    g.int(-1)
+    g.uint(0)
+    g.uint(0)
+    g.int(0)
+    g.node("CCSprite")
+    g.uint(1)
+    g.uint(0)
+    g.uint(1)
+    g.name("opacity")
+    g.uint(g.BYTE)
+    g.uint(2)
+    for time, value in ((0, 0), (1, 255)):
+        g.float(time)
+        g.uint(2)  # cubic in
+        g.float(rate)
+        g.byte(value)
+    g.uint(1)
+    g.uint(0)
+    g.prop(g.BYTE, "opacity")
+    g.byte(255)
+    g.uint(0)
+    return g.bytes()
+
+
 def node_graph_nesting(root_class, names):
     """A node of the class whose children are the nested documents of the names."""
     g = NodeGraph()
@@ -736,6 +778,9 @@ def main():
     put("tmx", "zlib.tmx", tmx("orthogonal", "base64", "zlib"))
     put("tmx", "gzip_iso.tmx", tmx("isometric", "base64", "gzip"))
     put("tmx", "plain_hex.tmx", tmx("hexagonal", "base64"))
+    put("tmx", "offset_inf.tmx", tmx_beyond_int(3, "inf", "1e34"))
+    put("tmx", "height_nan.tmx", tmx_beyond_int("nan", "nan", "-1e34"))
+    put("tmx", "height_huge.tmx", tmx_beyond_int("1e30", "1", "-1"))
 
     put("tile_map_atlas", "map.tga", tga(4, 3, bpp=24))
     put("tile_map_atlas", "map_rle.tga", tga(8, 2, rle=True, bpp=24))
@@ -746,6 +791,9 @@ def main():
     put("user_default", "legacy.bin", b"\x01" + b'<?xml version="1.0" encoding="utf-8"?>\n<userDefaultRoot>'
                                                 b"<level>7</level><music>true</music><name>Ana &amp; Bo</name>"
                                                 b"</userDefaultRoot>\n")
+    # Keys repeated past the number of reads the target makes of each before it sets and reads one back.
+    put("user_default", "legacy_repeats.bin", b"\x01<userDefaultRoot>" + b"<level>6</level><name>Ana</name>" * 6 +
+        b"<level>x</level></userDefaultRoot>\n")
 
     # Sounds: a first byte of 0 names the file ".wav", 1 ".ogg" (the general decoder).
     put("audio", "mono8.wav", b"\x00" + wav(1, 1))
@@ -787,6 +835,7 @@ def main():
     put("node_graph", "board.ccbi", node_graph_board())
     put("node_graph", "nested.ccbi", node_graph_nested(6))
     put("node_graph", "huge_percent.ccbi", node_graph_nested(2, position_type=4, scale=3e30))
+    put("node_graph", "fade_rate.ccbi", node_graph_fade(-100))
     # The target holds the input as graph0 to graph7: a document naming itself under eight spellings, and
     # one naming the seven others twice each, as each of them does in turn.
     put("node_graph", "self_nesting.ccbi", node_graph_nesting("CCNode", [
@@ -922,6 +971,17 @@ def layouts():
                                                     "backGroundImageData": data("fuzz.png"),
                                                     "backGroundScale9Enable": True}, new_leaves),
                        "animation": animation}
+    # Fade opacities past a byte and past what a float brings back to an int, eased far past the ends.
+    limits = [{"frameid": 0, "opacity": 2147483647},
+              {"frameid": 5, "opacity": 1e300, "tweenType": -1, "tweenParameter": [0, 3e38, -3e38, 1]},
+              {"frameid": 10, "opacity": -5, "colorr": 1, "colorg": 2, "colorb": 3, "tweenType": -1,
+               "tweenParameter": [0, 1e38, 1e38, 1]}]
+    yield "fade_limits.json", {"version": "1.2.0.0", "designWidth": 100, "designHeight": 100,
+                               "widgetTree": node("Panel", {}, [node("ImageView", {"fileNameData": data("fuzz.png"),
+                                                                                   "actiontag": 7})]),
+                               "animation": {"actionlist": [{"name": "a", "unittime": 0.1,
+                                                             "actionnodelist": [{"ActionTag": 7,
+                                                                                 "actionframelist": limits}]}]}}
     custom = node("Button", {"customProperty": json.dumps({"k": [1, 2]})})
     custom["classname"] = "Button"
     yield "relative.json", {"version": "0.2.5.0", "designWidth": 100, "designHeight": 100,

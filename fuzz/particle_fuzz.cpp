@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < 3; ++i)
             system->update(0.1f);
         system->visit();
+        // As a scene does when it removes the node: the scheduler lets go of the system it updates.
+        system->cleanup();
     }
     return 0;
 }

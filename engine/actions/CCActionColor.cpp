@@ -5,6 +5,7 @@
 #include "CCProtocols.h"
 #include "actions/CCActionCopy.h"
 #include "base_nodes/CCNode.h"
+#include "support/ccUtils.h"
 
 namespace engine {
 
@@ -14,9 +15,10 @@ CCRGBAProtocol* rgbaOf(CCNode* node) {
     return node ? dynamic_cast<CCRGBAProtocol*>(node) : nullptr;
 }
 
-// Truncated toward zero, then the low 8 bits: out-of-range values wrap rather than clamp.
+// Truncated toward zero, then the low 8 bits: out-of-range values wrap rather than clamp. An eased time
+// from a file can take a value past the int range (saturated first) or to NaN (0).
 GLubyte channel(float value) {
-    return static_cast<GLubyte>(static_cast<int>(value));
+    return static_cast<GLubyte>(ccTruncateToInt(value));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/CCFileUtils.h"
 #include "support/CCDataFilePath.h"
 #include "support/CCPlistValues.h"
+#include "support/ccUtils.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureAtlas.h"
 #include "textures/CCTextureCache.h"
@@ -90,8 +91,9 @@ bool CCLabelAtlas::initWithFntFile(const char* string, const char* fntFile) {
         const float h = static_cast<float>(height->intValue()) / scale;
         ok = !image.empty() && w >= 1.0f && h >= 1.0f;
         if (ok) {
-            itemWidth = static_cast<unsigned int>(w);
-            itemHeight = static_cast<unsigned int>(h);
+            // Below a content scale of 1 a size near the int limit passes the unsigned one: it saturates.
+            itemWidth = ccTruncateTo<unsigned int>(w, 0u);
+            itemHeight = ccTruncateTo<unsigned int>(h, 0u);
             start = static_cast<unsigned char>(firstChar->intValue());
         }
     }

@@ -23,9 +23,9 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 
-// Truncated toward zero; the per-frame colour change is not clamped, so a component can leave 0..1.
+// Truncated toward zero and clamped: the per-frame colour change is not, so a component can leave 0..1.
 inline GLubyte colorByte(float component) {
-    return static_cast<GLubyte>(std::min(255, std::max(0, ccTruncateToInt(component * 255.0f))));
+    return ccTruncateTo<GLubyte>(component * 255.0f, 0);
 }
 
 inline const GLvoid* bufferOffset(size_t offset) {

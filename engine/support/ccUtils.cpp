@@ -1,7 +1,5 @@
 #include "support/ccUtils.h"
 
-#include <cmath>
-
 namespace engine {
 
 unsigned int ccNextPOT(unsigned int x) {
@@ -19,16 +17,7 @@ int ccTruncateToInt(float v) {
 }
 
 int ccTruncateToInt(double v) {
-    if (std::isnan(v)) {
-        return 0;
-    }
-    if (v >= 2147483648.0) {
-        return 2147483647;
-    }
-    if (v <= -2147483648.0) {
-        return -2147483647 - 1;
-    }
-    return static_cast<int>(v);
+    return ccTruncateTo<int>(v, 0);
 }
 
 } // namespace engine

@@ -15,6 +15,7 @@
 #include "support/CCAtomicFile.h"
 #include "support/CCDataFilePath.h"
 #include "support/base64.h"
+#include "support/ccUtils.h"
 #include "support/zip_support/ZipUtils.h"
 
 namespace engine {
@@ -49,6 +50,33 @@ template <class T> T* lastOf(CCArray* array) {
 
 CCString* intString(int value) {
     return CCString::createWithFormat("%d", value);
+}
+
+// A position of the document moved by the whole pixels of an object group's (finite) offset, exact in a
+// double: the int it is stored as saturates instead of overflowing.
+double movedBy(int value, float offset) {
+    return static_cast<double>(value) + std::trunc(static_cast<double>(offset));
+}
+
+// The map's height in pixels, which object y positions are counted from; a height that is no finite
+// number (logged when the map is read) counts from 0.
+int mapPixelHeight(const CCSize& mapSize, const CCSize& tileSize) {
+    const float height = mapSize.height * tileSize.height;
+    return std::isfinite(height) ? ccTruncateToInt(height) : 0;
+}
+
+// One axis of an object group's offset in pixels; an axis that is no finite number is refused with a
+// log line and the group's objects keep their own positions on it.
+float groupOffset(const std::string& group, const char* axis, float tiles, float tileSize) {
+    const float pixels = tiles * tileSize;
+    if (std::isfinite(pixels)) {
+        return pixels;
+    }
+    CCLog(
+        "TMX: object group \"%s\": its %s offset (%g tiles of %g pixels) is not a finite number; its objects "
+        "are placed without it",
+        group.c_str(), axis, static_cast<double>(tiles), static_cast<double>(tileSize));
+    return 0.0f;
 }
 
 // Cells of a layer, when its size is a whole positive number of tiles on both sides.
@@ -120,7 +148,7 @@ CCRect CCTMXTilesetInfo::rectForGID(unsigned int gid) {
     // An image narrower than one tile (or not loaded yet) still gets one column, never a division by 0.
     unsigned int columns = 1;
     if (std::isfinite(columnsF) && columnsF >= 1.0f) {
-        columns = columnsF >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<unsigned int>(columnsF);
+        columns = ccTruncateTo<unsigned int>(columnsF, 1u);
     }
     const unsigned int column = g % columns;
     const unsigned int row = g / columns;
@@ -322,6 +350,11 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
         }
         m_tMapSize = CCSize(a.real("width"), a.real("height"));
         m_tTileSize = CCSize(a.real("tilewidth"), a.real("tileheight"));
+        if (!std::isfinite(m_tMapSize.height * m_tTileSize.height)) {
+            CCLog("TMX: the map's height (%g tiles of %g pixels) is not a finite number; its objects' y "
+                  "positions count from 0",
+                  static_cast<double>(m_tMapSize.height), static_cast<double>(m_tTileSize.height));
+        }
         m_nParentElement = TMXPropertyMap;
     } else if (element == "tileset") {
         startTileset(atts);
@@ -337,7 +370,8 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
     } else if (element == "objectgroup") {
         CCTMXObjectGroup* group = new CCTMXObjectGroup();
         group->setGroupName(a.c("name"));
-        group->setPositionOffset(CCPoint(a.real("x") * m_tTileSize.width, a.real("y") * m_tTileSize.height));
+        group->setPositionOffset(CCPoint(groupOffset(a.text("name"), "x", a.real("x"), m_tTileSize.width),
+                                         groupOffset(a.text("name"), "y", a.real("y"), m_tTileSize.height)));
         m_pObjectGroups->addObject(group);
         group->release();
         m_nParentElement = TMXPropertyObjectGroup;
@@ -454,11 +488,11 @@ void CCTMXMapInfo::startObject(const char** atts) {
         object->setObject(CCString::create(a.text(key)), std::string(key));
     }
     const CCPoint offset = group->getPositionOffset();
-    object->setObject(intString(a.integer("x") + static_cast<int>(offset.x)), std::string("x"));
+    object->setObject(intString(ccTruncateToInt(movedBy(a.integer("x"), offset.x))), std::string("x"));
     // The document counts y down from the top of the map; the object's lower edge becomes its y.
-    const int mapHeight = static_cast<int>(m_tMapSize.height * m_tTileSize.height);
-    const int y = mapHeight - (a.integer("y") + static_cast<int>(offset.y)) - a.integer("height");
-    object->setObject(intString(y), std::string("y"));
+    const double y = static_cast<double>(mapPixelHeight(m_tMapSize, m_tTileSize)) -
+                     movedBy(a.integer("y"), offset.y) - static_cast<double>(a.integer("height"));
+    object->setObject(intString(ccTruncateToInt(y)), std::string("y"));
     group->getObjects()->addObject(object);
     m_nParentElement = TMXPropertyObject;
 }
@@ -481,13 +515,14 @@ void CCTMXMapInfo::addPoints(const char* pointsKey, const char** atts) {
         CCDictionary* point = CCDictionary::create();
         if (!item.empty()) {
             const size_t comma = item.find(',');
-            point->setObject(intString(std::atoi(item.substr(0, comma).c_str()) + static_cast<int>(offset.x)),
-                             std::string("x"));
+            point->setObject(
+                intString(ccTruncateToInt(movedBy(std::atoi(item.substr(0, comma).c_str()), offset.x))),
+                std::string("x"));
             if (comma != std::string::npos && comma + 1 < item.size()) {
                 const size_t next = item.find(',', comma + 1);
                 const std::string yText =
                     item.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
-                point->setObject(intString(std::atoi(yText.c_str()) + static_cast<int>(offset.y)),
+                point->setObject(intString(ccTruncateToInt(movedBy(std::atoi(yText.c_str()), offset.y))),
                                  std::string("y"));
             }
         }

@@ -125,7 +125,7 @@ CCActionInterval* ActionRotationFrame::getAction(float duration, ActionFrame* sr
 }
 
 CCActionInterval* ActionFadeFrame::getAction(float duration) {
-    return wrapWithEasing(CCFadeTo::create(duration, static_cast<GLubyte>(static_cast<int>(m_opacity))));
+    return wrapWithEasing(CCFadeTo::create(duration, static_cast<GLubyte>(m_opacity)));
 }
 
 CCActionInterval* ActionTintFrame::getAction(float duration) {

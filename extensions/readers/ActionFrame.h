@@ -1,6 +1,7 @@
 #ifndef EXTENSIONS_READERS_ACTIONFRAME_H
 #define EXTENSIONS_READERS_ACTIONFRAME_H
 
+#include <algorithm>
 #include <vector>
 
 #include "cocoa/CCGeometry.h"
@@ -93,13 +94,14 @@ private:
 class ActionFadeFrame : public ActionFrame {
 public:
     ActionFadeFrame() { m_frameType = kKeyframeFade; }
-    void setOpacity(int opacity) { m_opacity = static_cast<float>(opacity); }
-    int getOpacity() const { return static_cast<int>(m_opacity); }
+    // Held to 0-255, the range a fade reaches.
+    void setOpacity(int opacity) { m_opacity = std::min(255, std::max(0, opacity)); }
+    int getOpacity() const { return m_opacity; }
     using ActionFrame::getAction;
     CCActionInterval* getAction(float duration) override;
 
 private:
-    float m_opacity = 255.0f;
+    int m_opacity = 255;
 };
 
 class ActionTintFrame : public ActionFrame {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "label_nodes/CCLabelTTF.h"
+#include "support/ccUtils.h"
 #include "widgets/ObjectFactory.h"
 #include "widgets/RendererFit.h"
 
@@ -158,7 +159,7 @@ void Label::copyClassProperties(Widget* model) {
     }
     CCLabelTTF* renderer = label->m_pLabelRenderer;
     setFontName(label->m_strFontName.c_str());
-    setFontSize(static_cast<int>(renderer->getFontSize()));
+    setFontSize(ccTruncateToInt(renderer->getFontSize()));
     setText(renderer->getString());
     setTouchScaleChangeEnabled(label->m_bTouchScaleChangeEnabled);
     setTextHorizontalAlignment(renderer->getHorizontalAlignment());

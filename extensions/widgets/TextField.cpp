@@ -1,6 +1,7 @@
 #include "widgets/TextField.h"
 
 #include "support/ccUTF8.h"
+#include "support/ccUtils.h"
 #include "widgets/ObjectFactory.h"
 #include "widgets/RendererFit.h"
 #include "widgets/UICCTextField.h"
@@ -111,7 +112,7 @@ void TextField::setFontSize(int size) {
 }
 
 int TextField::getFontSize() {
-    return static_cast<int>(m_pTextFieldRenderer->getFontSize());
+    return ccTruncateToInt(m_pTextFieldRenderer->getFontSize());
 }
 
 void TextField::setFontName(const char* name) {
@@ -277,7 +278,7 @@ void TextField::copyClassProperties(Widget* model) {
     UICCTextField* source = field->m_pTextFieldRenderer;
     setText(source->getString());
     setPlaceHolder(source->getPlaceHolder());
-    setFontSize(static_cast<int>(source->getFontSize()));
+    setFontSize(ccTruncateToInt(source->getFontSize()));
     setFontName(source->getFontName());
     setMaxLengthEnabled(source->isMaxLengthEnabled());
     setMaxLength(source->getMaxLength());

@@ -59,7 +59,7 @@ void FieldWriter::putFloat(float value) {
         putByte(2);
     } else if (value == 0.5f) {
         putByte(3);
-    } else if (value == static_cast<float>(static_cast<int32_t>(value)) && value > -1e9f && value < 1e9f) {
+    } else if (value > -1e9f && value < 1e9f && value == static_cast<float>(static_cast<int32_t>(value))) {
         putByte(4);
         putInt(static_cast<int32_t>(value));
     } else {

@@ -15,6 +15,7 @@
 #include "platform/CCFileUtils.h"
 #include "support/CCAtomicFile.h"
 #include "support/base64.h"
+#include "support/ccUtils.h"
 
 namespace engine {
 
@@ -61,16 +62,6 @@ std::string shortestFloat(float v) {
     return buf;
 }
 
-int clampToInt(double v) {
-    if (std::isnan(v))
-        return 0;
-    if (v >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (v <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(v);
-}
-
 // Decimal text as an int: leading white space, a sign and digits; 0 when there are none.
 int textToInt(const std::string& text) {
     errno = 0;
@@ -106,7 +97,7 @@ bool valueToBool(const CCUserDefault::Value& v) {
 }
 
 int valueToInt(const CCUserDefault::Value& v) {
-    return v.type == CCUserDefault::Value::kString ? textToInt(v.text) : clampToInt(v.number);
+    return v.type == CCUserDefault::Value::kString ? textToInt(v.text) : ccTruncateToInt(v.number);
 }
 
 double valueToDouble(const CCUserDefault::Value& v) {
@@ -120,7 +111,7 @@ std::string valueToString(const CCUserDefault::Value& v) {
     case CCUserDefault::Value::kBool:
         return v.number != 0 ? "1" : "0";
     case CCUserDefault::Value::kInteger:
-        return std::to_string(clampToInt(v.number));
+        return std::to_string(ccTruncateToInt(v.number));
     case CCUserDefault::Value::kFloat:
         return shortestFloat(static_cast<float>(v.number));
     case CCUserDefault::Value::kDouble:
@@ -293,10 +284,18 @@ tinyxml2::XMLElement* CCUserDefault::findLegacyNode(const char* pKey, tinyxml2::
     return nullptr;
 }
 
+// The entry read is the first of its name; any later ones of the name leave with it, or they would come
+// back over the value the key has in the store since.
 void CCUserDefault::removeLegacyNode(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* node) {
     if (doc && node) {
-        if (tinyxml2::XMLNode* parent = node->Parent())
-            parent->DeleteChild(node);
+        if (tinyxml2::XMLNode* parent = node->Parent()) {
+            const std::string name = node->Name();
+            for (tinyxml2::XMLElement* cur = node; cur;) {
+                tinyxml2::XMLElement* next = cur->NextSiblingElement(name.c_str());
+                parent->DeleteChild(cur);
+                cur = next;
+            }
+        }
         if (!printAndWrite(*doc, s_legacyPath))
             CCLog("could not rewrite the legacy user defaults file");
     }
@@ -541,7 +540,7 @@ bool CCUserDefault::save() {
             break;
         case Value::kInteger:
             value = doc.NewElement("integer");
-            value->InsertEndChild(doc.NewText(std::to_string(clampToInt(v.number)).c_str()));
+            value->InsertEndChild(doc.NewText(std::to_string(ccTruncateToInt(v.number)).c_str()));
             break;
         case Value::kFloat:
         case Value::kDouble:

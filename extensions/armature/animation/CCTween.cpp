@@ -311,15 +311,16 @@ CCFrameData* CCTween::applyPercent(float percent, CCFrameData* target) {
     return target;
 }
 
+// A file's easing curve can take the percent far past 0-1 or to NaN: the channels saturate (the bone
+// clamps them to a byte) and a NaN step keeps the segment's start colour.
 void CCTween::applyColorPercent(float percent, CCFrameData* target) {
-    target->a =
-        static_cast<int>(static_cast<float>(m_pFrom->a) + static_cast<float>(m_pBetween->a) * percent);
-    target->r =
-        static_cast<int>(static_cast<float>(m_pFrom->r) + static_cast<float>(m_pBetween->r) * percent);
-    target->g =
-        static_cast<int>(static_cast<float>(m_pFrom->g) + static_cast<float>(m_pBetween->g) * percent);
-    target->b =
-        static_cast<int>(static_cast<float>(m_pFrom->b) + static_cast<float>(m_pBetween->b) * percent);
+    const auto blend = [percent](int from, int between) {
+        return ccTruncateTo<int>(static_cast<float>(from) + static_cast<float>(between) * percent, from);
+    };
+    target->a = blend(m_pFrom->a, m_pBetween->a);
+    target->r = blend(m_pFrom->r, m_pBetween->r);
+    target->g = blend(m_pFrom->g, m_pBetween->g);
+    target->b = blend(m_pFrom->b, m_pBetween->b);
     m_pBone->updateColor();
 }
 

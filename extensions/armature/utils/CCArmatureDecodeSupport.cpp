@@ -1,9 +1,10 @@
 #include "armature/utils/CCArmatureDecodeSupport.h"
 
-#include <cmath>
+#include <algorithm>
 #include <mutex>
 
 #include "armature/utils/CCArmatureDataManager.h"
+#include "support/ccUtils.h"
 
 namespace engine {
 namespace extension {
@@ -20,17 +21,11 @@ template <class Record, class Add> void file(const ArmatureDecodeContext* contex
 } // namespace
 
 int clampArmatureFrames(double frames) {
-    if (!(frames > 0)) // NaN too
-        return 0;
-    return frames >= kMaxArmatureFrames ? kMaxArmatureFrames : static_cast<int>(frames);
+    return std::min(std::max(ccTruncateTo<int>(frames, 0), 0), kMaxArmatureFrames);
 }
 
 int clampArmatureValue(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value <= -kMaxArmatureFrames)
-        return -kMaxArmatureFrames;
-    return value >= kMaxArmatureFrames ? kMaxArmatureFrames : static_cast<int>(value);
+    return std::min(std::max(ccTruncateTo<int>(value, 0), -kMaxArmatureFrames), kMaxArmatureFrames);
 }
 
 CCArmatureDataManager* decodeTarget(const ArmatureDecodeContext* context) {

@@ -190,6 +190,31 @@ TEST_F(LabelAtlasTest, ConfigurationFileGivesCellsInPixels) {
     EXPECT_TRUE(doubled->getContentSize().equals(CCSize(30, 16)));
 }
 
+// Below content scale 1 a cell size near the int limit is more points than an unsigned holds: it saturates
+// (and fits no map) instead of being cast out of range.
+TEST_F(LabelAtlasTest, CellSizesPastTheUnsignedRangeAtASmallContentScale) {
+    map("map.png", 120, 64);
+    CCDirector::sharedDirector()->setContentScaleFactor(0.5f);
+    const struct {
+        int width;
+        int height;
+        unsigned int pointsWide; // 0 when the label cannot be made
+    } cases[] = {{6, 16, 12}, {2147483647, 16, 0}, {6, 2147483647, 0}, {2147483520, 2147483520, 0}};
+    for (const auto& c : cases) {
+        configuration("scaled.plist", pl::entry("textureFilename", pl::str("map.png")) +
+                                          pl::entry("itemWidth", pl::integer(c.width)) +
+                                          pl::entry("itemHeight", pl::integer(c.height)) +
+                                          pl::entry("firstChar", pl::integer(48)));
+        CCLabelAtlas* label = CCLabelAtlas::create("12", "scaled.plist");
+        if (c.pointsWide == 0) {
+            EXPECT_EQ(nullptr, label) << c.width << "x" << c.height;
+        } else {
+            ASSERT_NE(nullptr, label);
+            EXPECT_EQ(c.pointsWide, label->getItemWidth());
+        }
+    }
+}
+
 TEST_F(LabelAtlasTest, BadConfigurationFilesFailCleanly) {
     map("map.png", 120, 64);
     map("../outside.png", 120, 64);

@@ -212,6 +212,67 @@ TEST_F(TMXMapInfoTest, ObjectsPolygonsAndPolylines) {
     EXPECT_EQ(text(static_cast<CCDictionary*>(line->objectAtIndex(2)), "y"), "6");
 }
 
+// Object group offsets, object positions and map heights past the int range: finite values saturate, an
+// offset or map height that is no finite number is refused with a log line and the objects keep their own
+// positions. The map is 10 tiles of 32 pixels high unless a row says otherwise.
+TEST_F(TMXMapInfoTest, ObjectPositionsBeyondTheIntRange) {
+    const struct {
+        const char* what;
+        std::string mapHeight;
+        std::string group;  // the object group's x and y attributes
+        std::string object; // the object's x, y and height attributes
+        const char* x;
+        const char* y;
+        const char* polygonX; // the polygon point "5,6" moved by the offset
+        const char* polygonY;
+        const char* log; // part of the log line, or "" for none
+    } cases[] = {
+        {"in range", "10", "x=\"1\" y=\"2\"", "x=\"10\" y=\"32\" height=\"16\"", "42", "208", "37", "70", ""},
+        {"infinite x", "10", "x=\"inf\" y=\"0\"", "x=\"10\" y=\"32\" height=\"16\"", "10", "272", "5", "6",
+         "its x offset (inf tiles of 32 pixels) is not a finite number"},
+        {"NaN x", "10", "x=\"nan\"", "x=\"10\" y=\"32\" height=\"16\"", "10", "272", "5", "6",
+         "its x offset (nan tiles"},
+        {"x of infinite pixels", "10", "x=\"1e38\"", "x=\"10\"", "10", "320", "5", "6", "its x offset"},
+        {"negative infinite y", "10", "y=\"-inf\"", "x=\"10\" y=\"32\" height=\"16\"", "10", "272", "5", "6",
+         "its y offset (-inf tiles"},
+        {"huge x", "10", "x=\"1e34\"", "x=\"10\"", "2147483647", "320", "2147483647", "6", ""},
+        {"huge negative x", "10", "x=\"-1e34\"", "x=\"10\"", "-2147483648", "320", "-2147483648", "6", ""},
+        {"huge y", "10", "y=\"1e34\"", "y=\"0\"", "0", "-2147483648", "5", "2147483647", ""},
+        {"largest x plus a tile", "10", "x=\"1\"", "x=\"2147483647\"", "2147483647", "320", "37", "6", ""},
+        {"lowest y less a tile", "10", "y=\"-1\"", "y=\"-2147483648\" height=\"16\"", "0", "2147483647", "5",
+         "-26", ""},
+        {"huge map height", "1e30", "", "y=\"10\" height=\"5\"", "0", "2147483632", "5", "6", ""},
+        {"infinite map height", "inf", "", "y=\"10\" height=\"5\"", "0", "-15", "5", "6",
+         "the map's height (inf tiles of 32 pixels) is not a finite number"},
+        {"NaN map height", "nan", "", "y=\"10\" height=\"5\"", "0", "-15", "5", "6", "the map's height (nan"},
+    };
+    for (const auto& c : cases) {
+        const std::string document = "<map orientation=\"orthogonal\" width=\"10\" height=\"" + c.mapHeight +
+                                     "\" tilewidth=\"32\" tileheight=\"32\"><objectgroup name=\"g\" " +
+                                     c.group + "><object " + c.object +
+                                     "/><object><polygon points=\"5,6\"/></object>" + "</objectgroup></map>";
+        testing::internal::CaptureStdout();
+        CCTMXMapInfo* info = parse(document);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(info, nullptr) << c.what;
+        CCTMXObjectGroup* group = groupAt(info, 0);
+        ASSERT_EQ(group->getObjects()->count(), 2u) << c.what;
+        CCDictionary* object = static_cast<CCDictionary*>(group->getObjects()->objectAtIndex(0));
+        EXPECT_EQ(text(object, "x"), c.x) << c.what;
+        EXPECT_EQ(text(object, "y"), c.y) << c.what;
+        CCDictionary* polygon = static_cast<CCDictionary*>(group->getObjects()->objectAtIndex(1));
+        CCArray* points = dynamic_cast<CCArray*>(polygon->objectForKey(std::string("points")));
+        ASSERT_TRUE(points && points->count() == 1) << c.what;
+        EXPECT_EQ(text(static_cast<CCDictionary*>(points->objectAtIndex(0)), "x"), c.polygonX) << c.what;
+        EXPECT_EQ(text(static_cast<CCDictionary*>(points->objectAtIndex(0)), "y"), c.polygonY) << c.what;
+        if (*c.log) {
+            EXPECT_NE(log.find(c.log), std::string::npos) << c.what << ": " << log;
+        } else {
+            EXPECT_EQ(log, "") << c.what;
+        }
+    }
+}
+
 // The element a property follows decides where it goes.
 TEST_F(TMXMapInfoTest, PropertiesGoToTheirParent) {
     const std::string body = "<properties><property name=\"title\" value=\"camp\"/></properties>" +

@@ -3,6 +3,7 @@
 #include "armature/CCArmature.h"
 #include "armature/animation/CCTween.h"
 #include "armature_runtime_support.h"
+#include "sprite_nodes/CCSprite.h"
 
 using namespace engine;
 using namespace engine::extension;
@@ -104,4 +105,49 @@ TEST_F(ArmatureTweenTest, OneFrameMovementJumpsWithoutDividingByZero) {
     EXPECT_EQ(tween->getCurrentPercent(), 0.0f);
     armature->update(kStep);
     EXPECT_FLOAT_EQ(armature->getBone("b")->getTweenValues()->x, 2.0f);
+}
+
+// A custom easing curve from the file can take the colour blend far past its ends or to NaN: the channels
+// saturate at the int limits (the bone clamps them to a byte) and a NaN step keeps the start colour.
+TEST_F(ArmatureTweenTest, CustomCurvesPastTheIntRangeSaturateTheColour) {
+    const struct {
+        const char* what;
+        const char* midControls; // the y values of the curve's two middle control points
+        int midAlpha;
+        GLubyte shown;
+    } cases[] = {
+        {"in range", "0.5, 0, 0.5", 142, 142},
+        {"far above", "1e38, 0, 1e38", 2147483647, 255},
+        {"far below", "-1e38, 0, -1e38", -2147483647 - 1, 0},
+        {"NaN", "3e38, 0, -3e38", 100, 100},
+    };
+    for (const auto& c : cases) {
+        const std::string colour = "\"color\": {\"a\": %, \"r\": 255, \"g\": 255, \"b\": 255}";
+        const auto frameColour = [&colour](int alpha) {
+            std::string text = colour;
+            return text.replace(text.find('%'), 1, std::to_string(alpha));
+        };
+        const std::string curve =
+            std::string("\"twE\": -1, \"twEP\": [0, 0, 0, ") + c.midControls + ", 0, 1]";
+        // A file and armature of their own per case: the data manager keeps the first of a name.
+        const std::string name = std::string("curve ") + c.what;
+        load(name + ".json",
+             armatureFile(name, "2.0", {bone("b")},
+                          {movement("m", 5, 0, false,
+                                    {boneFrames("b", {frame(0, frameColour(100) + ", " + curve),
+                                                      frame(4, frameColour(200))})})}));
+        CCArmature* armature = make(name.c_str());
+        ASSERT_NE(armature, nullptr) << c.what;
+        CCSprite* display = CCSprite::create();
+        CCBone* bone = armature->getBone("b");
+        bone->addDisplay(display, 0);
+        bone->changeDisplayWithIndex(0, true);
+        armature->getAnimation()->play("m");
+        // Two steps: 1.6 frames into frames 0 .. 4 (play itself ends the blend-in of length 0).
+        for (int i = 0; i < 2; ++i) {
+            armature->update(kStep);
+        }
+        EXPECT_EQ(bone->getTweenValues()->a, c.midAlpha) << c.what;
+        EXPECT_EQ(display->getOpacity(), c.shown) << c.what;
+    }
 }

@@ -11,6 +11,7 @@
 #include "extensions/node_graph/CCBCallbackInterfaces.h"
 #include "extensions/node_graph/CCBSequence.h"
 #include "node_graph_test_support.h"
+#include "sprite_nodes/CCSprite.h"
 #include "support/sprite_test_support.h"
 
 namespace {
@@ -66,7 +67,8 @@ protected:
 
 // A root CCSprite animating one property in sequence 0 ("main", 3 s), with the base value given.
 DocumentWriter oneProperty(const std::string& prop, nodegraph::PropType type,
-                           const std::vector<std::pair<float, float>>& keys, uint32_t easing = 1) {
+                           const std::vector<std::pair<float, float>>& keys, uint32_t easing = 1,
+                           float easingOption = 0.0f) {
     DocumentWriter doc;
     doc.sequenceCount(1);
     doc.sequence(3, "main", 0, -1);
@@ -76,7 +78,7 @@ DocumentWriter oneProperty(const std::string& prop, nodegraph::PropType type,
     doc.animatedSequence(0, 1);
     doc.animatedProperty(prop, type, static_cast<uint32_t>(keys.size()));
     for (const auto& [time, value] : keys) {
-        doc.keyframe(time, easing);
+        doc.keyframe(time, easing, easingOption);
         if (type == nodegraph::kPosition || type == nodegraph::kScaleLock) {
             doc.putFloat(value);
             doc.putFloat(value);
@@ -152,6 +154,40 @@ TEST_F(NodeGraphAnimationTest, VisibilityChangesAtTheLaterKeyframeAndInstantEasi
     manager->runAnimationsForSequenceNamed("main");
     step(0);
     EXPECT_FLOAT_EQ(turned->getRotation(), 80) << "an instant segment is at its end on its first frame";
+}
+
+// An easing rate from the document can take a fade's time far past 0-1: the opacity wraps to a byte as
+// ever while it is an int, and past the int range ends at the nearer end of the byte.
+TEST_F(NodeGraphAnimationTest, FadesEasedPastTheIntRange) {
+    const struct {
+        float rate;
+        float from;
+        float to;
+        int halfway;
+    } cases[] = {
+        {1, 0, 255, 127},    // cubic in at rate 1 is linear
+        {-1, 0, 255, 254},   // 0.5^-1 = 2: 510 wraps
+        {-100, 0, 255, 255}, // 2^100 times 255
+        {-100, 255, 0, 0},   // and downwards
+        {-200, 0, 255, 255}, // 0.5^-200 is infinite
+        {1e30f, 0, 255, 0},  // 0.5^1e30 is 0
+    };
+    for (const auto& c : cases) {
+        CCBAnimationManager* manager = nullptr;
+        CCNode* root = place(oneProperty("opacity", nodegraph::kByte, {{0, c.from}, {1, c.to}},
+                                         kCCBKeyframeEasingCubicIn, c.rate),
+                             &manager);
+        ASSERT_NE(root, nullptr) << c.rate;
+        auto* sprite = dynamic_cast<CCSprite*>(root);
+        ASSERT_NE(sprite, nullptr);
+        manager->runAnimationsForSequenceNamed("main");
+        step(0);
+        step(0.5f);
+        EXPECT_EQ(sprite->getOpacity(), c.halfway) << c.rate;
+        step(0.6f);
+        EXPECT_EQ(sprite->getOpacity(), static_cast<int>(c.to)) << c.rate;
+        root->removeFromParent();
+    }
 }
 
 TEST_F(NodeGraphAnimationTest, ResolutionScaledScalesAndBaseValues) {

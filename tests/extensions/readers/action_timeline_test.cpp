@@ -4,6 +4,7 @@
 
 #include "actions/CCActionInterval.h"
 #include "cocoa/CCArray.h"
+#include "layers_scenes/CCLayerRGBA.h"
 #include "extensions/readers/ActionFrame.h"
 #include "extensions/readers/ActionManager.h"
 #include "extensions/readers/ActionNode.h"
@@ -189,9 +190,55 @@ TEST(ActionFrameTest, EasingTypesWrapTheAction) {
     CCPoolManager::sharedPoolManager()->pop();
 }
 
+// A fade frame's opacity is held to a byte; near the int limit it used to pass through a float that no
+// int holds.
+TEST(ActionFrameTest, FadeOpacityIsHeldToAByte) {
+    CCPoolManager::sharedPoolManager()->push();
+    const struct {
+        int opacity;
+        int expected;
+    } cases[] = {{0, 0},  {128, 128},        {255, 255},        {256, 255},          {300, 255},
+                 {-1, 0}, {2147483647, 255}, {2147483600, 255}, {-2147483647 - 1, 0}};
+    for (const auto& c : cases) {
+        ActionFadeFrame frame;
+        frame.setOpacity(c.opacity);
+        EXPECT_EQ(frame.getOpacity(), c.expected) << c.opacity;
+        CCLayerRGBA* node = CCLayerRGBA::create();
+        node->setOpacity(c.expected == 0 ? 255 : 0);
+        CCActionInterval* action = frame.getAction(1.0f);
+        ASSERT_NE(action, nullptr) << c.opacity;
+        action->startWithTarget(node);
+        action->update(1.0f);
+        EXPECT_EQ(node->getOpacity(), c.expected) << c.opacity;
+    }
+    CCPoolManager::sharedPoolManager()->pop();
+}
+
 } // namespace
 
 namespace {
+
+// Opacities a layout file gives beyond a byte, as integers or as numbers past the int range, play as the
+// nearest end of the byte.
+TEST_F(ActionTimelineTest, FadeOpacitiesBeyondAByteLoadAndPlay) {
+    for (const char* opacity : {"2147483647", "2147483520", "2147483648.5", "1e300", "-1e300", "300", "-5"}) {
+        const std::string name = std::string("fade") + opacity + ".json";
+        Widget* root =
+            load(name, layoutWith(timeline("t",
+                                           R"({"frameid":0,"opacity":0},{"frameid":10,"opacity":)" +
+                                               std::string(opacity) + "}",
+                                           R"("unittime":0.1,)")));
+        ASSERT_NE(root, nullptr) << opacity;
+        root->onEnter();
+        ActionObject* action = ActionManager::shareManager()->playActionByName(name.c_str(), "t");
+        ASSERT_NE(action, nullptr) << opacity;
+        action->updateToFrameByTime(0.5f);
+        run(1.2f);
+        EXPECT_FALSE(action->isPlaying()) << opacity;
+        action->stop();
+        root->onExit();
+    }
+}
 
 TEST_F(ActionTimelineTest, OverlongPropertiesKeepTheirFirstKeyFrames) {
     // Each key frame nests one more sequence, which the action steps walk recursively.

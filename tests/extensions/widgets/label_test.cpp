@@ -179,6 +179,18 @@ TEST_F(LabelWidgetTest, LabelDrawsInItsColourAndClonesItsText) {
 
 // ---- character-map label
 
+// A font size near the int limit (a layout file's, say) reaches the renderer as a float no int holds;
+// a copy takes the nearest int instead of casting it out of range.
+TEST_F(LabelWidgetTest, CloneOfAFontSizeAtTheIntLimit) {
+    for (const int size : {24, 2147483647, -2147483647 - 1}) {
+        Label* label = Label::create();
+        label->setFontSize(size);
+        Label* copy = static_cast<Label*>(label->clone());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->getFontSize(), size);
+    }
+}
+
 TEST_F(LabelWidgetTest, CharacterMapLabelCutsEachByteFromItsCell) {
     const std::string map = digitMap();
     LabelAtlas* atlas = LabelAtlas::create();

@@ -220,6 +220,17 @@ TEST_F(TextFieldWidgetTest, ACustomTouchAreaIsLaidAroundThePositionByTheAnchor) 
     EXPECT_EQ(ime->getAttachedDelegate(), renderer);
 }
 
+// The field keeps its font size as a float: at the int limit it reads back, and copies, as that limit.
+TEST_F(TextFieldWidgetTest, FontSizeAtTheIntLimitReadsBackAndClones) {
+    for (const int size : {30, 2147483647, -2147483647 - 1}) {
+        field->setFontSize(size);
+        EXPECT_EQ(field->getFontSize(), size);
+        TextField* copy = static_cast<TextField*>(field->clone());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->getFontSize(), size);
+    }
+}
+
 TEST_F(TextFieldWidgetTest, TheTextDrawsInTheFieldsColourAndClones) {
     field->setFontSize(30);
     field->setText("MMM");

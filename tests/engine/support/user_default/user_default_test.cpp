@@ -72,6 +72,25 @@ TEST_F(UserDefaultTest, LegacyEntriesMoveOutOneByOne) {
     EXPECT_TRUE(again->getBoolForKey("music"));
 }
 
+// A key repeated in the legacy file is read from its first entry and leaves the file whole: a later entry
+// never comes back over the value the key has since.
+TEST_F(UserDefaultTest, RepeatedLegacyKeysLeaveTogether) {
+    writeFile(legacy(),
+              "<root><level>6</level><keep>1</keep><level>7</level><name>a</name><level>true</level>"
+              "<name>b</name></root>");
+    EXPECT_EQ(ud()->getIntegerForKey("level"), 6);
+    EXPECT_EQ(readFile(legacy()).find("level"), std::string::npos);
+    EXPECT_TRUE(ud()->getBoolForKey("level")); // the stored 6, not the entry "7"
+    ud()->setStringForKey("name", "new");
+    EXPECT_EQ(readFile(legacy()).find("name"), std::string::npos);
+    EXPECT_NE(readFile(legacy()).find("<keep>1</keep>"), std::string::npos);
+
+    CCUserDefault* again = reopened();
+    EXPECT_EQ(again->getIntegerForKey("level"), 6);
+    EXPECT_EQ(again->getStringForKey("name"), "new");
+    EXPECT_EQ(again->getIntegerForKey("keep"), 1);
+}
+
 TEST_F(UserDefaultTest, LegacyTextsConvertByType) {
     writeFile(legacy(), "<root><b1>yes</b1><b2>true</b2><i>-42abc</i><bad>abc</bad><f>2.5</f><d>1e-3</d>"
                         "<s> spaced &amp; text </s><e></e><e2/></root>");

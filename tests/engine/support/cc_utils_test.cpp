@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "ccTypes.h"
+#include "support/ccUtils.h"
+
+using namespace engine;
+
+namespace {
+
+const double kInf = std::numeric_limits<double>::infinity();
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Each type's range: truncation inside it, its limits beyond it (where a plain cast is undefined), and
+// the caller's value for NaN.
+TEST(TruncateToTest, SaturatesAtEachTypesLimits) {
+    const struct {
+        double v;
+        int asInt;
+        unsigned int asUnsigned;
+        GLubyte asByte;
+        int64_t asInt64;
+        uint64_t asUInt64;
+    } cases[] = {
+        {0.0, 0, 0, 0, 0, 0},
+        {-0.99, 0, 0, 0, 0, 0},
+        {-1.0, -1, 0, 0, -1, 0},
+        {254.99, 254, 254, 254, 254, 254},
+        {255.5, 255, 255, 255, 255, 255},
+        {256.0, 256, 256, 255, 256, 256},
+        {-129.7, -129, 0, 0, -129, 0},
+        {2147483647.9, 2147483647, 2147483647u, 255, 2147483647, 2147483647u},
+        {2147483648.0, 2147483647, 2147483648u, 255, 2147483648LL, 2147483648u},
+        {-2147483648.9, -2147483647 - 1, 0, 0, -2147483648LL, 0},
+        {-2147483649.0, -2147483647 - 1, 0, 0, -2147483649LL, 0},
+        {4294967295.5, 2147483647, 4294967295u, 255, 4294967295LL, 4294967295u},
+        {4294967296.0, 2147483647, 4294967295u, 255, 4294967296LL, 4294967296u},
+        {9223372036854774784.0, 2147483647, 4294967295u, 255, 9223372036854774784LL, 9223372036854774784u},
+        {9223372036854775808.0, 2147483647, 4294967295u, 255, INT64_MAX, 9223372036854775808u},
+        {-9223372036854775808.0, -2147483647 - 1, 0, 0, INT64_MIN, 0},
+        {18446744073709549568.0, 2147483647, 4294967295u, 255, INT64_MAX, 18446744073709549568u},
+        {18446744073709551616.0, 2147483647, 4294967295u, 255, INT64_MAX, UINT64_MAX},
+        {1e300, 2147483647, 4294967295u, 255, INT64_MAX, UINT64_MAX},
+        {-1e300, -2147483647 - 1, 0, 0, INT64_MIN, 0},
+        {kInf, 2147483647, 4294967295u, 255, INT64_MAX, UINT64_MAX},
+        {-kInf, -2147483647 - 1, 0, 0, INT64_MIN, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ccTruncateTo<int>(c.v, 7), c.asInt) << c.v;
+        EXPECT_EQ(ccTruncateTo<unsigned int>(c.v, 7u), c.asUnsigned) << c.v;
+        EXPECT_EQ(ccTruncateTo<GLubyte>(c.v, 7), c.asByte) << c.v;
+        EXPECT_EQ(ccTruncateTo<int64_t>(c.v, 7), c.asInt64) << c.v;
+        EXPECT_EQ(ccTruncateTo<uint64_t>(c.v, 7u), c.asUInt64) << c.v;
+        EXPECT_EQ(ccTruncateToInt(c.v), c.asInt) << c.v;
+    }
+    EXPECT_EQ(ccTruncateTo<int>(kNaN, -5), -5);
+    EXPECT_EQ(ccTruncateTo<unsigned int>(-kNaN, 9u), 9u);
+    EXPECT_EQ(ccTruncateTo<GLubyte>(kNaN, 255), 255);
+    EXPECT_EQ(ccTruncateTo<uint64_t>(kNaN, 1u), 1u);
+    EXPECT_EQ(ccTruncateToInt(kNaN), 0);
+    EXPECT_EQ(ccTruncateToInt(std::nanf("")), 0);
+    EXPECT_EQ(ccTruncateToInt(2147483648.0f), 2147483647);
+}
+
+} // namespace
