@@ -405,14 +405,14 @@ int toluafix_absIndex(lua_State* L, int index) {
 }
 
 void toluafix_pushRegistryTable(lua_State* L, const char* key) {
-    // The registry has no metatable: lua_getfield reads it raw, without the collector step that
-    // lua_pushstring may take (and a finalizer with it).
-    lua_getfield(L, LUA_REGISTRYINDEX, key);
+    lua_pushstring(L, key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
     if (!lua_istable(L, -1)) {
         lua_pop(L, 1);
         lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfield(L, LUA_REGISTRYINDEX, key);
+        lua_pushstring(L, key);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
     }
 }
 
@@ -477,12 +477,14 @@ int toluafix_pushCCObject(lua_State* L, int objectId, int* scriptId, void* objec
         lua_pushnil(L);
         return -1;
     }
-    if (!toluafix_pushusertype(L, object, typeName))
+    bool found = false;
+    if (!toluafix_pushusertypeFound(L, object, typeName, &found))
         return -1;
     // An object that outlived an earlier script state (a shared instance) carries that state's id; this
-    // state must still learn it, or the object's end would not reach the values it pushes here.
-    bool known = false;
-    if (*scriptId != 0) {
+    // state must still learn it, or the object's end would not reach the values it pushes here. A value
+    // found in the box was pushed here before, so its object is known.
+    bool known = found && *scriptId != 0;
+    if (!known && *scriptId != 0) {
         toluafix_pushRegistryTable(L, TOLUA_REFID_PTR_MAPPING);
         lua_pushinteger(L, *scriptId);
         lua_rawget(L, -2);

@@ -78,6 +78,12 @@ bool handsOut(lua_State* L, int mt, lua_State* shelf, int box) {
 } // namespace
 
 bool toluafix_pushusertype(lua_State* L, void* value, const char* type) {
+    bool found = false;
+    return toluafix_pushusertypeFound(L, value, type, &found);
+}
+
+bool toluafix_pushusertypeFound(lua_State* L, void* value, const char* type, bool* found) {
+    *found = false;
     if (!value || !type) {
         lua_pushnil(L);
         return false;
@@ -104,6 +110,7 @@ bool toluafix_pushusertype(lua_State* L, void* value, const char* type) {
             lua_xmove(shelf, L, 1);
             if (handsOut(L, mt, shelf, box)) {
                 lua_remove(L, mt);
+                *found = true;
                 return true;
             }
             lua_pop(L, 1);

@@ -20,6 +20,8 @@
 // type the runtime does not know (the runtime's push crashes on those). Returns true when a user
 // datum was pushed.
 bool toluafix_pushusertype(lua_State* L, void* value, const char* type);
+// The same, and *found set when the value pushed is one the box held already.
+bool toluafix_pushusertypeFound(lua_State* L, void* value, const char* type, bool* found);
 
 // Pushes value as toluafix_pushusertype does and stores it in the root table under the address.
 // Pushes nil, without touching the root, for a null value or a type the runtime does not know.
