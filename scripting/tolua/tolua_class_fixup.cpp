@@ -336,8 +336,7 @@ int castToOtherType(lua_State* L, const char* target) {
     // The instance a script table made with tolua.inherit stands for, as the runtime's cast finds it.
     int value = 1;
     if (lua_istable(L, 1)) {
-        lua_pushliteral(L, ".c_instance");
-        lua_rawget(L, 1);
+        toluafix_pushInstance(L, 1);
         value = lua_gettop(L);
     }
     void* address =

@@ -6,10 +6,15 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCString.h"
 
-bool toluafix_takeInstance(lua_State* L, int narg) {
+void toluafix_pushInstance(lua_State* L, int narg) {
     narg = toluafix_absIndex(L, narg);
     lua_pushliteral(L, ".c_instance");
     lua_rawget(L, narg);
+}
+
+bool toluafix_takeInstance(lua_State* L, int narg) {
+    narg = toluafix_absIndex(L, narg);
+    toluafix_pushInstance(L, narg);
     if (lua_type(L, -1) != LUA_TUSERDATA) {
         lua_pop(L, 1);
         return false;
@@ -47,9 +52,7 @@ bool toluafix_isOwnValue(lua_State* L, int narg, const void* address) {
     narg = toluafix_absIndex(L, narg);
     const int type = lua_type(L, narg);
     if (type == LUA_TTABLE) {
-        // As the runtime's fetch finds it, read raw.
-        lua_pushliteral(L, ".c_instance");
-        lua_rawget(L, narg);
+        toluafix_pushInstance(L, narg);
         const bool own = lua_type(L, -1) == LUA_TUSERDATA && toluafix_isOwnValue(L, -1, address);
         lua_pop(L, 1);
         return own;

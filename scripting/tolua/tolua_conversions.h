@@ -221,15 +221,17 @@ template <class Base> inline bool toluafix_isa(engine::CCObject* object) {
     return slot.isa;
 }
 
+// For a table made with tolua.inherit at narg: replaces it on the stack with its instance (its
+// ".c_instance", read raw) and returns true, as the runtime's check does; false when it has none.
+bool toluafix_takeInstance(lua_State* L, int narg);
+// Pushes the ".c_instance" of the table at narg, read raw (nil when it has none).
+void toluafix_pushInstance(lua_State* L, int narg);
+
 // tolua_tousertype for a value checked under T; null unless the value really is a T, whatever its
 // metatable says: the value must be the push's own for its address, and an engine class requires
 // an object of that very class (the point list is registered under CCNode and passes node checks; a
 // reversed speed action is pushed under CCActionInterval). A value made from a lent address whose
 // loan has ended is null too.
-// For a table made with tolua.inherit at narg: replaces it on the stack with its instance (its
-// ".c_instance", read raw) and returns true, as the runtime's check does; false when it has none.
-bool toluafix_takeInstance(lua_State* L, int narg);
-
 template <class T> inline void* toluafix_tousertype(lua_State* L, int narg, void* def) {
     using U = std::remove_cv_t<T>;
     int kind = lua_type(L, narg);
