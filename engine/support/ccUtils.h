@@ -33,6 +33,50 @@ template <class Int> Int ccTruncateTo(double v, Int ifNaN) {
 int ccTruncateToInt(float v);
 int ccTruncateToInt(double v);
 
+// Integer arithmetic on values a file gave: the exact result held to Int's limits, where the plain
+// operation would overflow (undefined for signed types, a wrap for unsigned ones).
+template <class Int> Int ccHeldAdd(Int a, Int b) {
+    static_assert(std::numeric_limits<Int>::is_integer, "an integer type");
+    Int r;
+    if (!__builtin_add_overflow(a, b, &r)) {
+        return r;
+    }
+    return (std::numeric_limits<Int>::is_signed && b < 0) ? std::numeric_limits<Int>::min()
+                                                          : std::numeric_limits<Int>::max();
+}
+
+template <class Int> Int ccHeldSub(Int a, Int b) {
+    static_assert(std::numeric_limits<Int>::is_integer, "an integer type");
+    Int r;
+    if (!__builtin_sub_overflow(a, b, &r)) {
+        return r;
+    }
+    // Signed: past max when b is negative, past min otherwise; unsigned: only below 0.
+    return (std::numeric_limits<Int>::is_signed && b < 0) ? std::numeric_limits<Int>::max()
+                                                          : std::numeric_limits<Int>::min();
+}
+
+template <class Int> Int ccHeldMul(Int a, Int b) {
+    static_assert(std::numeric_limits<Int>::is_integer, "an integer type");
+    Int r;
+    if (!__builtin_mul_overflow(a, b, &r)) {
+        return r;
+    }
+    return ((a < 0) != (b < 0)) ? std::numeric_limits<Int>::min() : std::numeric_limits<Int>::max();
+}
+
+// The span from..to of two indices a file gave (to - from), exact in 64 bits whatever the ints hold.
+inline long long ccSpan(int from, int to) {
+    return static_cast<long long>(to) - static_cast<long long>(from);
+}
+
+// The leading integer of text (spaces, a sign, digits, as atoi reads it) held to Int's limits; text with
+// no digits gives ifBad. atoi is undefined past int's range.
+template <class Int> Int ccParseHeld(const char* text, Int ifBad);
+extern template int ccParseHeld<int>(const char*, int);
+extern template unsigned int ccParseHeld<unsigned int>(const char*, unsigned int);
+extern template long long ccParseHeld<long long>(const char*, long long);
+
 } // namespace engine
 
 #endif

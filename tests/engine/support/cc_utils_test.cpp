@@ -65,4 +65,66 @@ TEST(TruncateToTest, SaturatesAtEachTypesLimits) {
     EXPECT_EQ(ccTruncateToInt(2147483648.0f), 2147483647);
 }
 
+// Sums, differences and products of file values: exact inside the type, its limits past them.
+TEST(HeldArithmeticTest, HoldsAtEachTypesLimits) {
+    const int kMax = std::numeric_limits<int>::max();
+    const int kMin = std::numeric_limits<int>::min();
+    const struct {
+        int a, b, add, sub, mul;
+    } cases[] = {
+        {2, 3, 5, -1, 6},
+        {kMax, 1, kMax, kMax - 1, kMax},
+        {kMax, -1, kMax - 1, kMax, -kMax},
+        {kMin, 1, kMin + 1, kMin, kMin},
+        {kMin, -1, kMin, kMin + 1, kMax},
+        {kMax, kMin, -1, kMax, kMin},
+        {kMin, kMax, -1, kMin, kMin},
+        {0, kMin, kMin, kMax, 0},
+        {-1, kMin, kMin, kMax, kMax},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ccHeldAdd(c.a, c.b), c.add) << c.a << " + " << c.b;
+        EXPECT_EQ(ccHeldSub(c.a, c.b), c.sub) << c.a << " - " << c.b;
+        EXPECT_EQ(ccHeldMul(c.a, c.b), c.mul) << c.a << " * " << c.b;
+    }
+    EXPECT_EQ(ccHeldSub(3u, 5u), 0u);
+    EXPECT_EQ(ccHeldAdd(4294967295u, 1u), 4294967295u);
+    EXPECT_EQ(ccHeldMul(65536u, 65536u), 4294967295u);
+    EXPECT_EQ(ccSpan(kMin, kMax), 4294967295LL);
+    EXPECT_EQ(ccSpan(kMax, kMin), -4294967295LL);
+}
+
+// Text as atoi reads it, with the result held to the type instead of undefined past it.
+TEST(HeldArithmeticTest, ParsesTextHeldToTheType) {
+    const struct {
+        const char* text;
+        int asInt;
+        unsigned int asUnsigned;
+        long long asLong;
+    } cases[] = {
+        {"0", 0, 0, 0},
+        {"  42px", 42, 42, 42},
+        {"+7", 7, 7, 7},
+        {"-1", -1, 0, -1},
+        {"2147483647", 2147483647, 2147483647u, 2147483647LL},
+        {"2147483648", 2147483647, 2147483648u, 2147483648LL},
+        {"-2147483648", -2147483647 - 1, 0, -2147483648LL},
+        {"-2147483649", -2147483647 - 1, 0, -2147483649LL},
+        {"4294967296", 2147483647, 4294967295u, 4294967296LL},
+        {"99999999999999999999999", 2147483647, 4294967295u, INT64_MAX},
+        {"-99999999999999999999999", -2147483647 - 1, 0, INT64_MIN},
+        {"1e30", 1, 1, 1},
+        {"", -9, 9u, -9},
+        {"-", -9, 9u, -9},
+        {"nan", -9, 9u, -9},
+        {"inf", -9, 9u, -9},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ccParseHeld<int>(c.text, -9), c.asInt) << c.text;
+        EXPECT_EQ(ccParseHeld<unsigned int>(c.text, 9u), c.asUnsigned) << c.text;
+        EXPECT_EQ(ccParseHeld<long long>(c.text, -9), c.asLong) << c.text;
+    }
+    EXPECT_EQ(ccParseHeld<int>(nullptr, 3), 3);
+}
+
 } // namespace
