@@ -27,6 +27,13 @@ max_len() {
   esac
 }
 
+# A target's dictionary (fuzz/dicts/NAME.dict: the format's extreme numbers and keywords), when it has one.
+dict() {
+  if [ -f "$root/fuzz/dicts/$1.dict" ]; then
+    echo "-dict=$root/fuzz/dicts/$1.dict"
+  fi
+}
+
 if [ $# -ge 1 ]; then
   name="$1"
   seconds="${2:-600}"
@@ -35,7 +42,7 @@ if [ $# -ge 1 ]; then
   mkdir -p "$corpus"
   # New inputs go to the first folder; the seeds stay as committed. Crashes land in the current folder.
   exec "$build/fuzz/fuzz_$name" "$corpus" "$seeds/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    $(max_len "$name") "$@"
+    $(max_len "$name") $(dict "$name") "$@"
 fi
 
 # The replay: each corpus, then the same fixed number of new inputs from a fixed seed.
@@ -49,7 +56,7 @@ for dir in "$seeds"/*/; do
   # A failing input is kept in build/fuzz/failures/ to become a seed and a test.
   mkdir -p "$build/failures"
   if ! (cd "$scratch" && "$build/fuzz/fuzz_$name" "$scratch/$name" "$dir" -runs="$runs" -seed=1 -timeout=10 \
-          -rss_limit_mb=2048 $(max_len "$name") -artifact_prefix="$build/failures/$name-" >"$scratch/$name.log" 2>&1); then
+          -rss_limit_mb=2048 $(max_len "$name") $(dict "$name") -artifact_prefix="$build/failures/$name-" >"$scratch/$name.log" 2>&1); then
     tail -40 "$scratch/$name.log"
     failed+=("$name")
   else
