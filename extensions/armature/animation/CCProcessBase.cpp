@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "support/ccUtils.h"
+
 namespace engine {
 namespace extension {
 
@@ -17,7 +19,13 @@ void CCProcessBase::update(float dt) {
         m_fCurrentPercent = 1.0f;
         m_fCurrentFrame = 0.0f;
     } else {
-        m_fCurrentFrame += m_fProcessScale * (dt / m_fAnimationInternal);
+        // A speed from a file or a script may carry the position past every float: such a step is
+        // dropped like a stalled one, as the position could never come back from it.
+        const float frame = m_fCurrentFrame + m_fProcessScale * (dt / m_fAnimationInternal);
+        if (!std::isfinite(frame)) {
+            return;
+        }
+        m_fCurrentFrame = frame;
         m_fCurrentPercent = m_fCurrentFrame / static_cast<float>(m_iNextFrameIndex);
         m_fCurrentFrame = std::fmod(m_fCurrentFrame, static_cast<float>(m_iNextFrameIndex));
     }
@@ -51,7 +59,7 @@ void CCProcessBase::stop() {
 }
 
 int CCProcessBase::computeFrameIndex() {
-    m_iCurFrameIndex = static_cast<int>(m_fCurrentPercent * static_cast<float>(m_iRawDuration - 1));
+    m_iCurFrameIndex = ccTruncateTo<int>(m_fCurrentPercent * (static_cast<float>(m_iRawDuration) - 1.0f), 0);
     return m_iCurFrameIndex;
 }
 

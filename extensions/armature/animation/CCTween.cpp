@@ -79,7 +79,7 @@ void CCTween::play(CCMovementBoneData* movementBoneData, int durationTo, int dur
     if (!m_pMovementBoneData || m_pMovementBoneData->frameList.count() == 0) {
         return;
     }
-    m_iRawDuration = static_cast<int>(m_pMovementBoneData->duration);
+    m_iRawDuration = ccTruncateTo<int>(m_pMovementBoneData->duration, 0);
     CCFrameData* first = m_pMovementBoneData->getFrameData(0);
     m_pTweenData->displayIndex = first->displayIndex;
 
@@ -201,9 +201,9 @@ float CCTween::advanceFrames(float percent) {
     if (percent > 1.0f && m_pMovementBoneData->delay != 0.0f) {
         percent = std::fmod(percent, 1.0f);
     }
-    const float played = static_cast<float>(m_iRawDuration - 1) * percent;
+    const float played = (static_cast<float>(m_iRawDuration) - 1.0f) * percent;
 
-    if (played >= static_cast<float>(m_iTotalDuration + m_iBetweenDuration) ||
+    if (played >= static_cast<float>(ccHeldAdd(m_iTotalDuration, m_iBetweenDuration)) ||
         played < static_cast<float>(m_iTotalDuration)) {
         CCArray& frames = m_pMovementBoneData->frameList;
         const int length = static_cast<int>(frames.count());
@@ -234,10 +234,11 @@ float CCTween::advanceFrames(float percent) {
             m_iToIndex = m_iFromIndex + 1 < length ? m_iFromIndex + 1 : 0;
             to = static_cast<CCFrameData*>(frames.objectAtIndex(m_iToIndex));
 
-            // Every key frame passed raises its event, also when one step skips several.
+            // Every key frame passed raises its event, also when one step skips several. A file's speed
+            // can take the position past any frame an int holds.
             if (!from->eventName.empty() && m_pAnimation && !m_pAnimation->isIgnoreFrameEvent()) {
                 m_pAnimation->queueFrameEvent(m_pBone, from->eventName.c_str(), from->frameIndex,
-                                              static_cast<int>(played));
+                                              ccTruncateTo<int>(played, 0));
             }
             if (played == static_cast<float>(from->frameIndex) ||
                 (m_bPassLastFrame && m_iFromIndex == length - 1)) {
@@ -248,7 +249,7 @@ float CCTween::advanceFrames(float percent) {
                 break;
             }
         }
-        m_iBetweenDuration = to->frameIndex - from->frameIndex;
+        m_iBetweenDuration = ccHeldSub(to->frameIndex, from->frameIndex);
         m_eFrameTweenEasing = from->tweenEasing;
         setSegment(from, to, false);
     }

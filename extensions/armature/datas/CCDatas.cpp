@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/ccUtils.h"
+
 namespace engine {
 namespace extension {
 
@@ -48,10 +50,11 @@ void CCBaseData::subtract(CCBaseData* from, CCBaseData* to, bool limit) {
     scaleY = to->scaleY - from->scaleY;
 
     if (useColorInfo || from->useColorInfo || to->useColorInfo) {
-        a = to->a - from->a;
-        r = to->r - from->r;
-        g = to->g - from->g;
-        b = to->b - from->b;
+        // A blend that an easing curve carried past its ends leaves channels at the int limits.
+        a = ccHeldSub(to->a, from->a);
+        r = ccHeldSub(to->r, from->r);
+        g = ccHeldSub(to->g, from->g);
+        b = ccHeldSub(to->b, from->b);
         useColorInfo = true;
     } else {
         a = r = g = b = 0;

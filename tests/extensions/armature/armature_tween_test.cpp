@@ -151,3 +151,82 @@ TEST_F(ArmatureTweenTest, CustomCurvesPastTheIntRangeSaturateTheColour) {
         EXPECT_EQ(display->getOpacity(), c.shown) << c.what;
     }
 }
+
+// A movement's speed is any float a file gives: past about 2.4e9 one step carries the position past every
+// frame an int holds, and a speed near the float limit carries it past every float. Frame events report
+// the position held to int's range; a step no float holds is dropped.
+TEST_F(ArmatureTweenTest, SpeedsPastTheIntRangeHoldTheEventFrame) {
+    const struct {
+        const char* speed;
+        float dt;          // one step
+        const char* event; // the first frame event, "" for none
+        float x;           // the bone's x after three steps
+        int frameIndex;    // the player's frame then
+    } cases[] = {
+        {"1", kStep, "", 2.7f, 2}, // 3 of 10 frames: 2.7 of the 9 between the first and the last
+        {"1e30", kStep, "e@4/2147483647", 9.0f, 2147483647},
+        {"2.5e9", kStep, "e@4/2147483647", 9.0f, 2147483647},
+        {"-1e30", kStep, "", 0.0f, -2147483647 - 1},
+        {"1e39", 3 * kStep, "", 0.0f, 0}, // saturates to the float limit; three frames of it are past it
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::string("speed ") + c.speed;
+        load(name + ".json",
+             armatureFile(
+                 name, "2.0", {bone("b")},
+                 {movement("m", 10, 0, true,
+                           {boneFrames("b", {frame(0, "\"x\": 0"), frame(4, "\"x\": 4, \"evt\": \"e\""),
+                                             frame(9, "\"x\": 9")})},
+                           std::string("\"sc\": ") + c.speed)}));
+        CCArmature* armature = make(name.c_str());
+        ASSERT_NE(armature, nullptr) << c.speed;
+        EventLog log;
+        log.listen(armature);
+        armature->getAnimation()->play("m");
+        for (int i = 0; i < 3; ++i) {
+            armature->update(c.dt);
+        }
+        std::string first;
+        for (const std::string& e : log.events) {
+            const size_t at = e.find(":b:");
+            if (at != std::string::npos) {
+                first = e.substr(at + 3);
+                break;
+            }
+        }
+        EXPECT_EQ(first, c.event) << c.speed;
+        EXPECT_FLOAT_EQ(armature->getBone("b")->getTweenValues()->x, c.x) << c.speed;
+        EXPECT_EQ(armature->getAnimation()->computeFrameIndex(), c.frameIndex) << c.speed;
+    }
+}
+
+// A colour blend an easing curve carried to the int limit is the start of the next movement's blend-in:
+// the difference to a negative channel holds at the limit instead of overflowing.
+TEST_F(ArmatureTweenTest, BlendInFromASaturatedColourHolds) {
+    const std::string curve = "\"twE\": -1, \"twEP\": [0, 0, 0, 1e38, 0, 1e38, 0, 1]";
+    load("blend.json", armatureFile("blend", "2.0", {bone("b")},
+                                    {movement("m", 5, 0, false,
+                                              {boneFrames("b", {frame(0, "\"color\": {\"a\": 100}, " + curve),
+                                                                frame(4, "\"color\": {\"a\": 200}")})}),
+                                     movement("n", 5, 4, false,
+                                              {boneFrames("b", {frame(0, "\"color\": {\"a\": -1000}"),
+                                                                frame(4, "\"color\": {\"a\": -1000}")})})}));
+    CCArmature* armature = make("blend");
+    ASSERT_NE(armature, nullptr);
+    CCSprite* display = CCSprite::create();
+    CCBone* bone = armature->getBone("b");
+    bone->addDisplay(display, 0);
+    bone->changeDisplayWithIndex(0, true);
+    armature->getAnimation()->play("m");
+    for (int i = 0; i < 2; ++i) {
+        armature->update(kStep);
+    }
+    ASSERT_EQ(bone->getTweenValues()->a, 2147483647);
+    armature->getAnimation()->play("n");
+    EXPECT_EQ(display->getOpacity(), 255);
+    for (int i = 0; i < 6; ++i) {
+        armature->update(kStep);
+    }
+    EXPECT_EQ(bone->getTweenValues()->a, -1000);
+    EXPECT_EQ(display->getOpacity(), 0);
+}
