@@ -8,6 +8,7 @@
 #include "platform/CCCommon.h"
 #include "readers/ActionFrame.h"
 #include "readers/JsonValueHelper.h"
+#include "support/ccUtils.h"
 #include "widgets/UIHelper.h"
 #include "widgets/Widget.h"
 
@@ -22,9 +23,10 @@ using Json = JsonValueHelper;
 // real timelines have a few dozen per property.
 constexpr int kMaxFramesPerProperty = 1024;
 
-// Negative (frames out of order) or non-finite spans (a broken unit time) run as no time at all.
+// Negative (frames out of order) or non-finite spans (a broken unit time) run as no time at all. Frame
+// ids are any ints a file gives: their difference is taken in 64 bits.
 float spanSeconds(int fromIndex, int toIndex, float unitTime) {
-    const float span = static_cast<float>(toIndex - fromIndex) * unitTime;
+    const float span = static_cast<float>(ccSpan(fromIndex, toIndex)) * unitTime;
     return std::isfinite(span) && span > 0.0f ? span : 0.0f;
 }
 
@@ -254,10 +256,12 @@ void ActionNode::updateActionToTime(float time) {
                 } else {
                     auto* source = static_cast<ActionFrame*>(list->objectAtIndex(i - 1));
                     const float duration =
-                        static_cast<float>(frame->getFrameIndex() - source->getFrameIndex()) * m_fUnitTime;
+                        spanSeconds(source->getFrameIndex(), frame->getFrameIndex(), m_fUnitTime);
                     const float sourceTime = static_cast<float>(source->getFrameIndex()) * m_fUnitTime;
+                    // A segment of no time (frames out of order, a broken unit time) is at its end.
+                    const float progress = duration > 0.0f ? (time - sourceTime) / duration : 1.0f;
                     easeToFrame(duration, 1.0f, nullptr, source);
-                    easeToFrame(duration, (time - sourceTime) / duration, source, frame);
+                    easeToFrame(duration, progress, source, frame);
                 }
                 break;
             }

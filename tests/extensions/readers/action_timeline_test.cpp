@@ -260,3 +260,42 @@ TEST_F(ActionTimelineTest, OverlongPropertiesKeepTheirFirstKeyFrames) {
 }
 
 } // namespace
+
+namespace {
+
+// Frame ids are any ints a layout gives; the time between two of them is taken whatever their difference.
+TEST_F(ActionTimelineTest, FrameIdsAtTheEndsOfTheIntRangeLoadAndPlay) {
+    const struct {
+        const char* first;
+        const char* second;
+        float x; // at time 0
+    } cases[] = {
+        {"-2147483648", "2147483647", 50.0f},
+        {"2147483647", "-2147483648", 0.0f}, // out of order: the first frame is ahead
+        {"-1e30", "1e30", 50.0f},            // numbers past the range hold at its ends
+        {"-2147483648", "0", 100.0f},        // a difference one past the int range
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "ends" + std::to_string(n++) + ".json";
+        Widget* root = load(name, layoutWith(timeline("t",
+                                                      std::string(R"({"frameid":)") + c.first +
+                                                          R"(,"positionx":0,"positiony":0},{"frameid":)" +
+                                                          c.second + R"(,"positionx":100,"positiony":0})",
+                                                      R"("unittime":0.1,)")));
+        ASSERT_NE(root, nullptr) << c.first;
+        Widget* widget = mover(root);
+        widget->setPosition(CCPoint(7, 7));
+        ActionObject* action = ActionManager::shareManager()->getActionByName(name.c_str(), "t");
+        ASSERT_NE(action, nullptr) << c.first;
+        action->updateToFrameByTime(0.0f);
+        EXPECT_NEAR(widget->getPositionX(), c.x, 1e-3f) << c.first;
+        root->onEnter();
+        action->play();
+        run(0.2f);
+        action->stop();
+        root->onExit();
+    }
+}
+
+} // namespace
