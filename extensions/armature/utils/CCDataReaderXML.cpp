@@ -1,5 +1,5 @@
 // The XML armature format of the older skeletal animation tool.
-#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -12,6 +12,7 @@
 #include "armature/utils/CCBoneTransformMath.h"
 #include "armature/utils/CCDataReaderHelper.h"
 #include "platform/CCCommon.h"
+#include "support/ccUtils.h"
 
 using tinyxml2::XMLElement;
 
@@ -36,15 +37,22 @@ struct XmlDecoder {
         return value ? value : "";
     }
 
-    // An integer attribute held to its range by clamp; *out keeps its value when the attribute is absent
-    // or not a number.
+    // An integer attribute as "%d" reads it, held to int's limits (the library's scanf is undefined past
+    // them and in practice wraps 4294967297 to 1); def when it is absent or has no digits.
+    static int intAttribute(const XMLElement* element, const char* name, int def) {
+        return ccParseHeld<int>(element->Attribute(name), def);
+    }
+
+    // A count, index or order held to its range by clamp, read as a number so that fractions and
+    // exponents hold too; *out keeps its value when the attribute is absent or not a number.
     static void readInt(const XMLElement* element, const char* name, int* out, int (*clamp)(double)) {
-        int64_t whole = 0;
-        double real = 0.0;
-        if (element->QueryInt64Attribute(name, &whole) == tinyxml2::XML_SUCCESS)
-            *out = clamp(static_cast<double>(whole));
-        else if (element->QueryDoubleAttribute(name, &real) == tinyxml2::XML_SUCCESS)
-            *out = clamp(real);
+        const char* text = element->Attribute(name);
+        if (!text)
+            return;
+        char* end = nullptr;
+        const double value = std::strtod(text, &end);
+        if (end != text)
+            *out = clamp(value);
     }
 
     static std::vector<const XMLElement*> children(const XMLElement* parent, const char* name) {
@@ -65,9 +73,8 @@ struct XmlDecoder {
             *easing = 0;
             return;
         }
-        int read = 0;
-        if (element->QueryIntAttribute("twE", &read) == tinyxml2::XML_SUCCESS)
-            *easing = read == 2 ? 3 : read;
+        const int read = intAttribute(element, "twE", *easing);
+        *easing = read == 2 ? 3 : read;
     }
 
     CCArmatureData* decodeArmature(const XMLElement* element) const {
@@ -89,8 +96,7 @@ struct XmlDecoder {
         bone->parentName = text(element, "parent");
         readInt(element, "z", &bone->zOrder, clampArmatureValue);
         for (const XMLElement* displayElement : children(element, "d")) {
-            int isArmature = 0;
-            displayElement->QueryIntAttribute("isArmature", &isArmature);
+            const int isArmature = intAttribute(displayElement, "isArmature", 0);
             CCDisplayData* display = isArmature != 0
                                          ? static_cast<CCDisplayData*>(new CCArmatureDisplayData())
                                          : static_cast<CCDisplayData*>(new CCSpriteDisplayData());
@@ -123,9 +129,8 @@ struct XmlDecoder {
         readInt(element, "dr", &movement->duration, clampArmatureFrames);
         readInt(element, "to", &movement->durationTo, clampArmatureFrames);
         readInt(element, "drTW", &movement->durationTween, clampArmatureFrames);
-        int loop = 0;
-        if (element->QueryIntAttribute("lp", &loop) == tinyxml2::XML_SUCCESS)
-            movement->loop = loop != 0;
+        if (element->Attribute("lp"))
+            movement->loop = intAttribute(element, "lp", movement->loop ? 1 : 0) != 0;
         readEasing(element, &movement->tweenEasing);
 
         const std::vector<const XMLElement*> bones = children(element, "b");
@@ -196,13 +201,11 @@ struct XmlDecoder {
         element->QueryFloatAttribute("cX", &frame->scaleX);
         element->QueryFloatAttribute("cY", &frame->scaleY);
         readInt(element, "dr", &frame->duration, clampArmatureFrames);
-        element->QueryIntAttribute("dI", &frame->displayIndex);
+        frame->displayIndex = intAttribute(element, "dI", frame->displayIndex);
         readInt(element, "z", &frame->zOrder, clampArmatureValue);
         element->QueryFloatAttribute("twR", &frame->tweenRotate);
 
-        int blend = 0;
-        element->QueryIntAttribute("bd", &blend);
-        switch (blend) {
+        switch (intAttribute(element, "bd", 0)) {
         case 3: // multiply
             frame->blendFunc = {774, 771};
             break;
@@ -224,8 +227,8 @@ struct XmlDecoder {
             const char* multiplierNames[4] = {"aM", "rM", "gM", "bM"};
             int* fields[4] = {&frame->a, &frame->r, &frame->g, &frame->b};
             for (int i = 0; i < 4; ++i) {
-                colour->QueryIntAttribute(offsetNames[i], &offset[i]);
-                colour->QueryIntAttribute(multiplierNames[i], &multiplier[i]);
+                offset[i] = intAttribute(colour, offsetNames[i], offset[i]);
+                multiplier[i] = intAttribute(colour, multiplierNames[i], multiplier[i]);
                 *fields[i] = clampArmatureValue(multiplier[i] * 2.55 + offset[i]);
             }
             frame->useColorInfo = true;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "armature/utils/CCArmatureDecodeSupport.h"
@@ -285,4 +288,77 @@ TEST(ArmatureXmlReader, BrokenFilesDecodeWhatTheyCanAndNeverCrash) {
     // Without its armature an animation decodes its frames as they stand.
     manager()->addArmatureFileInfo(files.write("ghost.xml", cases[6].xml).c_str());
     EXPECT_FLOAT_EQ(frameOf(manager()->getAnimationData("ghost")->getMovement("m"), "x", 0)->x, 4.0f);
+}
+
+// Integer attributes past int's range hold at its ends where the library's scanf wrapped them to their low
+// bits (4294967297 read as 1): a display index, a blend mode, a loop flag, an easing, a display kind and
+// colour offsets.
+TEST(ArmatureXmlReader, IntegerAttributesPastTheIntRangeHoldAtItsEnds) {
+    const struct {
+        const char* attribute;
+        const char* text;
+        std::function<int(CCMovementData*, CCFrameData*, CCBoneData*)> read;
+        int expected;
+    } cases[] = {
+        {"dI", "4294967297", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; },
+         INT_MAX},
+        {"dI", "-2147483649", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; },
+         INT_MIN},
+        {"dI", "-2147483648", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; },
+         INT_MIN},
+        {"dI", "2147483647", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; },
+         INT_MAX},
+        {"dI", "0", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; }, 0},
+        {"dI", "-1", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; }, -1},
+        // 4294967299 wraps to 3, a multiply blend.
+        {"bd", "4294967299",
+         [](CCMovementData*, CCFrameData* f, CCBoneData*) { return static_cast<int>(f->blendFunc.src); }, 1},
+        {"bd", "3",
+         [](CCMovementData*, CCFrameData* f, CCBoneData*) { return static_cast<int>(f->blendFunc.src); },
+         774},
+        // 4294967298 wraps to 2, stored as 3.
+        {"twE", "4294967298", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->tweenEasing; },
+         INT_MAX},
+        {"twE", "-4294967296", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->tweenEasing; },
+         INT_MIN},
+        // 4294967296 wraps to 0, no loop.
+        {"lp", "4294967296", [](CCMovementData* m, CCFrameData*, CCBoneData*) { return m->loop ? 1 : 0; }, 1},
+        {"lp", "0", [](CCMovementData* m, CCFrameData*, CCBoneData*) { return m->loop ? 1 : 0; }, 0},
+        {"isArmature", "4294967296",
+         [](CCMovementData*, CCFrameData*, CCBoneData* b) {
+             return static_cast<CCDisplayData*>(b->displayDataList.objectAtIndex(0))->displayType;
+         },
+         CS_DISPLAY_ARMATURE},
+        {"a", "4294967296", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->a; },
+         kMaxArmatureFrames},
+        {"aM", "-4294967296", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->a; },
+         -kMaxArmatureFrames},
+        {"dr", "1e300", [](CCMovementData* m, CCFrameData*, CCBoneData*) { return m->duration; },
+         kMaxArmatureFrames},
+        {"dr", "-1e300", [](CCMovementData* m, CCFrameData*, CCBoneData*) { return m->duration; }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.attribute) + "=" + c.text);
+        const std::string value = std::string("\"") + c.text + "\"";
+        const auto on = [&](const char* where) {
+            return std::strcmp(where, c.attribute) == 0 ? std::string(" ") + c.attribute + "=" + value : "";
+        };
+        const std::string colour =
+            on("a").empty() && on("aM").empty() ? "" : "<colorTransform" + on("a") + on("aM") + "/>";
+        ArmatureFiles files;
+        manager()->addArmatureFileInfo(
+            files
+                .write("ends.xml", "<s><armatures><armature name=\"e\"><b name=\"b\"><d name=\"d\"" +
+                                       on("isArmature") + "/></b></armature></armatures>" +
+                                       "<animations><animation name=\"e\"><mov name=\"m\"" + on("lp") +
+                                       on("dr") + "><b name=\"b\"><f dr=\"2\"" + on("dI") + on("bd") +
+                                       on("twE") + ">" + colour +
+                                       "</f></b></mov></animation></animations></s>")
+                .c_str());
+        CCMovementData* movement = manager()->getAnimationData("e")->getMovement("m");
+        ASSERT_NE(movement, nullptr);
+        CCFrameData* frame = frameOf(movement, "b", 0);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(c.read(movement, frame, manager()->getArmatureData("e")->getBoneData("b")), c.expected);
+    }
 }
