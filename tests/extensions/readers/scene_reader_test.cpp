@@ -83,6 +83,37 @@ TEST_F(SceneReaderTest, ObjectKeysSetTheTransform) {
     EXPECT_FLOAT_EQ(node->getRotation(), 45.0f);
 }
 
+// Tags, orders, visibility and trigger ids at and past the ends of the int range: integers keep their low
+// 32 bits, numbers with an exponent hold at the ends.
+TEST_F(SceneReaderTest, IntegerKeysAtTheEndsOfTheIntRange) {
+    const struct {
+        const char* text;
+        int held;
+    } values[] = {{"0", 0},
+                  {"-1", -1},
+                  {"2147483647", 2147483647},
+                  {"-2147483648", -2147483647 - 1},
+                  {"2147483648", -2147483647 - 1},
+                  {"-2147483649", 2147483647},
+                  {"4294967296", 0},
+                  {"1e30", 2147483647},
+                  {"-1e30", -2147483647 - 1}};
+    for (const auto& v : values) {
+        const std::string t = v.text;
+        CCNode* node =
+            read(R"({"classname":"CCNode","objecttag":)" + t + R"(,"zorder":)" + t + R"(,"visible":)" + t +
+                 R"(,"Triggers":[{"id":)" + t + R"(,"events":[{"id":)" + t + "}]}]}");
+        ASSERT_NE(node, nullptr) << t;
+        EXPECT_EQ(node->getTag(), v.held) << t;
+        EXPECT_EQ(node->getZOrder(), v.held) << t;
+        EXPECT_EQ(node->isVisible(), v.held != 0) << t;
+        TriggerObj* trigger = TriggerMng::getInstance()->getTriggerById(static_cast<unsigned int>(v.held));
+        ASSERT_NE(trigger, nullptr) << t;
+        EXPECT_EQ(trigger->getEvents(), v.held >= 0 ? std::vector<int>{v.held} : std::vector<int>{}) << t;
+        TriggerMng::getInstance()->removeAll();
+    }
+}
+
 TEST_F(SceneReaderTest, ComponentsStopAtNullAndOnlyNodesMakeChildren) {
     const std::string json = R"({"classname":"CCNode","objecttag":1,"components":[)" + attr("first") +
                              ",null," + attr("third") +

@@ -2,6 +2,8 @@
 
 #include <rapidjson/document.h>
 
+#include <string>
+
 #include "cocoa/CCAutoreleasePool.h"
 #include "extensions/readers/WidgetReader.h"
 #include "extensions/widgets/Layout.h"
@@ -98,6 +100,39 @@ TEST_F(WidgetReaderTest, PresentKeysAndNullsCountAsGiven) {
     EXPECT_FLOAT_EQ(layout->getPositionY(), 2.0f);
     EXPECT_EQ(layout->getZOrder(), 3);
     EXPECT_TRUE(layout->isFlipY());
+}
+
+// Integer keys at and past the ends of the int range: integers keep their low 32 bits, numbers with an
+// exponent hold at the ends, and the channels take their low byte of that.
+TEST_F(WidgetReaderTest, IntegerKeysAtTheEndsOfTheIntRange) {
+    const struct {
+        const char* text;
+        int held;
+    } values[] = {{"0", 0},
+                  {"-1", -1},
+                  {"2147483647", 2147483647},
+                  {"-2147483648", -2147483647 - 1},
+                  {"2147483648", -2147483647 - 1},
+                  {"-2147483649", 2147483647},
+                  {"4294967295", -1},
+                  {"4294967296", 0},
+                  {"1e30", 2147483647},
+                  {"-1e30", -2147483647 - 1},
+                  {"1.7976931348623157e308", 2147483647}};
+    for (const auto& v : values) {
+        const std::string t = v.text;
+        Widget* widget = Widget::create();
+        read(widget, ("{\"tag\":" + t + ",\"actiontag\":" + t + ",\"ZOrder\":" + t + ",\"sizeType\":" + t +
+                      ",\"positionType\":" + t + ",\"opacity\":" + t + ",\"colorR\":" + t + "}")
+                         .c_str());
+        EXPECT_EQ(widget->getTag(), v.held) << t;
+        EXPECT_EQ(widget->getActionTag(), v.held) << t;
+        EXPECT_EQ(widget->getZOrder(), v.held) << t;
+        EXPECT_EQ(widget->getSizeType(), v.held) << t;
+        EXPECT_EQ(widget->getPositionType(), v.held) << t;
+        EXPECT_EQ(widget->getOpacity(), static_cast<GLubyte>(v.held)) << t;
+        EXPECT_EQ(widget->getColor().r, static_cast<GLubyte>(v.held)) << t;
+    }
 }
 
 TEST_F(WidgetReaderTest, TheFactoryHandsOutTheSharedReader) {
