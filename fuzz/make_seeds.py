@@ -887,6 +887,41 @@ def main():
         "animation_data": [{"name": "h", "mov_data": [{"name": "m", "dr": 2147483648, "lp": True,
                                                         "mov_bone_data": [{"name": "b", "frame_data": [
                                                             {"dr": 2147483648, "x": 1}, {"dr": 1}]}]}]}]}))
+    # A looping 10-frame movement whose speed carries one step past every frame an int holds, with an event
+    # on its second key frame; and every field the readers turn into integers at the ends of their range.
+    put("armature", "event_speed.json", json.dumps({
+        "armature_data": [{"name": "s", "version": 2.0, "bone_data": [{"name": "b"}]}],
+        "animation_data": [{"name": "s", "mov_data": [{"name": "m", "dr": 10, "lp": True, "sc": 1e30,
+                                                        "mov_bone_data": [{"name": "b", "frame_data": [
+                                                            {"fi": 0}, {"fi": 4, "evt": "e"}, {"fi": 9}]}]}]}]}))
+    put("armature", "int_ends.json", """{"armature_data": [{"name": "e", "version": 2.0, "bone_data": [
+  {"name": "b", "z": 2147483648, "color": {"a": -2147483649, "r": 4294967296, "g": 1e30, "b": -1e30},
+   "display_data": [{"displayType": 4294967296, "name": "x"}, {"displayType": -1}]}]}],
+ "animation_data": [{"name": "e", "mov_data": [
+  {"name": "m", "dr": 2147483647, "to": -2147483648, "drTW": 4294967295, "twE": 2147483648, "sc": -1e30,
+   "mov_bone_data": [{"name": "b", "dl": 1e30, "frame_data": [
+    {"fi": -1, "dI": 2147483647, "twE": -2147483649, "bd_src": 4294967295, "bd_dst": -1, "z": -2147483648,
+     "evt": "e", "twEP": [1e30, -1e30, 1.7976931348623157e308]},
+    {"fi": 2147483648, "dI": -2147483648, "z": 1.7976931348623157e308, "color": {"a": 2147483647}},
+    {"fi": 1e30, "dI": 4294967296}]}]},
+  {"name": "n", "dr": 1e30, "to": 1e30, "drTW": -1e30, "sc": 2.5e9, "lp": true, "mov_bone_data": [
+   {"name": "b", "frame_data": [{"fi": 0, "evt": "s"}, {"fi": 4294967295}]}]}]}],
+ "texture_data": [{"name": "t", "width": 1e30, "height": -0, "pX": 1e39}]}
+""")
+    put("armature", "int_ends.xml", """<?xml version="1.0"?>
+<skeleton version="2147483648"><armatures><armature name="e">
+<b name="b" z="4294967297"><d name="x" isArmature="4294967296"/></b>
+<b name="c" parent="b" z="-2147483649"><d name="y"/></b></armature></armatures>
+<animations><animation name="e">
+<mov name="m" dr="2147483648" to="-2147483649" drTW="1e30" lp="4294967296" twE="4294967298">
+<b name="b" sc="1e30" dl="-1e30"><f dr="4294967295" dI="4294967297" z="2147483647" bd="4294967299" evt="e">
+<colorTransform a="2147483647" r="-2147483648" g="4294967296" aM="2147483647" rM="-4294967296" bM="nan"/></f>
+<f dr="-1" dI="-2147483649" twE="-2147483649" tweenFrame="false"/><f dr="1e309" engine_x="inf" kX="nan"/></b>
+<b name="c" sc="inf"><f dr="2147483647"/><f dr="+4294967297" dI="  -1"/></b></mov>
+<mov name="n" dr="10" lp="1" twE="NaN"><b name="b" sc="3.4e38"><f dr="1" evt="s"/><f dr="9"/></b></mov>
+</animation></animations>
+<TextureAtlas><SubTexture name="t" pX="1e39" width="-0" height="nan"/></TextureAtlas></skeleton>
+""")
     put("node_graph", "leak.ccbi", bytes.fromhex(
         "696263630c1004000643434e6f64650008706f736974696f6e000776697369626c0101010106026965636363"
         "0c017001020101011601000000000000000008706f736974696f6e004a4a4a4a4a4a4a434e6f64650008706f735f01"))
@@ -916,6 +951,18 @@ def main():
                       "actions": [{"classname": "CCComRender"}]},
                      {"id": 1, "events": [{"id": 4}]}]}, indent=1))
 
+    # Every integer field of nodes, components and triggers at the ends of its range.
+    put("scene", "int_ends.json", json.dumps({
+        "classname": "CCNode", "objecttag": 2147483648, "zorder": -2147483649, "visible": 4294967296,
+        "x": 1e30, "scalex": -1e30,
+        "components": [
+            {"classname": "CCComAttribute", "name": "a", "fileData": {"path": "attr.json", "resourceType": 4294967296}},
+            {"classname": "CCSprite", "fileData": {"path": "fuzz.png", "resourceType": -2147483648}},
+            {"classname": "CCBackgroundAudio", "loop": 2147483648, "fileData": {"path": "s.ogg", "resourceType": 1e30}}],
+        "gameobjects": [{"classname": "CCNode", "objecttag": -2147483648, "zorder": 2147483647},
+                        {"classname": "CCNode", "objecttag": 1e30, "zorder": -1e30}],
+        "Triggers": [{"id": 4294967295, "events": [{"id": 2147483647}, {"id": -2147483648}, {"id": 4294967296}]},
+                     {"id": -1, "events": [{"id": 1e30}]}]}, indent=1))
 
 def layouts():
     """Layout documents of the older (no version) and newer (version 1.2.0.0) formats."""
@@ -982,6 +1029,38 @@ def layouts():
                                "animation": {"actionlist": [{"name": "a", "unittime": 0.1,
                                                              "actionnodelist": [{"ActionTag": 7,
                                                                                  "actionframelist": limits}]}]}}
+    # Key frames at the two ends of the int range (the time between them is past what an int holds), and
+    # every widget and timeline field read as an integer at the ends of its range, in both formats.
+    ends = [{"frameid": -2147483648, "positionx": 0, "opacity": 0},
+            {"frameid": 2147483647, "positionx": 100, "opacity": 255},
+            {"frameid": -2147483648, "rotation": 5}]
+    int_ends = [-2147483648, 2147483647, 4294967296, -1, 1e30, -1e30, 2147483648]
+    yield "frame_ends.json", {"version": "1.2.0.0", "designWidth": 100, "designHeight": 100,
+                              "widgetTree": node("Panel", {"actiontag": 7}),
+                              "animation": {"actionlist": [
+                                  {"name": "a", "unittime": 0.1, "actionnodelist": [
+                                      {"ActionTag": 7, "actionframelist": ends}]},
+                                  {"name": "b", "unittime": 1e30, "loop": True, "actionnodelist": [
+                                      {"ActionTag": 7, "actionframelist": [
+                                          {"frameid": v, "scalex": 1, "scaley": 1, "tweenType": v,
+                                           "colorr": v, "colorg": v, "colorb": v} for v in int_ends]}]}]}}
+
+    def ends_options(i):
+        v = int_ends[i % len(int_ends)]
+        w = int_ends[(i + 3) % len(int_ends)]
+        return {"tag": v, "actiontag": w, "ZOrder": v, "opacity": w, "colorR": v, "colorG": w, "colorB": v,
+                "sizeType": v, "positionType": w, "fontSize": w, "maxLengthEnable": True, "maxLength": v,
+                "percent": v, "direction": w, "gravity": v, "layoutType": w, "colorType": v,
+                "bgColorOpacity": w, "itemWidth": v, "itemHeight": w, "hAlignment": v, "vAlignment": w,
+                "textColorR": v, "capInsetsWidth": w, "itemMargin": v, "innerWidth": w,
+                "layoutParameter": {"type": 1 + i % 2, "gravity": v, "align": w}}
+    classes = ["Panel", "Button", "CheckBox", "ImageView", "Label", "LabelAtlas", "LabelBMFont", "LoadingBar",
+               "Slider", "TextField", "ScrollView", "ListView", "PageView", "TextButton", "TextArea",
+               "DragPanel"]
+    leaves = [node(cls, ends_options(i)) for i, cls in enumerate(classes)]
+    for version, name in (("1.2.0.0", "int_ends_new.json"), ("0.2.5.0", "int_ends_old.json")):
+        yield name, {"version": version, "designWidth": 2147483648, "designHeight": -1,
+                     "widgetTree": node("Panel", ends_options(0), leaves)}
     custom = node("Button", {"customProperty": json.dumps({"k": [1, 2]})})
     custom["classname"] = "Button"
     yield "relative.json", {"version": "0.2.5.0", "designWidth": 100, "designHeight": 100,
