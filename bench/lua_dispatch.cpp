@@ -1,6 +1,7 @@
 // Script dispatch cost: a Lua handler called 1,000,000 times through the engine's handler dispatch
-// (one argument pushed, CCLuaStack::executeHandler) beside the same function called 1,000,000 times
-// with a bare lua_pcall from C.
+// (one argument pushed, CCLuaStack::executeHandler), and through the scheduler's entry into the engine
+// (CCLuaEngine::dispatchScheduleEvent, which pushes its argument inside the call's protection), beside
+// the same function called 1,000,000 times with a bare lua_pcall from C.
 
 #include <benchmark/benchmark.h>
 
@@ -44,6 +45,14 @@ void BM_ExecuteScriptHandler(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+void BM_DispatchScheduleEvent(benchmark::State& state) {
+    Host host;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(host.luaEngine->dispatchScheduleEvent(host.handler, 0.016f));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BM_BareLuaPcall(benchmark::State& state) {
     Host host;
     lua_State* L = host.L;
@@ -61,4 +70,5 @@ void BM_BareLuaPcall(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ExecuteScriptHandler)->Iterations(1000000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_DispatchScheduleEvent)->Iterations(1000000)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_BareLuaPcall)->Iterations(1000000)->Unit(benchmark::kNanosecond);
