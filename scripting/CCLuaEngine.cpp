@@ -199,7 +199,7 @@ int CCLuaEngine::dispatchScheduleEvent(int nHandler, float fElapse, CCNode* pNod
     CC_UNUSED_PARAM(pNode);
     if (!nHandler)
         return 0;
-    return m_stack->callHandler(nHandler, [fElapse](CCLuaStack* stack) { stack->pushNumber(fElapse); });
+    return m_stack->callHandlerWithNumbers(nHandler, {static_cast<lua_Number>(fElapse)});
 }
 
 namespace {
@@ -283,13 +283,11 @@ int CCLuaEngine::executeKeypadEvent(int nHandler, int eventType) {
 int CCLuaEngine::executeAccelerometerEvent(int nHandler, CCAcceleration* pAccelerationValue) {
     if (!nHandler || !pAccelerationValue)
         return 0;
-    const CCAcceleration a = *pAccelerationValue;
-    return m_stack->callHandler(nHandler, [&a](CCLuaStack* stack) {
-        stack->pushNumber(static_cast<float>(a.x));
-        stack->pushNumber(static_cast<float>(a.y));
-        stack->pushNumber(static_cast<float>(a.z));
-        stack->pushNumber(static_cast<float>(a.timestamp));
-    });
+    // As floats, as the handlers always had them.
+    const CCAcceleration& a = *pAccelerationValue;
+    return m_stack->callHandlerWithNumbers(nHandler,
+                                           {static_cast<float>(a.x), static_cast<float>(a.y),
+                                            static_cast<float>(a.z), static_cast<float>(a.timestamp)});
 }
 
 int CCLuaEngine::dispatchEvent(int nHandler, const char* pEventName, CCObject* pEventSource,

@@ -211,6 +211,7 @@ void appendResults(lua_State* L, int count, CCArray* resultArray) {
 // A handler call run by callHandlerWith's protected body.
 struct SHandlerCall {
     CCLuaStack* stack;
+    int handlerTable;
     int handler;
     void (*push)(CCLuaStack* stack, void* data);
     void* pushData;
@@ -222,7 +223,9 @@ struct SHandlerCall {
 
 int callHandlerBody(lua_State* L, void* data) {
     SHandlerCall* call = static_cast<SHandlerCall*>(data);
-    toluafix_pushFunctionByRefid(L, call->handler);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, call->handlerTable);
+    lua_rawgeti(L, -1, call->handler);
+    lua_remove(L, -2);
     if (!lua_isfunction(L, -1))
         return 0;
     call->found = true;
@@ -314,6 +317,11 @@ bool CCLuaStack::init() {
     }
 
     toluafix_createRefTables(m_state);
+    // Read by id with lua_rawgeti, which takes no collector step: a handler's look-up runs no script.
+    toluafix_pushRegistryTable(m_state, TOLUA_REFID_FUNCTION_MAPPING);
+    m_handlerTableRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
+    if (m_handlerTableRef == LUA_REFNIL || m_handlerTableRef == LUA_NOREF)
+        return false;
 
     lua_getglobal(m_state, "_G");
     lua_pushcfunction(m_state, silentPrint);
@@ -657,7 +665,15 @@ int CCLuaStack::runProtected(int (*body)(lua_State* L, void* data), void* data, 
 
 int CCLuaStack::callHandlerWith(int nHandler, PushFn push, void* pushData, CCArray* resultArray,
                                 int numResults, int numArgs) {
-    SHandlerCall call{this, nHandler, push, pushData, resultArray, numResults > 0 ? numResults : 0, false, 0};
+    SHandlerCall call{this,
+                      m_handlerTableRef,
+                      nHandler,
+                      push,
+                      pushData,
+                      resultArray,
+                      numResults > 0 ? numResults : 0,
+                      false,
+                      0};
     const int status = runProtected(callHandlerBody, &call, numArgs, 0);
     clean();
     if (!resultArray)
@@ -666,6 +682,45 @@ int CCLuaStack::callHandlerWith(int nHandler, PushFn push, void* pushData, CCArr
     if (status == 0 && !call.found)
         return 1;
     return status == 0 ? call.result : 0;
+}
+
+void CCLuaStack::pushHandlerFunction(int nHandler) {
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_handlerTableRef);
+    lua_rawgeti(m_state, -1, nHandler);
+    lua_remove(m_state, -2);
+}
+
+int CCLuaStack::callWithPushedValues(int nHandler, int numArgs) {
+    lua_State* L = m_state;
+    const int base = lua_gettop(L) - numArgs;
+    int result = 0;
+    if (!m_exitRequested && !refuseNestedCall() && lua_checkstack(L, 2)) {
+        pushHandlerFunction(nHandler);
+        if (lua_isfunction(L, -1)) {
+            lua_insert(L, base + 1);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, m_errorReporterRef);
+            lua_insert(L, base + 1);
+            ++m_callDepth;
+            const int status = lua_pcall(L, numArgs, 1, base + 1);
+            endCall();
+            if (status == 0)
+                result = resultAsInt(L, -1);
+        }
+    }
+    clean();
+    return result;
+}
+
+int CCLuaStack::callHandlerWithNumbers(int nHandler, std::initializer_list<lua_Number> numbers) {
+    if (!m_state)
+        return 0;
+    if (!lua_checkstack(m_state, static_cast<int>(numbers.size()) + 2)) {
+        clean();
+        return 0;
+    }
+    for (lua_Number n : numbers)
+        lua_pushnumber(m_state, n);
+    return callWithPushedValues(nHandler, static_cast<int>(numbers.size()));
 }
 
 int CCLuaStack::execute(int numArgs) {
@@ -699,7 +754,7 @@ int CCLuaStack::executeHandler(int nHandler, int numArgs) {
         clean();
         return 0;
     }
-    return callHandlerWith(nHandler, nullptr, nullptr, nullptr, 0, numArgs);
+    return callWithPushedValues(nHandler, numArgs);
 }
 
 int CCLuaStack::executeHandlerReturningArray(int nHandler, int numArgs, int numResults,

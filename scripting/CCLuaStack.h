@@ -4,6 +4,7 @@
 #include <lua.hpp>
 
 #include <cstddef>
+#include <initializer_list>
 #include <type_traits>
 
 #include "CCLuaVariant.h"
@@ -102,6 +103,10 @@ public:
     template <class Push> int callHandler(int nHandler, Push&& push) {
         return callHandlerWith(nHandler, &pushWith<std::remove_reference_t<Push>>, &push, nullptr, 0, 0);
     }
+    // A handler call whose arguments are numbers: pushing a number allocates nothing and runs no
+    // script, so they are pushed before the protected call, the cheapest one there is (per-frame
+    // handlers). The result as execute gives it.
+    int callHandlerWithNumbers(int nHandler, std::initializer_list<lua_Number> numbers);
     // executeHandlerReturningArray with the values push(stack) pushes, inside one protected call.
     template <class Push>
     int callHandlerReturningArray(int nHandler, int numResults, CCArray* resultArray, Push&& push) {
@@ -117,7 +122,9 @@ public:
     // as an int (resultAsInt); 0 on error.
     // The function, the arguments and the result are popped.
     virtual int execute(int numArgs);
-    // Calls the handler with the top n values; empties the whole stack afterwards.
+    // Calls the handler with the top n values; empties the whole stack afterwards. The values were
+    // pushed before the call is protected: plain ones (numbers, booleans, nil, light user data), or
+    // ones pushed inside a protected call; anything else is pushed through callHandler.
     virtual int executeHandler(int nHandler, int numArgs);
     // Calls the handler with the top n values and numResults results, appended to resultArray from the
     // last result to the first (booleans as CCBool, numbers as CCDouble, texts as CCString, engine
@@ -149,6 +156,11 @@ private:
     // the arguments (all of them for LUA_MULTRET) on success, else pops them. The status of the call,
     // LUA_ERRRUN when it was refused.
     int runProtected(int (*body)(lua_State* L, void* data), void* data, int numArgs, int numResults);
+    // Pushes the function of the handler id, or nil, through the table of handlers: allocates nothing.
+    void pushHandlerFunction(int nHandler);
+    // The handler called protected with the top numArgs values, which are already safe where they
+    // are; execute's int result. Empties the stack.
+    int callWithPushedValues(int nHandler, int numArgs);
     // The handler call behind the handler entries: the top numArgs values, then what push pushes (when
     // not null) are its arguments. Without an array, execute's int result; with one, the results as
     // executeHandlerReturningArray gives them. Empties the stack.
@@ -165,6 +177,7 @@ private:
     int m_callDepth = 0;
     int m_errorReporterRef = LUA_NOREF;
     int m_protectedRunnerRef = LUA_NOREF;
+    int m_handlerTableRef = LUA_NOREF;
     bool m_exitRequested = false;
     int m_exitStatus = 0;
     bool m_unwindingNested = false;
