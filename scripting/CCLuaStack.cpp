@@ -439,10 +439,17 @@ void CCLuaStack::releaseScriptHandler(int nHandler) {
 int CCLuaStack::reassignScriptHandler(int nHandler) {
     if (!m_state)
         return -1;
-    toluafix_pushFunctionByRefid(m_state, nHandler);
-    if (!lua_isfunction(m_state, -1))
-        return -1;
-    return toluafix_refFunction(m_state, -1, 0);
+    // Engine code copies actions from the main loop too: the new reference is made protected.
+    int handler = -1;
+    callProtected([this, nHandler, &handler](lua_State* L) {
+        pushHandlerFunction(nHandler);
+        if (lua_isfunction(L, -1))
+            handler = toluafix_refFunction(L, -1, 0);
+    });
+    // As before: the function stays on the stack for the caller.
+    if (handler > 0)
+        pushHandlerFunction(nHandler);
+    return handler;
 }
 
 int CCLuaStack::runScriptString(const char* codes) {

@@ -53,7 +53,7 @@ public:
     virtual void scriptObjectMemoryMoved(CCObject* pObj, const void* from, std::size_t size, void* to,
                                          std::size_t toSize);
     virtual void releaseScriptHandler(int nHandler);
-    // A new handler id for the function of nHandler, or -1; the function stays on the stack.
+    // A new handler id for the function of nHandler, or -1; on success the function stays on the stack.
     virtual int reassignScriptHandler(int nHandler);
 
     // Compiles and runs the text; the result as execute gives it.
