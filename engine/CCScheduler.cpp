@@ -1,6 +1,7 @@
 #include "CCScheduler.h"
 
 #include "CCDirector.h"
+#include "cocoa/CCRetainPtr.h"
 #include "platform/CCCommon.h"
 #include "script_support/CCScriptSupport.h"
 
@@ -81,9 +82,8 @@ void CCTimer::update(float dt) {
     }
     // A handler may drop the last reference to this timer (a script's balanced retain and release):
     // the timer stays alive until its own bookkeeping after the call is done.
-    retain();
+    const CCRetainPtr<CCTimer> hold(this);
     tick(dt);
-    release();
 }
 
 void CCTimer::tick(float dt) {

@@ -2,6 +2,7 @@
 
 #include "actions/CCActionCallFunc.h"
 #include "cocoa/CCString.h"
+#include "cocoa/CCRetainPtr.h"
 #include "extensions/controls/CCControl.h"
 #include "extensions/controls/CCControlButton.h"
 #include "extensions/controls/CCScale9Sprite.h"
@@ -120,9 +121,8 @@ void LuaCCBAnimationWrapper::animationCompleted() {
     // out first (the call-function owns it from here) and the wrapper kept alive over the call.
     const int handler = m_scriptHandler;
     m_scriptHandler = 0;
-    retain();
+    const CCRetainPtr<LuaCCBAnimationWrapper> hold(this);
     CCCallFunc::create(handler)->execute();
-    release();
 }
 
 } // namespace engine

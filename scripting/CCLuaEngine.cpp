@@ -155,8 +155,7 @@ int CCLuaEngine::executeNodeEvent(int nHandler, int nAction) {
     const char* name = nodeEventName(nAction);
     if (!nHandler || !name)
         return 0;
-    m_stack->pushText(name);
-    return m_stack->executeHandler(nHandler, 1);
+    return m_stack->callHandler(nHandler, [name](CCLuaStack* stack) { stack->pushText(name); });
 }
 
 int CCLuaEngine::dispatchMenuItemEvent(CCMenuItem* pMenuItem) {
@@ -168,9 +167,10 @@ int CCLuaEngine::dispatchMenuItemEvent(CCMenuItem* pMenuItem) {
 int CCLuaEngine::executeMenuItemEvent(int nHandler, int nTag, CCObject* pMenuItem) {
     if (!nHandler)
         return 0;
-    m_stack->pushInteger(nTag);
-    m_stack->pushEngineObject(pMenuItem, "CCMenuItem");
-    return m_stack->executeHandler(nHandler, 2);
+    return m_stack->callHandler(nHandler, [nTag, pMenuItem](CCLuaStack* stack) {
+        stack->pushInteger(nTag);
+        stack->pushEngineObject(pMenuItem, "CCMenuItem");
+    });
 }
 
 int CCLuaEngine::dispatchNotificationEvent(CCNotificationCenter* pNotificationCenter, const char* pszName) {
@@ -179,8 +179,7 @@ int CCLuaEngine::dispatchNotificationEvent(CCNotificationCenter* pNotificationCe
     const int handler = pNotificationCenter->getObserverHandlerByName(pszName);
     if (!handler)
         return 0;
-    m_stack->pushText(pszName);
-    return m_stack->executeHandler(handler, 1);
+    return m_stack->callHandler(handler, [pszName](CCLuaStack* stack) { stack->pushText(pszName); });
 }
 
 int CCLuaEngine::dispatchCallFuncEvent(CCCallFunc* pActionCallFunc, CCNode* pTarget) {
@@ -190,20 +189,17 @@ int CCLuaEngine::dispatchCallFuncEvent(CCCallFunc* pActionCallFunc, CCNode* pTar
 int CCLuaEngine::executeCallFuncEvent(int nHandler, CCNode* pTarget) {
     if (!nHandler)
         return 0;
-    int numArgs = 0;
-    if (pTarget) {
-        m_stack->pushEngineObject(pTarget, "CCNode");
-        numArgs = 1;
-    }
-    return m_stack->executeHandler(nHandler, numArgs);
+    return m_stack->callHandler(nHandler, [pTarget](CCLuaStack* stack) {
+        if (pTarget)
+            stack->pushEngineObject(pTarget, "CCNode");
+    });
 }
 
 int CCLuaEngine::dispatchScheduleEvent(int nHandler, float fElapse, CCNode* pNode) {
     CC_UNUSED_PARAM(pNode);
     if (!nHandler)
         return 0;
-    m_stack->pushNumber(fElapse);
-    return m_stack->executeHandler(nHandler, 1);
+    return m_stack->callHandlerWithNumbers(nHandler, {static_cast<lua_Number>(fElapse)});
 }
 
 namespace {
@@ -245,23 +241,24 @@ int CCLuaEngine::executeTouchesEvent(int nHandler, int eventType, CCSet* pTouche
     const char* phase = touchPhaseName(eventType);
     if (!nHandler || !phase || !pTouches)
         return 0;
-    lua_State* L = m_stack->getLuaState();
-    m_stack->pushText(phase);
-    lua_newtable(L);
-    int index = 1;
-    for (CCSetIterator it = pTouches->begin(); it != pTouches->end(); ++it) {
-        CCTouch* touch = dynamic_cast<CCTouch*>(*it);
-        if (!touch)
-            continue;
-        const CCPoint pt = touchLocationInGL(touch);
-        lua_pushnumber(L, pt.x);
-        lua_rawseti(L, -2, index++);
-        lua_pushnumber(L, pt.y);
-        lua_rawseti(L, -2, index++);
-        lua_pushinteger(L, touch->getID());
-        lua_rawseti(L, -2, index++);
-    }
-    return m_stack->executeHandler(nHandler, 2);
+    return m_stack->callHandler(nHandler, [phase, pTouches](CCLuaStack* stack) {
+        lua_State* L = stack->getLuaState();
+        stack->pushText(phase);
+        lua_newtable(L);
+        int index = 1;
+        for (CCSetIterator it = pTouches->begin(); it != pTouches->end(); ++it) {
+            CCTouch* touch = dynamic_cast<CCTouch*>(*it);
+            if (!touch)
+                continue;
+            const CCPoint pt = touchLocationInGL(touch);
+            lua_pushnumber(L, pt.x);
+            lua_rawseti(L, -2, index++);
+            lua_pushnumber(L, pt.y);
+            lua_rawseti(L, -2, index++);
+            lua_pushinteger(L, touch->getID());
+            lua_rawseti(L, -2, index++);
+        }
+    });
 }
 
 int CCLuaEngine::executeTouchEvent(int nHandler, int eventType, CCTouch* pTouch) {
@@ -269,39 +266,37 @@ int CCLuaEngine::executeTouchEvent(int nHandler, int eventType, CCTouch* pTouch)
     if (!nHandler || !phase || !pTouch)
         return 0;
     const CCPoint pt = touchLocationInGL(pTouch);
-    m_stack->pushText(phase);
-    m_stack->pushNumber(pt.x);
-    m_stack->pushNumber(pt.y);
-    return m_stack->executeHandler(nHandler, 3);
+    return m_stack->callHandler(nHandler, [phase, &pt](CCLuaStack* stack) {
+        stack->pushText(phase);
+        stack->pushNumber(pt.x);
+        stack->pushNumber(pt.y);
+    });
 }
 
 int CCLuaEngine::executeKeypadEvent(int nHandler, int eventType) {
     const char* name = keypadEventName(eventType);
     if (!nHandler || !name)
         return 0;
-    m_stack->pushText(name);
-    return m_stack->executeHandler(nHandler, 1);
+    return m_stack->callHandler(nHandler, [name](CCLuaStack* stack) { stack->pushText(name); });
 }
 
 int CCLuaEngine::executeAccelerometerEvent(int nHandler, CCAcceleration* pAccelerationValue) {
     if (!nHandler || !pAccelerationValue)
         return 0;
-    m_stack->pushNumber(static_cast<float>(pAccelerationValue->x));
-    m_stack->pushNumber(static_cast<float>(pAccelerationValue->y));
-    m_stack->pushNumber(static_cast<float>(pAccelerationValue->z));
-    m_stack->pushNumber(static_cast<float>(pAccelerationValue->timestamp));
-    return m_stack->executeHandler(nHandler, 4);
+    // As floats, as the handlers always had them.
+    const CCAcceleration& a = *pAccelerationValue;
+    return m_stack->callHandlerWithNumbers(nHandler,
+                                           {static_cast<float>(a.x), static_cast<float>(a.y),
+                                            static_cast<float>(a.z), static_cast<float>(a.timestamp)});
 }
 
 int CCLuaEngine::dispatchEvent(int nHandler, const char* pEventName, CCObject* pEventSource,
                                const char* pEventSourceClassName) {
-    m_stack->pushText(pEventName);
-    int numArgs = 1;
-    if (pEventSource) {
-        m_stack->pushEngineObject(pEventSource, pEventSourceClassName ? pEventSourceClassName : "CCObject");
-        numArgs = 2;
-    }
-    return m_stack->executeHandler(nHandler, numArgs);
+    return m_stack->callHandler(nHandler, [=](CCLuaStack* stack) {
+        stack->pushText(pEventName);
+        if (pEventSource)
+            stack->pushEngineObject(pEventSource, pEventSourceClassName ? pEventSourceClassName : "CCObject");
+    });
 }
 
 int CCLuaEngine::dispatchTableViewEvent(int event, extension::CCTableView* view, void* value,
@@ -314,30 +309,37 @@ int CCLuaEngine::dispatchTableViewEvent(int event, extension::CCTableView* view,
     if (handler == 0) {
         return 0;
     }
+    auto pushView = [view](CCLuaStack* stack) { stack->pushEngineObject(view, "CCTableView"); };
     switch (event) {
     case CCTableView::kTableViewScroll:
     case CCTableView::kTableViewZoom:
-        m_stack->pushEngineObject(view, "CCTableView");
-        return m_stack->executeHandler(handler, 1);
+        return m_stack->callHandler(handler, pushView);
     case CCTableView::kTableCellTouched:
     case CCTableView::kTableCellHighLight:
     case CCTableView::kTableCellUnhighLight:
     case CCTableView::kTableCellWillRecycle:
-        m_stack->pushEngineObject(view, "CCTableView");
-        m_stack->pushEngineObject(static_cast<CCObject*>(value), "CCTableViewCell");
-        return m_stack->executeHandler(handler, 2);
+        return m_stack->callHandler(handler, [view, value](CCLuaStack* stack) {
+            stack->pushEngineObject(view, "CCTableView");
+            stack->pushEngineObject(static_cast<CCObject*>(value), "CCTableViewCell");
+        });
     case CCTableView::kTableCellSizeForIndex:
-    case CCTableView::kTableCellSizeAtIndex:
-        if (!value) {
+    case CCTableView::kTableCellSizeAtIndex: {
+        if (!value || !resultArray) {
             return 0;
         }
-        m_stack->pushEngineObject(view, "CCTableView");
-        m_stack->pushInteger(*static_cast<int*>(value));
-        return m_stack->executeHandlerReturningArray(
-            handler, 2, event == CCTableView::kTableCellSizeForIndex ? 2 : 1, resultArray);
+        const int index = *static_cast<int*>(value);
+        return m_stack->callHandlerReturningArray(handler,
+                                                  event == CCTableView::kTableCellSizeForIndex ? 2 : 1,
+                                                  resultArray, [view, index](CCLuaStack* stack) {
+                                                      stack->pushEngineObject(view, "CCTableView");
+                                                      stack->pushInteger(index);
+                                                  });
+    }
     case CCTableView::kNumberOfCellsInTableView:
-        m_stack->pushEngineObject(view, "CCTableView");
-        return m_stack->executeHandlerReturningArray(handler, 1, 1, resultArray);
+        if (!resultArray) {
+            return 0;
+        }
+        return m_stack->callHandlerReturningArray(handler, 1, resultArray, pushView);
     default:
         return 0;
     }
@@ -346,28 +348,28 @@ int CCLuaEngine::dispatchTableViewEvent(int event, extension::CCTableView* view,
 int CCLuaEngine::dispatchEventWithArgs(int nHandler, CCArray* pArgs) {
     if (!pArgs)
         return 0;
-    int numArgs = 0;
-    const unsigned int count = pArgs->count();
-    for (unsigned int i = 0; i < count; ++i) {
-        CCObject* arg = pArgs->objectAtIndex(i);
-        if (!arg)
-            continue;
-        if (auto* v = dynamic_cast<CCInteger*>(arg)) {
-            m_stack->pushInteger(v->getValue());
-        } else if (auto* s = dynamic_cast<CCString*>(arg)) {
-            m_stack->pushTextWithLength(s->getCString(), static_cast<int>(s->length()));
-        } else if (auto* d = dynamic_cast<CCDouble*>(arg)) {
-            m_stack->pushNumber(static_cast<float>(d->getValue()));
-        } else if (auto* f = dynamic_cast<CCFloat*>(arg)) {
-            m_stack->pushNumber(f->getValue());
-        } else if (auto* b = dynamic_cast<CCBool*>(arg)) {
-            m_stack->pushBool(b->getValue());
-        } else {
-            m_stack->pushEngineObject(arg, "CCObject");
+    return m_stack->callHandler(nHandler, [pArgs](CCLuaStack* stack) {
+        const unsigned int count = pArgs->count();
+        luaL_checkstack(stack->getLuaState(), static_cast<int>(count), "arguments of an event");
+        for (unsigned int i = 0; i < count; ++i) {
+            CCObject* arg = pArgs->objectAtIndex(i);
+            if (!arg)
+                continue;
+            if (auto* v = dynamic_cast<CCInteger*>(arg)) {
+                stack->pushInteger(v->getValue());
+            } else if (auto* s = dynamic_cast<CCString*>(arg)) {
+                stack->pushTextWithLength(s->getCString(), static_cast<int>(s->length()));
+            } else if (auto* d = dynamic_cast<CCDouble*>(arg)) {
+                stack->pushNumber(static_cast<float>(d->getValue()));
+            } else if (auto* f = dynamic_cast<CCFloat*>(arg)) {
+                stack->pushNumber(f->getValue());
+            } else if (auto* b = dynamic_cast<CCBool*>(arg)) {
+                stack->pushBool(b->getValue());
+            } else {
+                stack->pushEngineObject(arg, "CCObject");
+            }
         }
-        ++numArgs;
-    }
-    return m_stack->executeHandler(nHandler, numArgs);
+    });
 }
 
 bool CCLuaEngine::reportAssert(const char* msg) {
@@ -377,15 +379,18 @@ bool CCLuaEngine::reportAssert(const char* msg) {
 }
 
 bool CCLuaEngine::parseConfigText(int type, const char* str) {
-    lua_State* L = m_stack->getLuaState();
-    lua_getglobal(L, "__onParseConfig");
-    if (!lua_isfunction(L, -1)) {
-        lua_pop(L, 1);
-        return false;
-    }
-    m_stack->pushInteger(type);
-    m_stack->pushText(str);
-    return m_stack->execute(2) != 0;
+    int result = 0;
+    m_stack->callProtected([this, type, str, &result](lua_State* L) {
+        lua_getglobal(L, "__onParseConfig");
+        if (!lua_isfunction(L, -1))
+            return;
+        m_stack->pushInteger(type);
+        m_stack->pushText(str);
+        lua_call(L, 2, 1);
+        result = CCLuaStack::resultAsInt(L, -1);
+    });
+    m_stack->clean();
+    return result != 0;
 }
 
 void CCLuaEngine::addScriptSearchPath(const char* path) {

@@ -1,6 +1,7 @@
 #include "CCLuaStack.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 #include "cocoa/CCDouble.h"
 #include "cocoa/CCString.h"
 #include "platform/CCApplication.h"
+#include "platform/CCCommon.h"
 #include "platform/CCFileUtils.h"
 #include "tolua/tolua_fix.h"
 
@@ -139,12 +141,126 @@ int scriptExit(lua_State* L) {
     return lua_error(L);
 }
 
+// An error outside every protected call. LuaJIT would call exit(), whose exit handlers and static
+// destructors would run mid-frame, over objects the frame is still using: the process ends at once.
+int panicWithoutExitHandlers(lua_State* L) {
+    const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(not a text)";
+    CCLog("[LUA PANIC] unprotected error in call to Lua API: %s; the client ends now", message);
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+// What a protected body runs with; passed to the runner as light user data.
+struct SProtectedBody {
+    int (*body)(lua_State* L, void* data);
+    void* data;
+};
+
+// The function every protected call of the stack calls: the body's frame, whose arguments follow the
+// light user data that names it.
+int runProtectedBody(lua_State* L) {
+    const SProtectedBody* body = static_cast<const SProtectedBody*>(lua_touserdata(L, 1));
+    lua_remove(L, 1);
+    return body->body(L, body->data);
+}
+
+int reportNestedTooDeep(lua_State* L) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, *static_cast<const int*>(lua_touserdata(L, 1)));
+    lua_pushfstring(L, "script calls nested deeper than %d", CCLuaStack::kMaxCallDepth);
+    lua_call(L, 1, 0);
+    return 0;
+}
+
+// Appends the top count values to the array, the top one first, popping them.
+void appendResults(lua_State* L, int count, CCArray* resultArray) {
+    for (int i = 0; i < count; ++i) {
+        CCObject* item = nullptr;
+        switch (lua_type(L, -1)) {
+        case LUA_TBOOLEAN:
+            item = CCBool::create(lua_toboolean(L, -1) != 0);
+            break;
+        case LUA_TNUMBER:
+            item = CCDouble::create(lua_tonumber(L, -1));
+            break;
+        case LUA_TSTRING: {
+            size_t len = 0;
+            const char* s = lua_tolstring(L, -1, &len);
+            item = CCString::create(std::string(s, len));
+            break;
+        }
+        case LUA_TUSERDATA:
+            // Only script values of engine classes hold an engine object; anything else must not be
+            // read as one.
+            if (isEngineObjectValue(L, -1)) {
+                item = static_cast<CCObject*>(toluafix_tousertype<CCObject>(L, -1, nullptr));
+            }
+            break;
+        default:
+            break;
+        }
+        if (!item) {
+            // Keeps the positions the callers read by; it matches no value type.
+            item = new CCObject();
+            item->autorelease();
+        }
+        resultArray->addObject(item);
+        lua_pop(L, 1);
+    }
+}
+
+// A handler call run by callHandlerWith's protected body.
+struct SHandlerCall {
+    CCLuaStack* stack;
+    int handlerTable;
+    int handler;
+    void (*push)(CCLuaStack* stack, void* data);
+    void* pushData;
+    CCArray* resultArray;
+    int numResults;
+    bool found;
+    int result;
+};
+
+int callHandlerBody(lua_State* L, void* data) {
+    SHandlerCall* call = static_cast<SHandlerCall*>(data);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, call->handlerTable);
+    lua_rawgeti(L, -1, call->handler);
+    lua_remove(L, -2);
+    if (!lua_isfunction(L, -1))
+        return 0;
+    call->found = true;
+    lua_insert(L, 1);
+    if (call->push)
+        call->push(call->stack, call->pushData);
+    const int numArgs = lua_gettop(L) - 1;
+    if (!call->resultArray) {
+        lua_call(L, numArgs, 1);
+        call->result = CCLuaStack::resultAsInt(L, -1);
+        return 0;
+    }
+    luaL_checkstack(L, call->numResults + 1, "results of a handler");
+    lua_call(L, numArgs, call->numResults);
+    if (call->numResults > 0) {
+        appendResults(L, call->numResults, call->resultArray);
+        call->result = 1;
+    }
+    return 0;
+}
+
 // Nested variants deeper than this are cut (nil), so native data cannot overflow the script stack.
 const int kMaxVariantDepth = 64;
 
 } // namespace
 
 CCLuaStack::CCLuaStack() = default;
+
+int CCLuaStack::resultAsInt(lua_State* L, int index) {
+    if (lua_isnumber(L, index))
+        return numberToInt(lua_tonumber(L, index));
+    if (lua_isboolean(L, index))
+        return lua_toboolean(L, index) ? 1 : 0;
+    return 0;
+}
 
 CCLuaStack::~CCLuaStack() {
     // Closing runs script collectors, which may destroy engine objects; they must not reach back
@@ -180,8 +296,13 @@ bool CCLuaStack::init() {
     m_state = luaL_newstate();
     if (!m_state)
         return false;
+    lua_atpanic(m_state, panicWithoutExitHandlers);
     luaL_openlibs(m_state);
     if (!installExit())
+        return false;
+    lua_pushcfunction(m_state, runProtectedBody);
+    m_protectedRunnerRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
+    if (m_protectedRunnerRef == LUA_REFNIL || m_protectedRunnerRef == LUA_NOREF)
         return false;
 
     // The binding runtime's own tables (every generated module opens it too; opening is idempotent).
@@ -196,6 +317,11 @@ bool CCLuaStack::init() {
     }
 
     toluafix_createRefTables(m_state);
+    // Read by id with lua_rawgeti, which takes no collector step: a handler's look-up runs no script.
+    toluafix_pushRegistryTable(m_state, TOLUA_REFID_FUNCTION_MAPPING);
+    m_handlerTableRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
+    if (m_handlerTableRef == LUA_REFNIL || m_handlerTableRef == LUA_NOREF)
+        return false;
 
     lua_getglobal(m_state, "_G");
     lua_pushcfunction(m_state, silentPrint);
@@ -313,45 +439,67 @@ void CCLuaStack::releaseScriptHandler(int nHandler) {
 int CCLuaStack::reassignScriptHandler(int nHandler) {
     if (!m_state)
         return -1;
-    toluafix_pushFunctionByRefid(m_state, nHandler);
-    if (!lua_isfunction(m_state, -1))
-        return -1;
-    return toluafix_refFunction(m_state, -1, 0);
+    // Engine code copies actions from the main loop too: the new reference is made protected.
+    int handler = -1;
+    callProtected([this, nHandler, &handler](lua_State* L) {
+        pushHandlerFunction(nHandler);
+        if (lua_isfunction(L, -1))
+            handler = toluafix_refFunction(L, -1, 0);
+    });
+    // As before: the function stays on the stack for the caller.
+    if (handler > 0)
+        pushHandlerFunction(nHandler);
+    return handler;
 }
 
 int CCLuaStack::runScriptString(const char* codes) {
     if (!m_state || !codes)
         return 0;
-    // A text that does not compile leaves its message where the function would be; execute pops it.
-    luaL_loadbufferx(m_state, codes, std::strlen(codes), codes, "t");
-    return execute(0);
+    int result = 0;
+    // A text that does not compile runs nothing and is not reported.
+    callProtected([codes, &result](lua_State* L) {
+        if (luaL_loadbufferx(L, codes, std::strlen(codes), codes, "t") != 0)
+            return;
+        lua_call(L, 0, 1);
+        result = CCLuaStack::resultAsInt(L, -1);
+    });
+    return result;
 }
 
 int CCLuaStack::runScriptFile(const char* filename) {
     if (!m_state || !filename || m_exitRequested)
         return 1;
     const std::string fullPath = CCFileUtils::sharedFileUtils()->fullPathForFilename(filename);
-    ++m_callDepth;
-    int status = luaL_loadfilex(m_state, fullPath.c_str(), "t");
-    if (status == 0)
-        status = lua_pcall(m_state, 0, LUA_MULTRET, 0);
-    endCall();
-    if (status != 0) {
-        lua_pop(m_state, 1);
-        return 1;
-    }
-    return 0;
+    // The chunk's results are the body's; a file that does not load is not reported.
+    struct SFile {
+        const char* path;
+        bool loaded;
+    } file{fullPath.c_str(), false};
+    const int status = runProtected(
+        [](lua_State* L, void* data) {
+            SFile* file = static_cast<SFile*>(data);
+            if (luaL_loadfilex(L, file->path, "t") != 0)
+                return 0;
+            file->loaded = true;
+            lua_call(L, 0, LUA_MULTRET);
+            return lua_gettop(L);
+        },
+        &file, 0, LUA_MULTRET);
+    return status == 0 && file.loaded ? 0 : 1;
 }
 
 int CCLuaStack::callGlobalFunction(const char* functionName) {
     if (!m_state || !functionName)
         return 0;
-    lua_getglobal(m_state, functionName);
-    if (!lua_isfunction(m_state, -1)) {
-        lua_pop(m_state, 1);
-        return 0;
-    }
-    return execute(0);
+    int result = 0;
+    callProtected([functionName, &result](lua_State* L) {
+        lua_getglobal(L, functionName);
+        if (!lua_isfunction(L, -1))
+            return;
+        lua_call(L, 0, 1);
+        result = CCLuaStack::resultAsInt(L, -1);
+    });
+    return result;
 }
 
 void CCLuaStack::clean() {
@@ -470,20 +618,12 @@ bool CCLuaStack::pushHandler(int nHandler) {
     return true;
 }
 
-int CCLuaStack::insertTraceback(int fn) {
-    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_errorReporterRef);
-    lua_insert(m_state, fn);
-    return fn;
-}
-
 bool CCLuaStack::refuseNestedCall() {
     if (m_callDepth < kMaxCallDepth)
         return false;
     if (!m_unwindingNested) {
         m_unwindingNested = true;
-        lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_errorReporterRef);
-        lua_pushfstring(m_state, "script calls nested deeper than %d", kMaxCallDepth);
-        if (lua_pcall(m_state, 1, 0, 0) != 0)
+        if (lua_cpcall(m_state, reportNestedTooDeep, &m_errorReporterRef) != 0)
             lua_pop(m_state, 1);
         m_savedHook = lua_gethook(m_state);
         m_savedHookMask = lua_gethookmask(m_state);
@@ -501,6 +641,95 @@ void CCLuaStack::endCall() {
     }
 }
 
+int CCLuaStack::runProtected(int (*body)(lua_State* L, void* data), void* data, int numArgs, int numResults) {
+    lua_State* L = m_state;
+    const int base = lua_gettop(L) - numArgs;
+    if (m_exitRequested || refuseNestedCall() || !lua_checkstack(L, 3)) {
+        lua_settop(L, base);
+        return LUA_ERRRUN;
+    }
+    // Reading registry slots and pushing light user data allocate nothing: no script code runs
+    // before the call is protected.
+    SProtectedBody protectedBody{body, data};
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_errorReporterRef);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_protectedRunnerRef);
+    lua_pushlightuserdata(L, &protectedBody);
+    if (numArgs > 0) {
+        lua_insert(L, base + 1);
+        lua_insert(L, base + 1);
+        lua_insert(L, base + 1);
+    }
+    ++m_callDepth;
+    const int status = lua_pcall(L, numArgs + 1, numResults, base + 1);
+    endCall();
+    if (status != 0 || numResults == 0) {
+        lua_settop(L, base);
+    } else {
+        lua_remove(L, base + 1); // the reporter
+    }
+    return status;
+}
+
+int CCLuaStack::callHandlerWith(int nHandler, PushFn push, void* pushData, CCArray* resultArray,
+                                int numResults, int numArgs) {
+    SHandlerCall call{this,
+                      m_handlerTableRef,
+                      nHandler,
+                      push,
+                      pushData,
+                      resultArray,
+                      numResults > 0 ? numResults : 0,
+                      false,
+                      0};
+    const int status = runProtected(callHandlerBody, &call, numArgs, 0);
+    clean();
+    if (!resultArray)
+        return status == 0 ? call.result : 0;
+    // An id that names no function is no error for a data source: the caller sees no results.
+    if (status == 0 && !call.found)
+        return 1;
+    return status == 0 ? call.result : 0;
+}
+
+void CCLuaStack::pushHandlerFunction(int nHandler) {
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_handlerTableRef);
+    lua_rawgeti(m_state, -1, nHandler);
+    lua_remove(m_state, -2);
+}
+
+int CCLuaStack::callWithPushedValues(int nHandler, int numArgs) {
+    lua_State* L = m_state;
+    const int base = lua_gettop(L) - numArgs;
+    int result = 0;
+    if (!m_exitRequested && !refuseNestedCall() && lua_checkstack(L, 2)) {
+        pushHandlerFunction(nHandler);
+        if (lua_isfunction(L, -1)) {
+            lua_insert(L, base + 1);
+            lua_rawgeti(L, LUA_REGISTRYINDEX, m_errorReporterRef);
+            lua_insert(L, base + 1);
+            ++m_callDepth;
+            const int status = lua_pcall(L, numArgs, 1, base + 1);
+            endCall();
+            if (status == 0)
+                result = resultAsInt(L, -1);
+        }
+    }
+    clean();
+    return result;
+}
+
+int CCLuaStack::callHandlerWithNumbers(int nHandler, std::initializer_list<lua_Number> numbers) {
+    if (!m_state)
+        return 0;
+    if (!lua_checkstack(m_state, static_cast<int>(numbers.size()) + 2)) {
+        clean();
+        return 0;
+    }
+    for (lua_Number n : numbers)
+        lua_pushnumber(m_state, n);
+    return callWithPushedValues(nHandler, static_cast<int>(numbers.size()));
+}
+
 int CCLuaStack::execute(int numArgs) {
     if (!m_state || numArgs < 0)
         return 0;
@@ -510,112 +739,40 @@ int CCLuaStack::execute(int numArgs) {
         lua_settop(m_state, 0);
         return 0;
     }
-    const int fn = top - numArgs;
-    if (!lua_isfunction(m_state, fn) || m_exitRequested || refuseNestedCall()) {
-        lua_settop(m_state, fn - 1);
+    if (!lua_isfunction(m_state, top - numArgs)) {
+        lua_settop(m_state, top - numArgs - 1);
         return 0;
     }
-    const int traceback = insertTraceback(fn);
-
-    ++m_callDepth;
-    const int error = lua_pcall(m_state, numArgs, 1, traceback);
-    endCall();
-    if (error) {
-        lua_pop(m_state, traceback ? 2 : 1);
-        return 0;
-    }
-
-    int ret = 0;
-    if (lua_isnumber(m_state, -1)) {
-        ret = numberToInt(lua_tonumber(m_state, -1));
-    } else if (lua_isboolean(m_state, -1)) {
-        ret = lua_toboolean(m_state, -1) ? 1 : 0;
-    }
-    lua_pop(m_state, traceback ? 2 : 1);
-    return ret;
+    int result = 0;
+    runProtected(
+        [](lua_State* L, void* data) {
+            lua_call(L, lua_gettop(L) - 1, 1);
+            *static_cast<int*>(data) = CCLuaStack::resultAsInt(L, -1);
+            return 0;
+        },
+        &result, numArgs + 1, 0);
+    return result;
 }
 
 int CCLuaStack::executeHandler(int nHandler, int numArgs) {
-    int ret = 0;
-    if (m_state && numArgs >= 0 && lua_gettop(m_state) >= numArgs && pushHandler(nHandler)) {
-        if (numArgs > 0)
-            lua_insert(m_state, -(numArgs + 1));
-        ret = execute(numArgs);
+    if (!m_state)
+        return 0;
+    if (numArgs < 0 || lua_gettop(m_state) < numArgs) {
+        clean();
+        return 0;
     }
-    clean();
-    return ret;
+    return callWithPushedValues(nHandler, numArgs);
 }
 
 int CCLuaStack::executeHandlerReturningArray(int nHandler, int numArgs, int numResults,
                                              CCArray* resultArray) {
     if (!m_state)
         return 0;
-    if (!resultArray || numArgs < 0 || lua_gettop(m_state) < numArgs || m_exitRequested ||
-        refuseNestedCall()) {
+    if (!resultArray || numArgs < 0 || lua_gettop(m_state) < numArgs) {
         clean();
         return 0;
     }
-    if (!pushHandler(nHandler)) {
-        clean();
-        return 1;
-    }
-    if (numArgs > 0)
-        lua_insert(m_state, -(numArgs + 1));
-    const int fn = lua_gettop(m_state) - numArgs;
-    const int traceback = insertTraceback(fn);
-    const int results = numResults > 0 ? numResults : 0;
-    if (!lua_checkstack(m_state, results + 1)) {
-        clean();
-        return 0;
-    }
-
-    ++m_callDepth;
-    const int error = lua_pcall(m_state, numArgs, results, traceback);
-    endCall();
-    if (error) {
-        lua_pop(m_state, traceback ? 2 : 1);
-        return 0;
-    }
-    if (results == 0) {
-        clean();
-        return 0;
-    }
-
-    for (int i = 0; i < results; ++i) {
-        CCObject* item = nullptr;
-        switch (lua_type(m_state, -1)) {
-        case LUA_TBOOLEAN:
-            item = CCBool::create(lua_toboolean(m_state, -1) != 0);
-            break;
-        case LUA_TNUMBER:
-            item = CCDouble::create(lua_tonumber(m_state, -1));
-            break;
-        case LUA_TSTRING: {
-            size_t len = 0;
-            const char* s = lua_tolstring(m_state, -1, &len);
-            item = CCString::create(std::string(s, len));
-            break;
-        }
-        case LUA_TUSERDATA:
-            // Only script values of engine classes hold an engine object; anything else must not be
-            // read as one.
-            if (isEngineObjectValue(m_state, -1)) {
-                item = static_cast<CCObject*>(toluafix_tousertype<CCObject>(m_state, -1, nullptr));
-            }
-            break;
-        default:
-            break;
-        }
-        if (!item) {
-            // Keeps the positions the callers read by; it matches no value type.
-            item = new CCObject();
-            item->autorelease();
-        }
-        resultArray->addObject(item);
-        lua_pop(m_state, 1);
-    }
-    clean();
-    return 1;
+    return callHandlerWith(nHandler, nullptr, nullptr, resultArray, numResults, numArgs);
 }
 
 bool CCLuaStack::reportAssert(const char* msg) {

@@ -4,6 +4,8 @@
 #include <lua.hpp>
 
 #include <cstddef>
+#include <initializer_list>
+#include <type_traits>
 
 #include "CCLuaVariant.h"
 #include "cocoa/CCObject.h"
@@ -16,9 +18,10 @@ class CCArray;
 
 // Owns the program's one script state: opens the libraries and binding modules, installs the
 // module loader, and is the only place native code pushes values and calls scripts. Every call is
-// protected: a script error never reaches native code; it goes to the global "__G__TRACKBACK__" when
-// scripts define one. A script's os.exit ends the scripts (see requestExit) instead of the process.
-// Main thread only.
+// protected, the pushes of its arguments and the look-up of its function included: a script error
+// never reaches native code; it goes to the global "__G__TRACKBACK__" when scripts define one. A
+// script's os.exit ends the scripts (see requestExit) instead of the process; an error outside every
+// protected call ends the process at once with a log line, running no exit handler. Main thread only.
 class CCLuaStack : public CCObject {
 public:
     // A new autoreleased, initialised stack.
@@ -50,7 +53,7 @@ public:
     virtual void scriptObjectMemoryMoved(CCObject* pObj, const void* from, std::size_t size, void* to,
                                          std::size_t toSize);
     virtual void releaseScriptHandler(int nHandler);
-    // A new handler id for the function of nHandler, or -1; the function stays on the stack.
+    // A new handler id for the function of nHandler, or -1; on success the function stays on the stack.
     virtual int reassignScriptHandler(int nHandler);
 
     // Compiles and runs the text; the result as execute gives it.
@@ -82,11 +85,46 @@ public:
     // Pushes the function of the handler id; false (nothing pushed) when there is none.
     virtual bool pushHandler(int nHandler);
 
+    // Runs body(L) inside one protected call of this stack, with the nesting limit, the exit check and
+    // the error report of a handler's call: an error raised anywhere in it (a finalizer that an
+    // allocation of a push runs, out of memory, the script body calls with lua_call) is reported as a
+    // handler's error, and the native frames between are unwound with their destructors. What body
+    // leaves on the stack is dropped. False when the call was not made or raised.
+    template <class Body> bool callProtected(Body&& body) {
+        using Fn = std::remove_reference_t<Body>;
+        auto run = [](lua_State* L, void* fn) {
+            (*static_cast<Fn*>(fn))(L);
+            return 0;
+        };
+        return runProtected(run, &body, 0, 0) == 0;
+    }
+    // Calls the handler with the values push(stack) pushes (nothing is pushed when the id names no
+    // function), all inside one protected call; the result as execute gives it.
+    template <class Push> int callHandler(int nHandler, Push&& push) {
+        return callHandlerWith(nHandler, &pushWith<std::remove_reference_t<Push>>, &push, nullptr, 0, 0);
+    }
+    // A handler call whose arguments are numbers: pushing a number allocates nothing and runs no
+    // script, so they are pushed before the protected call, the cheapest one there is (per-frame
+    // handlers). The result as execute gives it.
+    int callHandlerWithNumbers(int nHandler, std::initializer_list<lua_Number> numbers);
+    // executeHandlerReturningArray with the values push(stack) pushes, inside one protected call.
+    template <class Push>
+    int callHandlerReturningArray(int nHandler, int numResults, CCArray* resultArray, Push&& push) {
+        return callHandlerWith(nHandler, &pushWith<std::remove_reference_t<Push>>, &push, resultArray,
+                               numResults, 0);
+    }
+
+    // A script result as the int the native callers expect: numbers and numeric texts truncated toward
+    // zero (held to the int range, NaN 0), booleans 1/0, anything else 0.
+    static int resultAsInt(lua_State* L, int index);
+
     // Calls the function below the top n values with them as arguments and one result: the result
-    // as an int (numbers and numeric texts truncated toward zero, booleans 1/0, else 0); 0 on error.
+    // as an int (resultAsInt); 0 on error.
     // The function, the arguments and the result are popped.
     virtual int execute(int numArgs);
-    // Calls the handler with the top n values; empties the whole stack afterwards.
+    // Calls the handler with the top n values; empties the whole stack afterwards. The values were
+    // pushed before the call is protected: plain ones (numbers, booleans, nil, light user data), or
+    // ones pushed inside a protected call; anything else is pushed through callHandler.
     virtual int executeHandler(int nHandler, int numArgs);
     // Calls the handler with the top n values and numResults results, appended to resultArray from the
     // last result to the first (booleans as CCBool, numbers as CCDouble, texts as CCString, engine
@@ -109,10 +147,26 @@ protected:
     bool init();
 
 private:
+    using PushFn = void (*)(CCLuaStack* stack, void* data);
+    template <class Push> static void pushWith(CCLuaStack* stack, void* push) {
+        (*static_cast<Push*>(push))(stack);
+    }
+    // Calls body(L, data) protected with the top numArgs values as its arguments (at 1..numArgs) and
+    // the error reporter as the message handler. Keeps the numResults results body returns in place of
+    // the arguments (all of them for LUA_MULTRET) on success, else pops them. The status of the call,
+    // LUA_ERRRUN when it was refused.
+    int runProtected(int (*body)(lua_State* L, void* data), void* data, int numArgs, int numResults);
+    // Pushes the function of the handler id, or nil, through the table of handlers: allocates nothing.
+    void pushHandlerFunction(int nHandler);
+    // The handler called protected with the top numArgs values, which are already safe where they
+    // are; execute's int result. Empties the stack.
+    int callWithPushedValues(int nHandler, int numArgs);
+    // The handler call behind the handler entries: the top numArgs values, then what push pushes (when
+    // not null) are its arguments. Without an array, execute's int result; with one, the results as
+    // executeHandlerReturningArray gives them. Empties the stack.
+    int callHandlerWith(int nHandler, PushFn push, void* pushData, CCArray* resultArray, int numResults,
+                        int numArgs);
     void pushVariantAtDepth(const CCLuaVariant& value, int depth);
-    // Pushes the error reporter (which hands errors to "__G__TRACKBACK__") below the function at
-    // absolute index fn; returns its index.
-    int insertTraceback(int fn);
     bool installExit();
     // At the nesting limit: reports the error (the first time) and returns true.
     bool refuseNestedCall();
@@ -122,6 +176,8 @@ private:
     lua_State* m_state = nullptr;
     int m_callDepth = 0;
     int m_errorReporterRef = LUA_NOREF;
+    int m_protectedRunnerRef = LUA_NOREF;
+    int m_handlerTableRef = LUA_NOREF;
     bool m_exitRequested = false;
     int m_exitStatus = 0;
     bool m_unwindingNested = false;

@@ -141,10 +141,15 @@ std::int64_t numberToInt64(double n) {
 } // namespace
 
 // Null too once a script asked to exit: no script runs after that.
-lua_State* LuaCppData::ScriptState() {
+CCLuaStack* LuaCppData::ScriptStack() {
     CCLuaEngine* engine = CCLuaEngine::defaultEngine();
     CCLuaStack* stack = engine ? engine->getLuaStack() : nullptr;
-    return stack && !stack->isExitRequested() ? stack->getLuaState() : nullptr;
+    return stack && stack->getLuaState() && !stack->isExitRequested() ? stack : nullptr;
+}
+
+lua_State* LuaCppData::ScriptState() {
+    CCLuaStack* stack = ScriptStack();
+    return stack ? stack->getLuaState() : nullptr;
 }
 
 LuaCppData* LuaCppData::getInstance() {
@@ -155,14 +160,18 @@ LuaCppData* LuaCppData::getInstance() {
 bool LuaCppData::RunBuffer(const char* buffer, long length) {
     if (!buffer || length < 1)
         return false;
-    lua_State* L = ScriptState();
-    if (!L)
+    CCLuaStack* stack = ScriptStack();
+    if (!stack)
         return false;
-    const int top = lua_gettop(L);
-    bool ok = luaL_loadbufferx(L, buffer, static_cast<size_t>(length), "=bc__MemoryLua__12587", "t") == 0 &&
-              lua_pcall(L, 0, 0, 0) == 0;
-    lua_settop(L, top);
-    return ok;
+    bool ran = false;
+    // A chunk that does not compile runs nothing and is not reported.
+    const bool ok = stack->callProtected([buffer, length, &ran](lua_State* L) {
+        if (luaL_loadbufferx(L, buffer, static_cast<size_t>(length), "=bc__MemoryLua__12587", "t") != 0)
+            return;
+        lua_call(L, 0, 0);
+        ran = true;
+    });
+    return ok && ran;
 }
 
 bool LuaCppData::CallLuaFunction(const char* functionName, const LuaCppArg* args, int argCount,
@@ -171,59 +180,54 @@ bool LuaCppData::CallLuaFunction(const char* functionName, const LuaCppArg* args
         return false;
     if ((argCount > 0 && !args) || (resultCount > 0 && !results))
         return false;
-    lua_State* L = ScriptState();
-    if (!L)
+    CCLuaStack* stack = ScriptStack();
+    if (!stack)
         return false;
-    const int top = lua_gettop(L);
-
-    lua_getglobal(L, functionName);
-    if (!lua_isfunction(L, -1) || !lua_checkstack(L, (argCount > resultCount ? argCount : resultCount) + 1)) {
-        lua_settop(L, top);
-        return false;
-    }
-    for (int i = 0; i < argCount; ++i) {
-        const LuaCppArg& arg = args[i];
-        switch (arg.GetTag()) {
-        case LuaCppArg::kTagPointer:
-            lua_pushlightuserdata(L, arg.GetPointer());
-            break;
-        case LuaCppArg::kTagInt64:
-            lua_pushnumber(L, static_cast<lua_Number>(arg.GetInt64()));
-            break;
-        case LuaCppArg::kTagString:
-            lua_pushlstring(L, arg.GetString(), arg.GetStringLength());
-            break;
-        default:
-            lua_settop(L, top);
-            return false;
+    bool ok = false;
+    const bool called = stack->callProtected([&](lua_State* L) {
+        lua_getglobal(L, functionName);
+        if (!lua_isfunction(L, -1) ||
+            !lua_checkstack(L, (argCount > resultCount ? argCount : resultCount) + 1))
+            return;
+        for (int i = 0; i < argCount; ++i) {
+            const LuaCppArg& arg = args[i];
+            switch (arg.GetTag()) {
+            case LuaCppArg::kTagPointer:
+                lua_pushlightuserdata(L, arg.GetPointer());
+                break;
+            case LuaCppArg::kTagInt64:
+                lua_pushnumber(L, static_cast<lua_Number>(arg.GetInt64()));
+                break;
+            case LuaCppArg::kTagString:
+                lua_pushlstring(L, arg.GetString(), arg.GetStringLength());
+                break;
+            default:
+                return;
+            }
         }
-    }
-    if (lua_pcall(L, argCount, resultCount, 0) != 0) {
-        lua_settop(L, top);
-        return false;
-    }
-    for (int i = 0; i < resultCount; ++i) {
-        const int index = top + 1 + i;
-        switch (lua_type(L, index)) {
-        case LUA_TSTRING: {
-            size_t len = 0;
-            const char* s = lua_tolstring(L, index, &len);
-            results[i].SetString(s, len);
-            break;
+        lua_call(L, argCount, resultCount);
+        for (int i = 0; i < resultCount; ++i) {
+            const int index = 1 + i;
+            switch (lua_type(L, index)) {
+            case LUA_TSTRING: {
+                size_t len = 0;
+                const char* s = lua_tolstring(L, index, &len);
+                results[i].SetString(s, len);
+                break;
+            }
+            case LUA_TLIGHTUSERDATA:
+                results[i].SetString(static_cast<const char*>(lua_touserdata(L, index)));
+                break;
+            case LUA_TNUMBER:
+                results[i].SetInt64(numberToInt64(lua_tonumber(L, index)));
+                break;
+            default:
+                return;
+            }
         }
-        case LUA_TLIGHTUSERDATA:
-            results[i].SetString(static_cast<const char*>(lua_touserdata(L, index)));
-            break;
-        case LUA_TNUMBER:
-            results[i].SetInt64(numberToInt64(lua_tonumber(L, index)));
-            break;
-        default:
-            lua_settop(L, top);
-            return false;
-        }
-    }
-    lua_settop(L, top);
-    return true;
+        ok = true;
+    });
+    return called && ok;
 }
 
 } // namespace engine

@@ -8,6 +8,8 @@ struct lua_State;
 
 namespace engine {
 
+class CCLuaStack;
+
 // One argument or result of a native call into scripts: a pointer (light user data to scripts), a
 // 64-bit integer, or a byte string (short ones inline, long ones in an owned copy of any length).
 // Copies are deep.
@@ -52,8 +54,10 @@ private:
 };
 
 // Calls global script functions by name with typed arguments and typed results, on the script
-// state of the default engine's stack. Failures are silent (false); a script error never reaches
-// the caller and "__G__TRACKBACK__" is not used. Main thread only (or with it blocked).
+// state of the default engine's stack, each inside one protected call of the stack (the look-up, the
+// pushes, the call and the reading of the results). Failures are false; a script error never reaches
+// the caller and goes to "__G__TRACKBACK__" as a handler's error does. Main thread only (or with it
+// blocked).
 class LuaCppData {
 public:
     static LuaCppData* getInstance();
@@ -71,6 +75,8 @@ public:
 
     // The state these calls run on: the default engine's, or null once a script asked to exit.
     static lua_State* ScriptState();
+    // The stack of that state, or null as ScriptState is.
+    static CCLuaStack* ScriptStack();
 
 private:
     LuaCppData() = default;

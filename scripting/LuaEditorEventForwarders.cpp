@@ -3,6 +3,7 @@
 #include "CCLuaEngine.h"
 #include "armature/CCArmature.h"
 #include "armature/CCBone.h"
+#include "cocoa/CCRetainPtr.h"
 
 namespace engine {
 
@@ -15,20 +16,15 @@ void releaseHandler(int handler) {
         engine->releaseScriptHandler(handler);
 }
 
-// Calls handler with what push leaves on the engine's script stack, keeping self and subject (may be
-// null) alive until the call is over; the stack is left empty.
-template <class Push>
-void callHandler(CCObject* self, CCObject* subject, int handler, int numArgs, Push push) {
+// Calls handler with what push pushes, inside the stack's protected call, keeping self and subject
+// (may be null) alive until the call is over; the stack is left empty.
+template <class Push> void callHandler(CCObject* self, CCObject* subject, int handler, Push push) {
     CCLuaEngine* engine = CCLuaEngine::installedEngine();
     if (!handler || !engine)
         return;
-    self->retain();
-    CC_SAFE_RETAIN(subject);
-    CCLuaStack* stack = engine->getLuaStack();
-    push(stack);
-    stack->executeHandler(handler, numArgs);
-    CC_SAFE_RELEASE(subject);
-    self->release();
+    const CCRetainPtr<CCObject> holdSelf(self);
+    const CCRetainPtr<CCObject> holdSubject(subject);
+    engine->getLuaStack()->callHandler(handler, push);
 }
 
 } // namespace
@@ -44,7 +40,7 @@ LuaStudioEventListener::~LuaStudioEventListener() {
 }
 
 void LuaStudioEventListener::forward(CCObject* sender, int type) {
-    callHandler(this, sender, m_handler, 2, [&](CCLuaStack* stack) {
+    callHandler(this, sender, m_handler, [&](CCLuaStack* stack) {
         stack->pushEngineObject(sender, "CCObject");
         stack->pushInteger(type);
     });
@@ -90,7 +86,7 @@ LuaArmatureWrapper::~LuaArmatureWrapper() {
 
 void LuaArmatureWrapper::onMovementEvent(extension::CCArmature* armature, extension::CCMovementEventKind kind,
                                          const char* movementId) {
-    callHandler(this, armature, m_handler, 3, [&](CCLuaStack* stack) {
+    callHandler(this, armature, m_handler, [&](CCLuaStack* stack) {
         stack->pushEngineObject(armature, "CCArmature");
         stack->pushInteger(kind);
         stack->pushText(movementId);
@@ -99,7 +95,7 @@ void LuaArmatureWrapper::onMovementEvent(extension::CCArmature* armature, extens
 
 void LuaArmatureWrapper::onFrameEvent(extension::CCBone* bone, const char* eventName, int originFrameIndex,
                                       int currentFrameIndex) {
-    callHandler(this, bone, m_handler, 4, [&](CCLuaStack* stack) {
+    callHandler(this, bone, m_handler, [&](CCLuaStack* stack) {
         stack->pushEngineObject(bone, "CCBone");
         stack->pushText(eventName);
         stack->pushInteger(originFrameIndex);
@@ -112,7 +108,7 @@ void LuaArmatureWrapper::onAsyncLoadProgress(float progress) {
     // over however long the loader keeps this forwarder.
     const int handler = m_handler;
     m_handler = 0;
-    callHandler(this, nullptr, handler, 1, [&](CCLuaStack* stack) { stack->pushNumber(progress); });
+    callHandler(this, nullptr, handler, [&](CCLuaStack* stack) { stack->pushNumber(progress); });
     releaseHandler(handler);
 }
 

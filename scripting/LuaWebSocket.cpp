@@ -64,8 +64,7 @@ void LuaWebSocket::onSocketMessage(extension::WebSocket*, const extension::WsFra
         return;
     if (!data.isBinary) {
         // Every byte of the text, zero bytes included.
-        stack->pushTextWithLength(data.bytes, data.len);
-        stack->executeHandler(handler, 1);
+        stack->callHandler(handler, [&data](CCLuaStack* s) { s->pushTextWithLength(data.bytes, data.len); });
         return;
     }
     if (handler <= 0)
@@ -76,9 +75,9 @@ void LuaWebSocket::onSocketMessage(extension::WebSocket*, const extension::WsFra
               kMaxScriptBinaryLength);
         return;
     }
-    stack->pushByteArray(reinterpret_cast<const unsigned char*>(data.bytes), data.len);
-    stack->executeHandler(handler, 1);
-    stack->clean();
+    stack->callHandler(handler, [&data](CCLuaStack* s) {
+        s->pushByteArray(reinterpret_cast<const unsigned char*>(data.bytes), data.len);
+    });
 }
 
 } // namespace engine

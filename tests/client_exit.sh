@@ -147,6 +147,38 @@ printf '%s\n' "$log" | grep -q "LUA ERROR: .*bad argument #1 to 'exit'" || fail 
 printf '%s\n' "$log" | grep -qx "Engine: wildmarch: 5 frames drawn" || fail "os.exit('soon') stopped the frames"
 echo "ok: os.exit with a bad status"
 
+# An error raised in the engine's own push of a callback's target, from the main loop (a finalizer at
+# the first collection step after the previous callback returned): reported, and the frames go on.
+run push_error 30 "$report
+local scene = CCScene:create()
+local node = CCNode:create()
+scene:addChild(node)
+node:runAction(CCSequence:createWithTwoActions(
+    CCCallFuncN:create(function()
+        collectgarbage('setpause', 0)
+        collectgarbage('setstepmul', 1000000)
+        collectgarbage()
+        coroutine.wrap(function()
+            local proxy = newproxy(true)
+            getmetatable(proxy).__gc = function() error('raised in a push', 0) end
+        end)()
+    end),
+    CCSequence:createWithTwoActions(CCCallFuncN:create(function() end), CCCallFuncN:create(function()
+        collectgarbage('setpause', 200)
+        collectgarbage('setstepmul', 200)
+        CCLuaLog('push_error: the next callback ran')
+    end))))
+CCDirector:sharedDirector():runWithScene(scene)"
+[ "$rc" -eq 0 ] || { printf '%s\n' "$log" | tail -n 30; fail "an error in the engine's push ended the client with $rc"; }
+printf '%s\n' "$log" | grep -q "PANIC\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error" &&
+  { printf '%s\n' "$log" | tail -n 30; fail "an error in the engine's push was not protected"; }
+# Where the step falls depends on what the frame allocates: the engine's push (reported) or an object's
+# release (logged as such); either way it goes no further.
+printf '%s\n' "$log" | grep -q "raised in a push" || fail "the error in the push was not reported"
+printf '%s\n' "$log" | grep -qx "push_error: the next callback ran" || fail "the callbacks stopped"
+printf '%s\n' "$log" | grep -qx "Engine: wildmarch: 30 frames drawn" || fail "the frames stopped"
+echo "ok: an error in the engine's push from the main loop"
+
 # The director's own end: the normal shutdown, status 0, long before the frame limit; the scene's exit
 # event still reaches the scripts.
 run end_to_lua 600 "$(on_third_tick "CCDirector:sharedDirector():endToLua()")"

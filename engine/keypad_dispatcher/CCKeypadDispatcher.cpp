@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cocoa/CCArray.h"
+#include "cocoa/CCRetainPtr.h"
 #include "keypad_dispatcher/CCKeypadHandler.h"
 
 namespace engine {
@@ -41,12 +42,10 @@ bool CCKeypadDispatcher::dispatchKeypadMSG(ccKeypadMSGType nMsgType) {
         return false;
     }
     // A snapshot: delegates added or removed by a call-back take effect from the next key.
-    std::vector<CCKeypadHandler*> handlers;
+    std::vector<CCRetainPtr<CCKeypadHandler>> handlers;
     handlers.reserve(count);
     for (unsigned int i = 0; i < count; ++i) {
-        CCKeypadHandler* handler = static_cast<CCKeypadHandler*>(m_pDelegates->objectAtIndex(i));
-        handler->retain();
-        handlers.push_back(handler);
+        handlers.emplace_back(static_cast<CCKeypadHandler*>(m_pDelegates->objectAtIndex(i)));
     }
     for (CCKeypadHandler* handler : handlers) {
         switch (nMsgType) {
@@ -57,9 +56,6 @@ bool CCKeypadDispatcher::dispatchKeypadMSG(ccKeypadMSGType nMsgType) {
             handler->getDelegate()->keyMenuClicked();
             break;
         }
-    }
-    for (CCKeypadHandler* handler : handlers) {
-        handler->release();
     }
     return true;
 }

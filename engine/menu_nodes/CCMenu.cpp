@@ -7,6 +7,7 @@
 #include "CCDirector.h"
 #include "cocoa/CCArray.h"
 #include "cocoa/CCInteger.h"
+#include "cocoa/CCRetainPtr.h"
 #include "support/ccUtils.h"
 #include "touch_dispatcher/CCTouch.h"
 #include "touch_dispatcher/CCTouchDispatcher.h"
@@ -225,15 +226,12 @@ void CCMenu::ccTouchEnded(CCTouch* touch, CCEvent* event) {
         return;
     }
     // A tap handler may remove the item or the menu itself from the scene.
-    retain();
+    const CCRetainPtr<CCMenu> hold(this);
     m_eState = kCCMenuStateWaiting;
-    if (CCMenuItem* item = m_pSelectedItem) {
-        item->retain();
+    if (const CCRetainPtr<CCMenuItem> item = m_pSelectedItem) {
         item->unselected();
         item->activate();
-        item->release();
     }
-    release();
 }
 
 void CCMenu::ccTouchCancelled(CCTouch* touch, CCEvent* event) {

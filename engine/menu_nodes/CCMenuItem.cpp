@@ -2,6 +2,7 @@
 
 #include "actions/CCActionTransform.h"
 #include "cocoa/CCArray.h"
+#include "cocoa/CCRetainPtr.h"
 #include "label_nodes/CCLabelAtlas.h"
 #include "label_nodes/CCLabelProtocol.h"
 #include "label_nodes/CCLabelTTF.h"
@@ -78,7 +79,7 @@ void CCMenuItem::activate() {
         return;
     }
     // The handlers may drop the last other reference to this item (removing it from its menu).
-    retain();
+    const CCRetainPtr<CCMenuItem> hold(this);
     if (m_pListener && m_pfnSelector) {
         (m_pListener->*m_pfnSelector)(this);
     }
@@ -87,7 +88,6 @@ void CCMenuItem::activate() {
             engine->dispatchMenuItemEvent(this);
         }
     }
-    release();
 }
 
 void CCMenuItem::selected() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "cocoa/CCArray.h"
+#include "cocoa/CCRetainPtr.h"
 #include "script_support/CCScriptSupport.h"
 
 namespace engine {
@@ -135,8 +136,9 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object) 
     }
     // A snapshot, so that call-backs may add and remove observers; the centre itself stays alive
     // even if a call-back purges it.
-    retain();
-    CCArray* observers = new CCArray(m_observers->count());
+    const CCRetainPtr<CCNotificationCenter> hold(this);
+    const CCRetainPtr<CCArray> observers(new CCArray(m_observers->count()));
+    observers->release(); // the hold's reference is the only one
     observers->addObjectsFromArray(m_observers);
     for (unsigned int i = 0; i < observers->count(); ++i) {
         auto* observer = static_cast<CCNotificationObserver*>(observers->objectAtIndex(i));
@@ -156,8 +158,6 @@ void CCNotificationCenter::postNotification(const char* name, CCObject* object) 
             observer->performSelector(object);
         }
     }
-    observers->release();
-    release();
 }
 
 int CCNotificationCenter::getObserverHandlerByName(const char* name) {

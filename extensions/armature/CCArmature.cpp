@@ -7,6 +7,7 @@
 #include "armature/display/CCDisplayManager.h"
 #include "armature/display/CCSkin.h"
 #include "armature/utils/CCArmatureVisit.h"
+#include "cocoa/CCRetainPtr.h"
 #include "armature/physics/CCColliderDetector.h"
 #include "armature/utils/CCArmatureDataManager.h"
 #include "platform/CCCommon.h"
@@ -282,7 +283,7 @@ void CCArmature::setParentBone(CCBone* parentBone) {
 }
 
 void CCArmature::update(float dt) {
-    retain();
+    const CCRetainPtr<CCArmature> hold(this);
     // A move since the last frame reaches the displays in this frame, not after the next draw.
     nodeToParentTransform();
     m_pAnimation->update(dt);
@@ -292,7 +293,6 @@ void CCArmature::update(float dt) {
         }
     }
     m_bArmatureTransformDirty = false;
-    release();
 }
 
 void CCArmature::onEnter() {

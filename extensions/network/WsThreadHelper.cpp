@@ -2,6 +2,7 @@
 
 #include "CCDirector.h"
 #include "CCScheduler.h"
+#include "cocoa/CCRetainPtr.h"
 
 namespace engine {
 namespace extension {
@@ -79,10 +80,9 @@ void WsThreadHelper::update(float) {
         m_uiMessages.pop_front();
     }
     // The delegate may destroy the socket (and with it its reference to this helper).
-    retain();
+    const CCRetainPtr<WsThreadHelper> hold(this);
     m_socket->onMessageForUIThread(&message);
     freeWsMessage(message);
-    release();
 }
 
 void WsThreadHelper::workerLoop() {

@@ -13,6 +13,7 @@
 #include "actions/CCActionTransform.h"
 #include "base_nodes/CCNode.h"
 #include "cocoa/CCInteger.h"
+#include "cocoa/CCRetainPtr.h"
 #include "cocoa/CCString.h"
 #include "extensions/controls/retained.h"
 #include "extensions/node_graph/CCBAnimationActions.h"
@@ -590,22 +591,17 @@ void CCBAnimationManager::sequenceCompleted() {
     m_lastCompletedSequenceName = name;
 
     // A delegate or callback may replace itself on this manager while it runs.
-    retain();
+    const CCRetainPtr<CCBAnimationManager> hold(this);
     if (m_pDelegate) {
-        CCObject* holder = dynamic_cast<CCObject*>(m_pDelegate);
-        CC_SAFE_RETAIN(holder);
+        const CCRetainPtr<CCObject> holder = dynamic_cast<CCObject*>(m_pDelegate);
         m_pDelegate->animationSequenceCompleted(name.c_str());
-        CC_SAFE_RELEASE(holder);
     }
     if (m_pTarget && m_pAnimationCompleteCallbackFunc) {
-        CCObject* target = m_pTarget;
-        target->retain();
-        (target->*m_pAnimationCompleteCallbackFunc)();
-        target->release();
+        const CCRetainPtr<CCObject> target = m_pTarget;
+        (target.get()->*m_pAnimationCompleteCallbackFunc)();
     }
     if (nextSeqId != -1)
         runAnimationsForSequenceIdTweenDuration(nextSeqId, 0);
-    release();
 }
 
 } // namespace extension

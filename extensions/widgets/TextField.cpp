@@ -2,6 +2,7 @@
 
 #include "support/ccUTF8.h"
 #include "support/ccUtils.h"
+#include "cocoa/CCRetainPtr.h"
 #include "widgets/ObjectFactory.h"
 #include "widgets/RendererFit.h"
 #include "widgets/UICCTextField.h"
@@ -42,7 +43,7 @@ void TextField::onEnter() {
 
 void TextField::update(float) {
     // A listener may drop the last reference to the field.
-    retain();
+    const CCRetainPtr<TextField> hold(this);
     UICCTextField* r = m_pTextFieldRenderer;
     if (r->getAttachWithIME()) {
         sendEvent(TEXTFIELD_EVENT_ATTACH_WITH_IME);
@@ -62,7 +63,6 @@ void TextField::update(float) {
         r->setDeleteBackward(false);
         fitRenderer();
     }
-    release();
 }
 
 void TextField::sendEvent(TextFieldEventType type) {

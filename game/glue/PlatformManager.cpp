@@ -7,6 +7,7 @@
 #include "CCLuaEngine.h"
 #include "glue/PlatformAdaptor.h"
 #include "platform/CCCommon.h"
+#include "services/CPlatformServices.h"
 #include "services/CSessionTokenFile.h"
 #include "support/user_default/CCUserDefault.h"
 
@@ -14,7 +15,14 @@ using namespace engine;
 
 namespace {
 PlatformManager* s_manager = nullptr;
-std::unique_ptr<PlatformAdaptor> s_adaptor;
+
+// The adaptor unregisters from the account service when it goes. Made after the services, it goes
+// before them when the process exits without PlatformManager::destroy (an exit from a library).
+std::unique_ptr<PlatformAdaptor>& adaptorSlot() {
+    CPlatformServices::shared();
+    static std::unique_ptr<PlatformAdaptor> adaptor;
+    return adaptor;
+}
 } // namespace
 
 PlatformManager* PlatformManager::defaultManager() {
@@ -24,29 +32,30 @@ PlatformManager* PlatformManager::defaultManager() {
 }
 
 void PlatformManager::destroy() {
-    s_adaptor.reset();
+    adaptorSlot().reset();
     delete s_manager;
     s_manager = nullptr;
 }
 
 PlatformAdaptor* PlatformManager::adaptor() {
-    return s_adaptor.get();
+    return adaptorSlot().get();
 }
 
 void PlatformManager::init() {
-    if (!s_adaptor)
-        s_adaptor.reset(new PlatformAdaptor());
-    s_adaptor->initPlatform();
+    std::unique_ptr<PlatformAdaptor>& adaptor = adaptorSlot();
+    if (!adaptor)
+        adaptor.reset(new PlatformAdaptor());
+    adaptor->initPlatform();
 }
 
 void PlatformManager::login() {
-    if (s_adaptor)
-        s_adaptor->login();
+    if (PlatformAdaptor* adaptor = adaptorSlot().get())
+        adaptor->login();
 }
 
 void PlatformManager::logout() {
-    if (s_adaptor)
-        s_adaptor->logout();
+    if (PlatformAdaptor* adaptor = adaptorSlot().get())
+        adaptor->logout();
 }
 
 std::string PlatformManager::getUin() {

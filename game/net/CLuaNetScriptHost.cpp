@@ -17,17 +17,14 @@ void pushArgs(lua_State* L, const SNetScriptArg* args, int count) {
     }
 }
 
-// Calls the value on top of the stack (pushed above top) with the arguments; no results. False when
-// it is not a function or the call fails; the stack is back at top either way.
-bool callPushed(lua_State* L, int top, const SNetScriptArg* args, int count) {
+// Calls the value on top of the stack with the arguments; no results. False when it is not a function.
+bool callPushed(lua_State* L, const SNetScriptArg* args, int count) {
     if (!lua_isfunction(L, -1) || !lua_checkstack(L, count + 1)) {
-        lua_settop(L, top);
         return false;
     }
     pushArgs(L, args, count);
-    const bool ok = lua_pcall(L, count, 0, 0) == 0;
-    lua_settop(L, top);
-    return ok;
+    lua_call(L, count, 0);
+    return true;
 }
 
 // Registry references to the interned strings of constant names, valid in one state: a user datum
@@ -105,38 +102,41 @@ bool CLuaNetScriptHost::CallGlobal(const char* name, const SNetScriptArg* args, 
     if (!name || count < 0 || count > kMaxArgs || (count > 0 && !args)) {
         return false;
     }
-    lua_State* L = engine::LuaCppData::ScriptState();
-    if (!L) {
+    engine::CCLuaStack* stack = engine::LuaCppData::ScriptStack();
+    if (!stack) {
         return false;
     }
-    const int top = lua_gettop(L);
-    lua_getglobal(L, name);
-    return callPushed(L, top, args, count);
+    bool called = false;
+    const bool ok = stack->callProtected([&](lua_State* L) {
+        lua_getglobal(L, name);
+        called = callPushed(L, args, count);
+    });
+    return ok && called;
 }
 
 bool CLuaNetScriptHost::CallReceived(const char* name, int mainId, void* reader, int bodyLength) {
     if (!name) {
         return false;
     }
-    lua_State* L = engine::LuaCppData::ScriptState();
-    // Room for the function and its arguments.
-    if (!L || !lua_checkstack(L, 4)) {
+    engine::CCLuaStack* stack = engine::LuaCppData::ScriptStack();
+    if (!stack) {
         return false;
     }
-    const int top = lua_gettop(L);
-    if (!pushConstantName(L, name)) {
-        lua_pushstring(L, name);
-    }
-    // As lua_getglobal: through the globals' metatable, if any.
-    lua_gettable(L, LUA_GLOBALSINDEX);
-    if (!lua_isfunction(L, -1)) {
-        lua_settop(L, top);
-        return false;
-    }
-    lua_pushnumber(L, mainId);
-    lua_pushlightuserdata(L, reader);
-    lua_pushnumber(L, bodyLength);
-    const bool ok = lua_pcall(L, 3, 0, 0) == 0;
-    lua_settop(L, top);
-    return ok;
+    bool called = false;
+    const bool ok = stack->callProtected([&](lua_State* L) {
+        if (!pushConstantName(L, name)) {
+            lua_pushstring(L, name);
+        }
+        // As lua_getglobal: through the globals' metatable, if any.
+        lua_gettable(L, LUA_GLOBALSINDEX);
+        if (!lua_isfunction(L, -1)) {
+            return;
+        }
+        lua_pushnumber(L, mainId);
+        lua_pushlightuserdata(L, reader);
+        lua_pushnumber(L, bodyLength);
+        lua_call(L, 3, 0);
+        called = true;
+    });
+    return ok && called;
 }

@@ -4,6 +4,7 @@
 
 #include "CCDirector.h"
 #include "LuaCppData.h"
+#include "cocoa/CCRetainPtr.h"
 #include "extensions/network/HttpClient.h"
 #include "platform/CCCommon.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
@@ -64,7 +65,7 @@ void CCSceneEx::loadResources() {
 
 void CCSceneEx::onImageLoaded(CCObject*) {
     ++m_imagesArrived;
-    retain(); // the script may let go of the scene
+    const CCRetainPtr<CCSceneEx> hold(this); // the script may let go of the scene
     callScript("Wildmarch_ResourcesLoading");
     if (m_imagesArrived == int(m_resources.size())) {
         for (const auto& resource : m_resources) {
@@ -77,7 +78,6 @@ void CCSceneEx::onImageLoaded(CCObject*) {
         }
         m_loadFinished = true;
     }
-    release();
 }
 
 bool CCSceneEx::httpRequest(const char* tag, const char* url, const char* data, int type) {

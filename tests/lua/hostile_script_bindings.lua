@@ -1130,3 +1130,286 @@ case("a field value made by a finalizer while its owner's values move goes with 
     end
     check_eq(table.concat(read, " "), "1 4 2 4 3 4", "the fields the finalizers read")
 end)
+
+-- ---- Errors inside the engine's own calls into scripts ----------------------------------------------
+
+test.useView(320, 480)
+
+-- Runs fn with __G__TRACKBACK__ recording what it is given; returns fn's results after the records.
+local function withReports(fn)
+    local reports = {}
+    local saved = __G__TRACKBACK__
+    __G__TRACKBACK__ = function(message)
+        reports[#reports + 1] = tostring(message)
+        return message
+    end
+    local ok, err = pcall(fn, reports)
+    __G__TRACKBACK__ = saved
+    if not ok then
+        error(err, 0)
+    end
+    return reports
+end
+
+-- A finalizer that raises "raised at step k" at the k-th collection step once the gate is on; the
+-- function that ends it, and the count of steps seen.
+local function raiseAtStep(k)
+    local gate, seen = { on = false }, { calls = 0 }
+    local stop = onEveryStep(gate, function()
+        seen.calls = seen.calls + 1
+        if seen.calls == k then
+            error("raised at step " .. k, 0)
+        end
+    end)
+    return gate, seen, stop
+end
+
+case("a finalizer raising in the push of the next call-func's target is reported, and the actions go on", function()
+    local node = running_node()
+    local reached = {}
+    local reports = withReports(function()
+        -- Made in a coroutine that ends: a proxy left in a live frame's slot would stay reachable.
+        local raiseAtNextStep = coroutine.wrap(function()
+            local proxy = newproxy(true)
+            getmetatable(proxy).__gc = function()
+                error("raised after a callback", 0)
+            end
+        end)
+        node:runAction(CCSequence:createWithTwoActions(
+            CCCallFuncN:create(function()
+                reached[#reached + 1] = "first"
+                collectgarbage("setpause", 0)
+                collectgarbage("setstepmul", 1000000)
+                collectgarbage() -- the next step starts a cycle of its own
+                raiseAtNextStep()
+            end),
+            CCSequence:createWithTwoActions(
+                CCCallFuncN:create(function(n)
+                    check(rawequal(n, node))
+                    reached[#reached + 1] = "second"
+                end),
+                CCCallFuncN:create(function()
+                    collectgarbage("setpause", 200)
+                    collectgarbage("setstepmul", 200)
+                    reached[#reached + 1] = "third"
+                end))))
+        local ok, err = pcall(function()
+            test.tick(0)
+            test.tick(0.1)
+        end)
+        collectgarbage("setpause", 200)
+        collectgarbage("setstepmul", 200)
+        check(ok, "the error stayed inside the engine's call: " .. tostring(err))
+    end)
+    check_eq(table.concat(reports, "|"), "raised after a callback")
+    check_eq(reached[1], "first")
+    check_eq(reached[#reached], "third", "the callbacks after it ran")
+    check_eq(node:numberOfRunningActions(), 0)
+end)
+
+case("a menu item's tap gives back its own hold when the push of the item raises", function()
+    local item = CCMenuItemFont:create("tap")
+    item:registerScriptTapHandler(function() end)
+    item:retain()
+    test.drainPool()
+    local before = item:retainCount()
+    withReports(function()
+        for k = 1, 30 do
+            local gate, seen, stop = raiseAtStep(k)
+            gate.on = true
+            pcall(item.activate, item)
+            stop()
+            check_eq(item:retainCount(), before, "after an error at step " .. k)
+            if seen.calls < k then
+                break
+            end
+        end
+    end)
+    item:release()
+end)
+
+-- Each kind of engine call into a script handler, fired from native code (a tick, a frame, a touch, a
+-- key, a sample) or by a bound method whose own steps are counted apart. A finalizer raises at each
+-- collection step of the call in turn: the call returns, the error is reported as a handler's error,
+-- and the next event of the kind arrives.
+case("an error raised at any step of the engine's call of a handler is reported, and the next event arrives", function()
+    local director = CCDirector:sharedDirector()
+    local function tap(x, y)
+        test.touch("began", 1, x, y)
+        test.touch("ended", 1, x, y)
+    end
+    local kinds = {
+        { "scheduled function", numbers = true, function(handler)
+            local id = director:getScheduler():scheduleScriptFunc(handler, 0, false)
+            test.tick(0)
+            return { id = id }
+        end, fire = function() test.tick(0.1) end,
+            stop = function(s) director:getScheduler():unscheduleScriptEntry(s.id) end },
+        { "node update", numbers = true, function(handler)
+            local node = running_node()
+            node:scheduleUpdateWithPriorityLua(handler, 0)
+            test.tick(0)
+            return { node = node }
+        end, fire = function() test.tick(0.1) end, stop = function(s) s.node:unscheduleUpdate() end },
+        { "call-func action", function(handler)
+            return { node = running_node(), handler = handler }
+        end, arm = function(s)
+            s.node:runAction(CCCallFuncN:create(s.handler))
+        end, fire = function() test.tick(0) end, stop = function(s) s.node:stopAllActions() end },
+        { "node event", function(handler)
+            return { handler = handler }
+        end, arm = function(s)
+            local scene = test.newScene()
+            scene:registerScriptHandler(s.handler)
+            director:replaceScene(scene)
+        end, fire = function() test.frame(0) end, stop = function() end },
+        { "menu tap", function(handler)
+            local scene = test.runningScene()
+            local item = CCMenuItemFont:create("tap")
+            item:registerScriptTapHandler(handler)
+            local menu = CCMenu:createWithItem(item)
+            menu:setPosition(160, 240)
+            scene:addChild(menu)
+            item:retain()
+            test.frame(0)
+            return { item = item, count = item:retainCount() }
+        end, fire = function() tap(160, 240) end, whole = function(s, k)
+            check_eq(s.item:retainCount(), s.count, "menu tap: the item's holds, step " .. k)
+        end, stop = function(s) s.item:release() end },
+        { "touch", function(handler)
+            local scene = test.runningScene() -- drains the pool: first
+            local layer = CCLayer:create()
+            layer:registerScriptTouchHandler(function(...)
+                handler(...)
+                return true
+            end)
+            layer:setTouchEnabled(true)
+            scene:addChild(layer)
+            return {}
+        end, fire = function() tap(10, 20) end, stop = function() end },
+        { "several touches", function(handler)
+            local scene = test.runningScene()
+            local layer = CCLayer:create()
+            layer:registerScriptTouchHandler(handler, true)
+            layer:setTouchEnabled(true)
+            scene:addChild(layer)
+            return {}
+        end, fire = function() tap(10, 20) end, stop = function() end },
+        { "control event", function(handler)
+            local scene = test.runningScene()
+            local button = CCControlButton:create("Touch", "DejaVu Sans", 12)
+            button:setPreferredSize(CCSizeMake(100, 40))
+            button:setPosition(160, 240)
+            button:addHandleOfControlEvent(handler, CCControlEventTouchUpInside)
+            scene:addChild(button)
+            return {}
+        end, fire = function() tap(160, 240) end, stop = function() end },
+        { "widget touch", function(handler)
+            local scene = test.runningScene()
+            local button = Button:create()
+            button:ignoreContentAdaptWithSize(false)
+            button:setSize(CCSize(80, 40))
+            button:setPosition(CCPoint(160, 240))
+            button:setTouchEnabled(true)
+            button:addTouchEventListener(handler)
+            local group = TouchGroup:create()
+            group:addWidget(button)
+            scene:addChild(group)
+            test.frame(0)
+            return {}
+        end, fire = function() tap(160, 240) end, stop = function() end },
+        { "keypad", function(handler)
+            local scene = test.runningScene()
+            local layer = CCLayer:create()
+            layer:registerScriptKeypadHandler(handler)
+            scene:addChild(layer)
+            layer:setKeypadEnabled(true)
+            return {}
+        end, fire = function() test.key("back") end, stop = function() end },
+        { "accelerometer", numbers = true, function(handler)
+            local scene = test.runningScene()
+            local layer = CCLayer:create()
+            layer:registerScriptAccelerateHandler(handler)
+            scene:addChild(layer)
+            layer:setAccelerometerEnabled(true)
+            return {}
+        end, fire = function() test.accelerate(0.5, -0.25, 1, 3.5) end, stop = function() end },
+        { "notification", function(handler)
+            local target = CCNode:create()
+            target:retain()
+            CCNotificationCenter:sharedNotificationCenter():registerScriptObserver(target, handler, "heard")
+            return { target = target }
+        end, fire = function()
+            CCNotificationCenter:sharedNotificationCenter():postNotification("heard")
+        end, own = function()
+            CCNotificationCenter:sharedNotificationCenter():postNotification("unheard")
+        end, stop = function(s)
+            CCNotificationCenter:sharedNotificationCenter():unregisterScriptObserver(s.target, "heard")
+            s.target:release()
+        end },
+        { "table view data source", function(handler)
+            local view = CCTableView:create(CCSizeMake(100, 100))
+            view:registerScriptHandler(function(...)
+                handler(...)
+                return 0
+            end, CCTableView.kNumberOfCellsInTableView)
+            view:retain()
+            local plain = CCTableView:create(CCSizeMake(100, 100))
+            plain:retain()
+            return { view = view, plain = plain }
+        end, fire = function(s) s.view:reloadData() end, own = function(s) s.plain:reloadData() end,
+            stop = function(s)
+                s.view:release()
+                s.plain:release()
+            end },
+    }
+    for _, kind in ipairs(kinds) do
+        local name = kind[1]
+        local arrived = 0
+        local s = kind[2](function()
+            arrived = arrived + 1
+        end)
+        local own = 0
+        if kind.own then
+            local gate, seen, stop = raiseAtStep(math.huge)
+            gate.on = true
+            kind.own(s)
+            stop()
+            own = seen.calls
+        end
+        local reported = 0
+        withReports(function(reports)
+            for k = own + 1, own + 200 do
+                if kind.arm then
+                    kind.arm(s)
+                end
+                local before = #reports
+                local gate, seen, stop = raiseAtStep(k)
+                gate.on = true
+                local ok, err = pcall(kind.fire, s)
+                stop()
+                if seen.calls < k then
+                    break
+                end
+                check(ok, name .. ": the engine's call returned, error at step " .. k .. ": " .. tostring(err))
+                check(#reports - before <= 1, name .. ": reported once, step " .. k)
+                if #reports > before then
+                    check_eq(reports[#reports], "raised at step " .. k, name)
+                    reported = reported + 1
+                end
+                if kind.whole then
+                    kind.whole(s, k)
+                end
+                if kind.arm then
+                    kind.arm(s)
+                end
+                local last = arrived
+                kind.fire(s)
+                check(arrived > last, name .. ": the next event arrived, after step " .. k)
+            end
+        end)
+        -- Numbers are pushed without an allocation: such a call has no step of its own to raise at.
+        check(kind.numbers or reported > 0, name .. ": an error inside the call was reported")
+        kind.stop(s)
+    end
+end)

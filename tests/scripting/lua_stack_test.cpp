@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "cocoa/CCArray.h"
@@ -376,6 +380,80 @@ TEST_F(LuaStackTest, LightUserDataWithAClassMetatableFindNoMethods) {
                   "debug.setmetatable(light, nil)"),
               "");
     EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// Errors raised while a protected call's arguments are pushed, or in the code that pushes them, are
+// the handler's: reported, the handler not called, the stack empty, and native frames unwound with
+// their destructors (LuaJIT unwinds with the C++ unwinder).
+TEST_F(LuaStackTest, ErrorsInsideTheProtectedCallAreReportedAndUnwindNativeFrames) {
+    run("__G__TRACKBACK__ = function(m) reports = (reports or '') .. tostring(m) .. '|' end");
+    const int h = ref("function(...) called = select('#', ...) end");
+    struct Destructed {
+        bool* flag;
+        ~Destructed() { *flag = true; }
+    };
+    bool destroyed = false;
+    lua_pushstring(L, "below"); // emptied, as every handler call empties the stack
+    EXPECT_EQ(stack->callHandler(h,
+                                 [&destroyed](CCLuaStack* s) {
+                                     Destructed pending{&destroyed};
+                                     s->pushInteger(1);
+                                     luaL_error(s->getLuaState(), "raised in a push");
+                                 }),
+              0);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(globalString("called"), "<nil>");
+    EXPECT_EQ(lua_gettop(L), 0);
+    EXPECT_EQ(stack->getCallDepth(), 0);
+
+    destroyed = false;
+    EXPECT_FALSE(stack->callProtected([&destroyed](lua_State* S) {
+        Destructed pending{&destroyed};
+        lua_pushnil(S);
+        lua_error(S);
+    }));
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(globalString("reports"), "raised in a push|nil|");
+
+    // A finalizer that an allocation of the push runs, raising: the same.
+    run("collectgarbage('setpause', 0); collectgarbage('setstepmul', 1000000); collectgarbage()\n"
+        "coroutine.wrap(function() local proxy = newproxy(true)\n"
+        "getmetatable(proxy).__gc = function() error('raised by a finalizer', 0) end end)()");
+    EXPECT_EQ(stack->callHandler(h, [](CCLuaStack* s) { s->pushText("a text the push allocates"); }), 0);
+    run("collectgarbage('setpause', 200); collectgarbage('setstepmul', 200)");
+    EXPECT_EQ(globalString("called"), "<nil>");
+    EXPECT_NE(globalString("reports").find("|raised by a finalizer|"), std::string::npos)
+        << globalString("reports");
+
+    // Then the next call runs.
+    EXPECT_EQ(stack->callHandler(h, [](CCLuaStack* s) { s->pushText("x"); }), 0);
+    EXPECT_EQ(globalNumber("called"), 1);
+    EXPECT_EQ(lua_gettop(L), 0);
+}
+
+// An error outside every protected call ends the process at once with a log line; no exit handler runs
+// (static destructors would run over objects the frame still uses).
+TEST_F(LuaStackTest, AnUnprotectedErrorEndsTheProcessWithoutExitHandlers) {
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(fileno(stderr), fileno(stdout));
+            std::atexit([] { _exit(7); });
+            // On a thread of its own: no catch frame of the test's between the error and the stack's end.
+            pthread_t thread;
+            pthread_create(
+                &thread, nullptr,
+                [](void* state) -> void* {
+                    lua_State* S = static_cast<lua_State*>(state);
+                    lua_pushstring(S, "outside every call");
+                    lua_error(S);
+                    return nullptr;
+                },
+                L);
+            pthread_join(thread, nullptr);
+        },
+        testing::ExitedWithCode(EXIT_FAILURE),
+        "\\[LUA PANIC\\] unprotected error in call to Lua API: outside every call");
 }
 
 TEST(LuaEngineLifetime, ReplacingTheEngineDeletesItAndANewOneStartsClean) {

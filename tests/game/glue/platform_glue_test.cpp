@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "support/game_app_test_support.h"
 #include "glue/PlatformAdaptor.h"
@@ -112,6 +116,20 @@ TEST_F(AccountGlueTest, LoginStoresTheTokenAndRaisesTheScriptEventOncePerLogin) 
     const std::string second = CSessionTokenFile(writable + CSessionTokenFile::kFileName).read();
     EXPECT_NE(second, token);
     EXPECT_EQ(globalString("sessionAtLogin"), second);
+}
+
+// A library's exit() while the account glue is up (no PlatformManager::destroy): the exit handlers end
+// the adaptor, which unregisters from the account service, before the services.
+TEST_F(AccountGlueTest, AnExitWithTheGlueUpEndsTheAdaptorBeforeTheServices) {
+    EXPECT_EXIT(
+        {
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan_disable(); // what the fixture would end is not a leak of the exit
+#endif
+            account.reset(); // the services hold the account service's last reference
+            std::exit(3);
+        },
+        testing::ExitedWithCode(3), "");
 }
 
 TEST_F(AccountGlueTest, AClosedPageBringsTheLoginViewBack) {
