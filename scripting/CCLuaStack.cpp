@@ -417,9 +417,26 @@ void CCLuaStack::addModuleLoader(lua_CFunction func) {
     lua_pop(m_state, 1);
 }
 
+void CCLuaStack::holdCollectorInObjectEnd(const CCObject* ending) {
+    if (m_collectorHeld || !CCObject::isEndingBesides(ending) || !lua_gc(m_state, LUA_GCISRUNNING, 0))
+        return;
+    lua_gc(m_state, LUA_GCSTOP, 0);
+    m_collectorHeld = true;
+    CCObject::watchEndsOver();
+}
+
+void CCLuaStack::objectEndsOver() {
+    if (!m_collectorHeld)
+        return;
+    m_collectorHeld = false;
+    if (m_state)
+        lua_gc(m_state, LUA_GCRESTART, 0);
+}
+
 void CCLuaStack::releaseScriptObject(CCObject* pObj) {
     if (!m_state || !pObj)
         return;
+    holdCollectorInObjectEnd(pObj);
     toluafix_releaseCCObject(m_state, pObj->m_nLuaID, pObj);
 }
 
@@ -427,12 +444,14 @@ void CCLuaStack::scriptObjectMemoryMoved(CCObject* pObj, const void* from, std::
                                          std::size_t toSize) {
     if (!m_state || !pObj)
         return;
+    holdCollectorInObjectEnd(nullptr);
     toluafix_moveFieldMemory(m_state, pObj->m_nLuaID, from, size, to, toSize);
 }
 
 void CCLuaStack::releaseScriptHandler(int nHandler) {
     if (!m_state)
         return;
+    holdCollectorInObjectEnd(nullptr);
     toluafix_releaseFunctionRefid(m_state, nHandler);
 }
 

@@ -9,6 +9,17 @@ namespace engine {
 
 // ---- CCAction
 
+CCAction::CCAction() = default;
+CCAction::~CCAction() = default;
+
+void CCAction::setTarget(CCNode* pTarget) {
+    m_pTarget = pTarget;
+}
+
+void CCAction::setOriginalTarget(CCNode* pOriginalTarget) {
+    m_pOriginalTarget = pOriginalTarget;
+}
+
 CCAction* CCAction::create() {
     CCAction* action = new CCAction();
     action->autorelease();

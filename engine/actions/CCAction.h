@@ -3,6 +3,7 @@
 
 #include "cocoa/CCGeometry.h"
 #include "cocoa/CCObject.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 
@@ -18,8 +19,8 @@ enum {
 // it is not done, then stops it.
 class CCAction : public CCObject {
 public:
-    CCAction() = default;
-    ~CCAction() override = default;
+    CCAction();
+    ~CCAction() override;
 
     static CCAction* create();
 
@@ -35,15 +36,16 @@ public:
     void update(float time) override;
 
     CCNode* getTarget() const { return m_pTarget; }
-    void setTarget(CCNode* pTarget) { m_pTarget = pTarget; }
+    void setTarget(CCNode* pTarget);
     CCNode* getOriginalTarget() const { return m_pOriginalTarget; }
-    void setOriginalTarget(CCNode* pOriginalTarget) { m_pOriginalTarget = pOriginalTarget; }
+    void setOriginalTarget(CCNode* pOriginalTarget);
     int getTag() const { return m_nTag; }
     void setTag(int nTag) { m_nTag = nTag; }
 
 protected:
-    CCNode* m_pOriginalTarget = nullptr; // not retained
-    CCNode* m_pTarget = nullptr;         // not retained
+    // Not retained (a node keeps its actions through the action manager): null once the node goes.
+    CCWeakPtr<CCNode> m_pOriginalTarget;
+    CCWeakPtr<CCNode> m_pTarget;
     int m_nTag = kCCActionTagInvalid;
 };
 

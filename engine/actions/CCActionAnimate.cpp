@@ -85,7 +85,7 @@ void CCAnimate::startWithTarget(CCNode* pTarget) {
 }
 
 void CCAnimate::stop() {
-    CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget);
+    CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget.get());
     // No original frame is kept when the flag was switched on after the start: the sprite keeps
     // what it shows.
     if (sprite && m_pAnimation->getRestoreOriginalFrame() && m_pOrigFrame) {
@@ -105,7 +105,7 @@ void CCAnimate::update(float t) {
         t = fmodf(t, 1.0f);
     }
 
-    CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget);
+    CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget.get());
     CCArray* frames = m_pAnimation->getFrames();
     if (!sprite || !frames) {
         return;

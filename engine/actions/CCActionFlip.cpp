@@ -30,7 +30,7 @@ CCObject* CCFlipX::copyWithZone(CCZone* pZone) {
 
 void CCFlipX::update(float time) {
     CC_UNUSED_PARAM(time);
-    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget)) {
+    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget.get())) {
         sprite->setFlipX(m_bFlipX);
     }
 }
@@ -64,7 +64,7 @@ CCObject* CCFlipY::copyWithZone(CCZone* pZone) {
 
 void CCFlipY::update(float time) {
     CC_UNUSED_PARAM(time);
-    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget)) {
+    if (CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget.get())) {
         sprite->setFlipY(m_bFlipY);
     }
 }

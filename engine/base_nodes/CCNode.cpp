@@ -61,6 +61,7 @@ CCNode::CCNode() {
 }
 
 CCNode::~CCNode() {
+    forgetBackPointers();
     unregisterScriptHandler();
     if (m_nUpdateScriptHandler) {
         releaseHandler(m_nUpdateScriptHandler);
@@ -78,15 +79,18 @@ CCNode::~CCNode() {
 
     m_pComponentContainer->removeAll();
     CC_SAFE_DELETE(m_pComponentContainer);
+    CC_SAFE_RELEASE_NULL(m_pChildren);
+}
 
+void CCNode::forgetBackPointers() {
+    // Children that outlive this node only lose their parent; they get no exit or cleanup.
     if (m_pChildren && m_pChildren->count() > 0) {
-        // Children that outlive this node only lose their parent; they get no exit or cleanup.
         CCObject* child = nullptr;
         CCARRAY_FOREACH(m_pChildren, child) {
             static_cast<CCNode*>(child)->m_pParent = nullptr;
         }
     }
-    CC_SAFE_RELEASE_NULL(m_pChildren);
+    m_nodeWeakSlots.clear();
 }
 
 CCNode* CCNode::create() {

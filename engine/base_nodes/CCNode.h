@@ -4,6 +4,7 @@
 #include "cocoa/CCAffineTransform.h"
 #include "cocoa/CCGeometry.h"
 #include "cocoa/CCObject.h"
+#include "cocoa/CCWeakPtr.h"
 #include "shaders/ccGLStateCache.h"
 
 namespace engine {
@@ -40,6 +41,9 @@ public:
 
     static CCNode* create();
     virtual bool init();
+
+    // The pointers elsewhere that name this node without owning it (CCWeakPtr<CCNode>).
+    CCWeakSlots<CCNode>& weakSlots() { return m_nodeWeakSlots; }
 
     // "<CCNode | Tag = n>" (autoreleased storage).
     const char* description();
@@ -251,6 +255,9 @@ protected:
     // The same order for any array of nodes (widgets keep a second child list).
     static void sortByZOrderAndArrival(CCArray* nodes);
     void sendScriptEvent(int nAction);
+    // Children lose their parent and weak pointers to the node go null: the first step of its end,
+    // before anything it releases can run script code that would follow them into it.
+    void forgetBackPointers();
 
     float m_fRotationX = 0.0f;
     float m_fRotationY = 0.0f;
@@ -290,6 +297,7 @@ protected:
     int m_nUpdateScriptHandler = 0;
     int m_eScriptType = 0;
     CCComponentContainer* m_pComponentContainer = nullptr;
+    CCWeakSlots<CCNode> m_nodeWeakSlots;
 };
 
 } // namespace engine

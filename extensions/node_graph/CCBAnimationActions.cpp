@@ -33,7 +33,7 @@ CCObject* CCBSetSpriteFrame::copyWithZone(CCZone* pZone) {
 
 void CCBSetSpriteFrame::update(float time) {
     (void)time;
-    CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget);
+    CCSprite* sprite = dynamic_cast<CCSprite*>(m_pTarget.get());
     if (sprite && m_pSpriteFrame)
         sprite->setDisplayFrame(m_pSpriteFrame);
 }

@@ -87,6 +87,10 @@ CCBAnimationManager::~CCBAnimationManager() {
     CC_SAFE_RELEASE(m_pTarget);
 }
 
+void CCBAnimationManager::setRootNode(CCNode* pRootNode) {
+    m_pRootNode = pRootNode;
+}
+
 bool CCBAnimationManager::init() {
     // Called again by scripts: keeps what is there instead of leaking it.
     if (m_pSequences)

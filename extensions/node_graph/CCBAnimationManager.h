@@ -8,6 +8,7 @@
 #include "cocoa/CCDictionary.h"
 #include "cocoa/CCGeometry.h"
 #include "cocoa/CCObject.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 
@@ -65,7 +66,8 @@ public:
     int getAutoPlaySequenceId() const { return m_nAutoPlaySequenceId; }
     void setAutoPlaySequenceId(int id) { m_nAutoPlaySequenceId = id; }
     CCNode* getRootNode() { return m_pRootNode; }
-    void setRootNode(CCNode* pRootNode) { m_pRootNode = pRootNode; }
+    // Not retained (the root holds the manager): null once the root goes.
+    void setRootNode(CCNode* pRootNode);
     const CCSize& getRootContainerSize() { return m_rootContainerSize; }
     void setRootContainerSize(const CCSize& size) { m_rootContainerSize = size; }
     CCObject* getOwner() { return m_pOwner; }
@@ -141,7 +143,7 @@ private:
     std::unordered_map<std::string, CCNode*> m_nodes;
     int m_nAutoPlaySequenceId = 0;
 
-    CCNode* m_pRootNode = nullptr;
+    CCWeakPtr<CCNode> m_pRootNode;
     CCSize m_rootContainerSize;
     CCObject* m_pOwner = nullptr;
 

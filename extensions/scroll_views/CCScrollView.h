@@ -4,6 +4,7 @@
 #include <map>
 
 #include "actions/CCActionTween.h"
+#include "cocoa/CCRetainPtr.h"
 #include "layers_scenes/CCLayer.h"
 #include "misc_nodes/CCScissorState.h"
 
@@ -127,7 +128,8 @@ protected:
     CCScrollViewDelegate* m_pDelegate = nullptr;
     CCScrollViewDirection m_eDirection = kCCScrollViewDirectionBoth;
     bool m_bDragging = false;
-    CCNode* m_pContainer = nullptr;
+    // Held as well as a child: one a script takes out of the view stays valid for it.
+    CCRetainPtr<CCNode> m_pContainer;
     bool m_bTouchMoved = false;
     CCPoint m_fMaxInset;
     CCPoint m_fMinInset;

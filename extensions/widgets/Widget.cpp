@@ -42,14 +42,16 @@ Widget::Widget()
 
 Widget::~Widget() {
     // Scripts let go of the widget before its renderers go: values that refer to a renderer's field
-    // (a check box's size, a button's title colour) take their copies while the renderer lives.
+    // (a check box's size, a button's title colour) take their copies while the renderer lives. What
+    // points back at the widget goes first, as finalizers may run in that release.
+    forgetBackPointers();
+    m_weakReferences.clear();
     if (m_nLuaID != 0) {
         if (CCScriptEngineProtocol* engine = CCScriptEngineRegistry::sharedRegistry()->getScriptEngine()) {
             engine->releaseScriptObject(this);
         }
         m_nLuaID = 0;
     }
-    m_weakReferences.clear();
     m_pTouchEventListener = nullptr;
     m_pfnTouchEventSelector = nullptr;
     if (m_pWidgetChildren) {

@@ -522,7 +522,9 @@ toluafix_ObjectHold::~toluafix_ObjectHold() {
 }
 
 void toluafix_pushEngineObject(lua_State* L, engine::CCObject* object, const char* type) {
-    if (!object) {
+    // An object with no reference left is in its destructor: a pointer to it that a getter still
+    // finds gives the script nothing to reach it by.
+    if (!object || object->retainCount() == 0) {
         lua_pushnil(L);
         return;
     }

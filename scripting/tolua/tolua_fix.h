@@ -54,7 +54,8 @@ private:
     engine::CCObject* m_object;
 };
 
-// toluafix_pushCCObject for an engine object (nil for null), held while it is pushed.
+// toluafix_pushCCObject for an engine object (nil for null or an object in its destructor), held
+// while it is pushed.
 void toluafix_pushEngineObject(lua_State* L, engine::CCObject* object, const char* type);
 
 // Called when an object with a script id dies (object: its address): first, without a call that may

@@ -1413,3 +1413,152 @@ case("an error raised at any step of the engine's call of a handler is reported,
         kind.stop(s)
     end
 end)
+
+-- ---- Objects in their end, and pointers the engine keeps without holding them
+
+-- A finalizer at every collection step from the call on, which asks child for its parent and, when it
+-- has one, takes and gives back a reference on it. Returns the stopper and the counts seen.
+local function askParentAtEveryStep(child)
+    local gate = { on = false }
+    local seen = { runs = 0, parents = 0 }
+    local stop = onEveryStep(gate, function()
+        seen.runs = seen.runs + 1
+        local parent = child:getParent()
+        if parent ~= nil then
+            seen.parents = seen.parents + 1
+            check(parent:retainCount() > 0, "a parent met in a finalizer is alive")
+            parent:retain()
+            parent:release()
+        end
+    end)
+    gate.on = true
+    return stop, seen
+end
+
+case("no finalizer meets an object while what it releases in its end ends", function()
+    test.resources()
+    test.writePNG("end.png", 4, 4, string.rep("\255", 4 * 4 * 4))
+    -- what each object releases in its end (a value the script met, and so may be finalized then)
+    local rows = {
+        { "a node's user object", function(node) node:setUserObject(CCNode:create()) end },
+        { "a sprite's texture", function() end, function() return CCSprite:create("end.png") end },
+        { "a node's grid", function(node) node:setGrid(CCShaky3D:create(1, CCSize(2, 2), 1, false):getGrid()) end },
+        { "a node's handler", function(node) node:registerScriptHandler(function() end) end },
+        { "a child that goes with it", function(node) node:addChild(CCSprite:create("end.png")) end },
+    }
+    for _, row in ipairs(rows) do
+        local name, give, make = row[1], row[2], row[3] or function() return CCNode:create() end
+        local parent = make()
+        local child = CCNode:create()
+        parent:addChild(child)
+        give(parent)
+        child:retain()
+        parent:retain()
+        test.drainPool()
+        CCTextureCache:sharedTextureCache():removeAllTextures()
+        local stop, seen = askParentAtEveryStep(child)
+        parent:release()
+        collectgarbage("step")
+        stop()
+        check(seen.runs > 0, name .. ": the finalizers ran, once the end was over")
+        check(gone(parent), name .. ": the object went once")
+        check_eq(child:getParent(), nil, name)
+        child:release()
+    end
+end)
+
+case("a getter of a pointer the engine does not hold gives nil or a live object once its object ended", function()
+    test.resources()
+    test.writePNG("end.png", 4, 4, string.rep("\255", 4 * 4 * 4))
+    -- Each row makes the object that keeps the pointer and ends the object it points at (the script
+    -- holds only the keeper); then every getter is called.
+    local function ranAndStopped(action)
+        local node = CCNode:create()
+        node:runAction(action)
+        node:stopAction(action)
+        return action
+    end
+    local rows = {
+        { "an action stopped by its node", function() return ranAndStopped(CCMoveBy:create(1, CCPoint(1, 1))) end,
+            { "getTarget", "getOriginalTarget" } },
+        { "a sequence stopped by its node", function()
+            return ranAndStopped(CCSequence:createWithTwoActions(CCDelayTime:create(1), CCFadeOut:create(1)))
+        end, { "getTarget", "getOriginalTarget" } },
+        { "a camera action started by hand", function()
+            local action = CCOrbitCamera:create(1, 1, 0, 0, 90, 0, 0)
+            action:startWithTarget(CCNode:create())
+            return action
+        end, { "getTarget", "getOriginalTarget" } },
+        { "a grid action stopped by its node", function()
+            return ranAndStopped(CCShaky3D:create(1, CCSize(2, 2), 1, false))
+        end, { "getTarget", "getOriginalTarget" } },
+        { "a sprite of a batch node", function()
+            local batch = CCSpriteBatchNode:create("end.png")
+            local sprite = CCSprite:create("end.png")
+            batch:addChild(sprite)
+            return sprite
+        end, { "getBatchNode", "getTextureAtlas", "getParent" } },
+        { "a particle system of a batch node", function()
+            local batch = CCParticleBatchNode:create("end.png", 4)
+            local system = CCParticleSystemQuad:create()
+            system:initWithTotalParticles(4)
+            system:setTexture(batch:getTexture())
+            batch:addChild(system)
+            return system
+        end, { "getBatchNode", "getParent" } },
+        { "a component given an owner", function()
+            local component = CCComAttribute:create()
+            component:setOwner(CCNode:create())
+            return component
+        end, { "getOwner" } },
+        { "a child", function()
+            local child = CCNode:create()
+            CCNode:create():addChild(child)
+            return child
+        end, { "getParent" } },
+        { "a bone of an armature", function()
+            local armature = CCArmature:create()
+            local bone = CCBone:create("b")
+            armature:addBone(bone, "")
+            return bone
+        end, { "getArmature", "getParentBone", "getParent" } },
+        { "a skin of a bone", function()
+            local skin = CCSkin:create()
+            local bone = CCBone:create("b")
+            skin:setBone(bone)
+            return skin
+        end, { "getBone" } },
+        { "a tween of an armature's bone", function()
+            local bone = CCBone:create("b")
+            CCArmature:create():addBone(bone, "")
+            return bone
+        end, { function(bone) return bone:getTween():getAnimation() end } },
+        { "a scroll view's container taken out", function()
+            local view = CCScrollView:create()
+            view:getContainer():removeFromParentAndCleanup(true)
+            return view
+        end, { "getContainer" } },
+        { "an animation manager of a root that went", function()
+            local manager = CCBProxy:create():createCCBReader():getAnimationManager()
+            manager:setRootNode(CCNode:create())
+            return manager
+        end, { "getRootNode" } },
+    }
+    for _, row in ipairs(rows) do
+        local name, make, getters = row[1], row[2], row[3]
+        local keeper = make()
+        keeper:retain()
+        test.drainPool()
+        CCTextureCache:sharedTextureCache():removeAllTextures()
+        -- a getter's name, or a function reaching one through a part of the keeper
+        for _, getter in ipairs(getters) do
+            local ok, value = pcall(type(getter) == "function" and getter or keeper[getter], keeper)
+            getter = type(getter) == "function" and "a part's getter" or getter
+            check(ok, name .. ": " .. getter .. " answers")
+            if ok and value ~= nil then
+                check(not refused(value) and value:retainCount() > 0, name .. ": " .. getter .. " gives a live object")
+            end
+        end
+        keeper:release()
+    end
+end)

@@ -1,10 +1,16 @@
 #include "support/component/CCComponent.h"
 
+#include "base_nodes/CCNode.h"
+
 namespace engine {
 
 CCComponent::CCComponent() = default;
 
 CCComponent::~CCComponent() = default;
+
+void CCComponent::setOwner(CCNode* pOwner) {
+    m_pOwner = pOwner;
+}
 
 CCComponent* CCComponent::create() {
     CCComponent* component = new CCComponent();

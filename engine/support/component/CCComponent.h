@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cocoa/CCObject.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 
@@ -33,12 +34,12 @@ public:
     // Copies the text; null means "".
     void setName(const char* pName);
 
-    // Not retained.
-    void setOwner(CCNode* pOwner) { m_pOwner = pOwner; }
+    // Not retained: null once the owner goes.
+    void setOwner(CCNode* pOwner);
     CCNode* getOwner() const { return m_pOwner; }
 
 protected:
-    CCNode* m_pOwner = nullptr;
+    CCWeakPtr<CCNode> m_pOwner;
     std::string m_strName;
     bool m_bEnabled = true;
 };

@@ -16,7 +16,12 @@ public:
         : m_kind(kind), m_released(released) {}
 
     ccScriptType getScriptKind() override { return m_kind; }
-    void releaseScriptObject(CCObject* pObj) override { m_released->push_back(pObj); }
+    void releaseScriptObject(CCObject* pObj) override {
+        m_released->push_back(pObj);
+        othersEnding.push_back(CCObject::isEndingBesides(pObj));
+        CCObject::watchEndsOver();
+    }
+    void objectEndsOver() override { ++endsOver; }
     void releaseScriptHandler(int) override {}
     int reassignScriptHandler(int) override { return -1; }
     int runScriptString(const char*) override { return 0; }
@@ -37,6 +42,10 @@ public:
     bool parseConfigText(int, const char*) override { return false; }
     void addScriptSearchPath(const char*) override {}
     void addModuleLoader(lua_CFunction) override {}
+
+    // For each release heard: whether an object other than the released one was half destroyed.
+    std::vector<bool> othersEnding;
+    int endsOver = 0;
 
 private:
     ccScriptType m_kind;
@@ -63,6 +72,32 @@ TEST_F(ObjectScriptTest, LuaEngineHearsOnlyOfObjectsScriptsKnow) {
     seen->release();
     ASSERT_EQ(released.size(), 1u);
     EXPECT_EQ(released[0], seen);
+}
+
+// Releases what it holds in its destructor, as a node releases its user object.
+class Holder : public CCObject {
+public:
+    explicit Holder(CCObject* held) : m_held(held) {}
+    ~Holder() override { m_held->release(); }
+
+private:
+    CCObject* m_held;
+};
+
+TEST_F(ObjectScriptTest, AnEndInsideAnothersIsToldApartAndTheEngineHearsWhenTheOutermostIsOver) {
+    std::vector<CCObject*> released;
+    auto* engine = new RecordingEngine(kScriptTypeLua, &released);
+    CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(engine);
+    CCObject* inner = new CCObject();
+    inner->m_nLuaID = static_cast<int>(inner->m_uID);
+    CCObject* outer = new Holder(inner);
+    outer->m_nLuaID = static_cast<int>(outer->m_uID);
+    EXPECT_FALSE(CCObject::isEndingBesides(nullptr));
+    outer->release();
+    ASSERT_EQ(released, (std::vector<CCObject*>{inner, outer}));
+    EXPECT_EQ(engine->othersEnding, (std::vector<bool>{true, false}));
+    EXPECT_EQ(engine->endsOver, 1);
+    EXPECT_FALSE(CCObject::isEndingBesides(nullptr));
 }
 
 TEST_F(ObjectScriptTest, NoEngineNoCall) {
