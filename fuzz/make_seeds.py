@@ -886,6 +886,10 @@ def main():
 
     put("tile_map_atlas", "map.tga", tga(4, 3, bpp=24))
     put("tile_map_atlas", "map_rle.tga", tga(8, 2, rle=True, bpp=24))
+    # A run-length map of 1032 x 64257 cells, a finding that took seconds to lay out before maps were
+    # held to 2048 x 2048 cells.
+    put("tile_map_atlas", "cells_past.tga", base64.b64decode(
+        "AAAKAAAAAAAAAAAACAQB+xgAAIAAAAD/JAD//////////////////////////////////4D/SACA/23/AABt"))
     # A map of the largest sides the header holds, its cells cut short.
     put("tile_map_atlas", "sides_past.tga", struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 65535, 65535, 24, 0) +
         bytes((1, 2, 3)) * 4)
