@@ -411,6 +411,21 @@ def tmx_beyond_int(map_height, group_x, group_y):
     return text.replace('points="0,0 4,4 8,0"', 'points="2147483647,-2147483648 4,4"')
 
 
+def tmx_past_ints(first_gid="1"):
+    """The orthogonal CSV map with whole-number attributes at and past what their fields hold: tileset ids
+    and pixel counts, a tile id whose gid passes int's range, object and point positions, a layer's
+    vertex z."""
+    text = tmx("orthogonal", "csv")
+    text = text.replace('firstgid="1" name="tiles" tilewidth="4" tileheight="4" spacing="0" margin="0"',
+                        f'firstgid="{first_gid}" name="tiles" tilewidth="4" tileheight="4" spacing="-1" '
+                        'margin="2147483648"')
+    text = text.replace('<tile id="2">', '<tile id="4294967295">')
+    text = text.replace('value="automatic"', 'value="2147483648"')
+    text = text.replace('x="4" y="4" width="8" height="8"', 'x="99999999999" y="-2147483649" width="8" '
+                        'height="4294967296"')
+    return text.replace('points="0,0 4,4 8,0"', 'points="2147483648,-2147483649 1e30,nan +4,-0"')
+
+
 # Script, network and patch inputs ---------------------------------------------------------------
 
 def scramble(text):
@@ -476,7 +491,7 @@ class NodeGraph:
         special = {0.0: 0, 1.0: 1, -1.0: 2, 0.5: 3}
         if v in special and not (v == 0 and math.copysign(1, v) < 0):
             self.byte(special[v])
-        elif v == int(v) and -1e9 < v < 1e9:
+        elif math.isfinite(v) and v == int(v) and -1e9 < v < 1e9:
             self.byte(4)
             self.int(int(v))
         else:
@@ -695,11 +710,57 @@ def node_graph_nesting(root_class, names):
     return g.bytes()
 
 
+def node_graph_past_ints():
+    """Ids, types, counts of nothing and integers coded with 33 bits, past the 32 of their fields, and
+    keyframe times and positions of extreme floats."""
+    g = NodeGraph()
+    longest = 2 ** 33 - 2
+    g.uint(1)
+    g.float(1e30)
+    g.name("long")
+    g.uint(longest)        # sequence id
+    g.int(-(2 ** 32 - 1))  # chained sequence id
+    g.uint(0)
+    g.uint(0)
+    g.int(2 ** 32 - 1)     # auto-play
+    g.node("CCSprite")
+    g.uint(1)
+    g.uint(longest)        # animated sequence id
+    g.uint(1)
+    g.name("opacity")
+    g.uint(g.BYTE)
+    g.uint(2)
+    for time, value in ((-1e30, 0), (float("inf"), 255)):
+        g.float(time)
+        g.uint(longest)    # easing type
+        g.byte(value)
+    g.uint(3)
+    g.uint(0)
+    g.prop(g.POSITION, "position")
+    g.float(3e38)
+    g.float(-2147483648.0)
+    g.uint(longest)        # position type
+    g.prop(6, "tag")       # integer
+    g.int(2 ** 32 - 1)
+    g.prop(16, "blendFunc")
+    g.uint(longest)
+    g.uint(2 ** 31)
+    g.uint(0)
+    return g.bytes()
+
+
 def main():
     # Property lists and XML.
     put("plist", "dict.plist", plist(pl({"name": "camp <fire> & song", "count": 3, "scale": 1.5, "on": True,
                                          "off": False, "blob": b"\x00\x01\x02", "list": [1, "two", [3.0]],
                                          "nested": {"deep": {"deeper": {"x": "y"}}}})))
+    put("plist", "numbers_past.plist", plist(pl({"int_max": 2147483647, "past_int": 2147483648,
+                                                   "int_min": -2147483648, "below_int": -2147483649,
+                                                   "uint_max": 4294967295, "past_uint": 4294967296,
+                                                   "long": 99999999999999999999, "short": -99999999999999999999,
+                                                   "huge": 1e30, "tiny": -1e30}) +
+                                               "<array><real>inf</real><real>-inf</real><real>nan</real>"
+                                               "<integer>+7</integer><integer>0x10</integer></array>"))
     put("plist", "array.plist", plist(pl(["a", {"k": "v"}, [], {}, 12, -4.25])))
     put("plist", "date.plist", plist("<dict><key>when</key><date>2020-01-01T00:00:00Z</date>"
                                      "<key>empty</key><string/></dict>"))
@@ -752,18 +813,49 @@ def main():
                            'aa=1 padding=0,0,0,0 spacing=1,1\ncommon lineHeight=6 base=5 scaleW=16 scaleH=16 '
                            'pages=1 packed=0\npage id=0 file="fuzz.png"\nchars count=19\n' + chars +
         "\nkernings count=2\nkerning first=65 second=86 amount=-1\nkerning first=84 second=111 amount=-2\n")
+    put("fnt", "ints_past.fnt", "common lineHeight=99999999999 base=-2147483649 scaleW=4294967296 "
+                                "scaleH=16 pages=4294967295\npage id=4294967296 file=\"fuzz.png\"\nchars count=-1\n"
+                                "char id=4294967361 x=2147483648 y=-2147483649 width=4 height=4 xoffset=1e30 "
+                                "yoffset=nan xadvance=2147483647 page=0\nchar id=66 x=0 y=0 width=4294967300 "
+                                "height=4 xoffset=-2147483648 yoffset=0 xadvance=-2147483648 page=0\n"
+                                "kernings count=4294967296\nkerning first=4294967361 second=66 amount=-2147483649\n"
+                                "kerning first=65 second=66 amount=2147483648\n")
     put("fnt", "minimal.fnt", 'common lineHeight=4 base=3 scaleW=16 scaleH=16 pages=1\npage id=0 file="fuzz.png"\n'
                               'char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=4 page=0\n')
     put("charmap", "digits.plist", plist(pl({"version": 1, "textureFilename": "fuzz.png", "itemWidth": 4,
                                              "itemHeight": 4, "firstChar": 48})))
+    put("charmap", "first_past.plist", plist(pl({"version": 1, "textureFilename": "fuzz.png", "itemWidth": 4,
+                                                 "itemHeight": 4, "firstChar": 4294967344})))
+    put("charmap", "size_past.plist", plist(pl({"version": 1, "textureFilename": "fuzz.png",
+                                                "itemWidth": 4294967300, "itemHeight": -4294967292,
+                                                "firstChar": "-1"})))
     put("charmap", "symbols.plist", plist(pl({"version": 1, "textureFilename": "fuzz.png", "itemWidth": 2,
                                               "itemHeight": 8, "firstChar": 32})))
 
     # Sprite sheets, animations, particles, tile maps.
     for name, sheet in sprite_sheets():
         put("sprite_sheet", name, plist(pl(sheet)))
+    put("sprite_sheet", "format0_past.plist", plist(pl({
+        "frames": {"a.png": {"x": 2147483648, "y": -2147483649, "width": 4294967300, "height": 4,
+                             "offsetX": 1e30, "offsetY": "nan", "originalWidth": -2147483649,
+                             "originalHeight": 99999999999999999999}},
+        "metadata": {"format": 0}})))
+    put("sprite_sheet", "format_past.plist", plist(pl({
+        "frames": {"a.png": frame_v2(0, 0)}, "metadata": {"format": 4294967298, "textureFileName": "fuzz.png"}})))
+    put("sprite_sheet", "rects_past.plist", plist(pl({
+        "frames": {"a.png": {"frame": "{{2147483648,-2147483649},{4294967296,1e30}}", "offset": "{nan,inf}",
+                             "rotated": True, "sourceColorRect": "{{-1e30,0},{4,4}}", "sourceSize": "{1e30,-1}"}},
+        "metadata": {"format": 2, "textureFileName": "fuzz.png", "size": "{4294967296,16}"}})))
     put("animation", "version1.plist", plist(pl({"animations": {"walk": {"frames": ["f0", "f1", "f2"], "delay": 0.1},
                                                                 "idle": {"frames": ["f3"], "delay": 0.5}}})))
+    put("animation", "loops_past.plist", plist(pl({
+        "properties": {"format": 2},
+        "animations": {"march": {"delayPerUnit": 1e30, "loops": 4294967296, "restoreOriginalFrame": True,
+                                 "frames": [{"spriteframe": "f0", "delayUnits": 1e30},
+                                            {"spriteframe": "f1", "delayUnits": -1e30}]},
+                       "back": {"delayPerUnit": 0.1, "loops": "-2147483649", "frames": [{"spriteframe": "f2"}]}}})))
+    put("animation", "format_past.plist", plist(pl({"properties": {"format": 4294967298},
+                                                    "animations": {"march": {"frames": [{"spriteframe": "f0"}]}}})))
     put("animation", "version2.plist", plist(pl({
         "properties": {"format": 2},
         "animations": {"march": {"delayPerUnit": 0.2, "loops": 2, "restoreOriginalFrame": True,
@@ -774,6 +866,13 @@ def main():
     put("particle", "gravity.plist", particle(0, False))
     put("particle", "radius.plist", particle(1, False))
     put("particle", "embedded.plist", particle(0, True))
+    # Whole numbers past int's range: a particle count that wrapped to 20, blend functions past 32 bits.
+    put("particle", "count_past.plist", particle(0, False).replace("<integer>20</integer>",
+                                                                    "<integer>4294967316</integer>"))
+    put("particle", "blend_past.plist", particle(1, False).replace("<integer>770</integer>",
+                                                                   "<integer>4294967295</integer>").replace(
+        "<integer>771</integer>", "<string>-99999999999999999999</string>").replace(
+        "<key>particleLifespan</key><real>1.0</real>", "<key>particleLifespan</key><real>1e-45</real>"))
     put("tmx", "csv.tmx", tmx("orthogonal", "csv"))
     put("tmx", "zlib.tmx", tmx("orthogonal", "base64", "zlib"))
     put("tmx", "gzip_iso.tmx", tmx("isometric", "base64", "gzip"))
@@ -782,8 +881,18 @@ def main():
     put("tmx", "height_nan.tmx", tmx_beyond_int("nan", "nan", "-1e34"))
     put("tmx", "height_huge.tmx", tmx_beyond_int("1e30", "1", "-1"))
 
+    put("tmx", "ints_past.tmx", tmx_past_ints())
+    put("tmx", "first_gid_past.tmx", tmx_past_ints("4294967296"))
+
     put("tile_map_atlas", "map.tga", tga(4, 3, bpp=24))
     put("tile_map_atlas", "map_rle.tga", tga(8, 2, rle=True, bpp=24))
+    # A run-length map of 1032 x 64257 cells, a finding that took seconds to lay out before maps were
+    # held to 2048 x 2048 cells.
+    put("tile_map_atlas", "cells_past.tga", base64.b64decode(
+        "AAAKAAAAAAAAAAAACAQB+xgAAIAAAAD/JAD//////////////////////////////////4D/SACA/23/AABt"))
+    # A map of the largest sides the header holds, its cells cut short.
+    put("tile_map_atlas", "sides_past.tga", struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 65535, 65535, 24, 0) +
+        bytes((1, 2, 3)) * 4)
 
     # User defaults: a first byte of 0 makes the rest the store, 1 the legacy file.
     put("user_default", "store.bin", b"\x00" + plist(pl({"level": "7", "music": "1", "name": "Ana",
@@ -791,6 +900,10 @@ def main():
     put("user_default", "legacy.bin", b"\x01" + b'<?xml version="1.0" encoding="utf-8"?>\n<userDefaultRoot>'
                                                 b"<level>7</level><music>true</music><name>Ana &amp; Bo</name>"
                                                 b"</userDefaultRoot>\n")
+    put("user_default", "store_past.bin", b"\x00" + plist(pl({"level": "2147483648", "visits": "-99999999999999999999",
+                                                              "music": "4294967296", "volume": "1e309"})).encode())
+    put("user_default", "legacy_past.bin", b"\x01<userDefaultRoot><level>4294967296</level>"
+                                           b"<visits>-2147483649</visits><volume>-1e30</volume></userDefaultRoot>\n")
     # Keys repeated past the number of reads the target makes of each before it sets and reads one back.
     put("user_default", "legacy_repeats.bin", b"\x01<userDefaultRoot>" + b"<level>6</level><name>Ana</name>" * 6 +
         b"<level>x</level></userDefaultRoot>\n")
@@ -836,6 +949,7 @@ def main():
     put("node_graph", "nested.ccbi", node_graph_nested(6))
     put("node_graph", "huge_percent.ccbi", node_graph_nested(2, position_type=4, scale=3e30))
     put("node_graph", "fade_rate.ccbi", node_graph_fade(-100))
+    put("node_graph", "ints_past.ccbi", node_graph_past_ints())
     # The target holds the input as graph0 to graph7: a document naming itself under eight spellings, and
     # one naming the seven others twice each, as each of them does in turn.
     put("node_graph", "self_nesting.ccbi", node_graph_nesting("CCNode", [

@@ -5,6 +5,7 @@
 
 #include "cocoa/CCDataVisitor.h"
 #include "platform/CCFileUtils.h"
+#include "support/ccUtils.h"
 
 namespace engine {
 
@@ -85,12 +86,14 @@ int CCString::intValue() const {
     if (m_sString.empty()) {
         return 0;
     }
-    // atoi's result, without its undefined behaviour on out-of-range text.
-    return static_cast<int>(std::strtol(m_sString.c_str(), nullptr, 10));
+    // atoi's reading, held to int's limits where atoi is undefined.
+    return ccParseHeld<int>(m_sString.c_str(), 0);
 }
 
 unsigned int CCString::uintValue() const {
-    return static_cast<unsigned int>(intValue());
+    // Negative text wraps as an unsigned scan does (from int's range); larger text holds at the limit.
+    const int asInt = intValue();
+    return asInt < 0 ? static_cast<unsigned int>(asInt) : ccParseHeld<unsigned int>(m_sString.c_str(), 0u);
 }
 
 float CCString::floatValue() const {

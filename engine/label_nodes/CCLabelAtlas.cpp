@@ -89,17 +89,20 @@ bool CCLabelAtlas::initWithFntFile(const char* string, const char* fntFile) {
         const float scale = CCDirector::sharedDirector()->getContentScaleFactor();
         const float w = static_cast<float>(width->intValue()) / scale;
         const float h = static_cast<float>(height->intValue()) / scale;
-        ok = !image.empty() && w >= 1.0f && h >= 1.0f;
+        // The first character is a byte: a number past one names no character of the map.
+        const int first = firstChar->intValue();
+        ok = !image.empty() && w >= 1.0f && h >= 1.0f && first >= 0 && first <= 255;
         if (ok) {
             // Below a content scale of 1 a size near the int limit passes the unsigned one: it saturates.
             itemWidth = ccTruncateTo<unsigned int>(w, 0u);
             itemHeight = ccTruncateTo<unsigned int>(h, 0u);
-            start = static_cast<unsigned char>(firstChar->intValue());
+            start = static_cast<unsigned char>(first);
         }
     }
     dict->release();
     if (!ok) {
-        CCLog("the character map %s lacks a usable texture name or cell size", fntFile);
+        CCLog("the character map %s lacks a usable texture name, cell size or first character (0-255)",
+              fntFile);
         return false;
     }
     return initWithString(string, CCTextureCache::sharedTextureCache()->addImage(image.c_str()), itemWidth,

@@ -12,6 +12,7 @@
 #include "sprite_nodes/CCSpriteFrameCache.h"
 #include "support/CCDataFilePath.h"
 #include "support/CCPlistValues.h"
+#include "support/ccUtils.h"
 
 namespace engine {
 
@@ -130,7 +131,8 @@ void CCAnimationCache::parseVersion2(CCDictionary* animations) {
             frame->release();
         }
         const char* loopsText = textAt(animationDict, "loops");
-        const unsigned int loops = *loopsText ? static_cast<unsigned int>(intAt(animationDict, "loops")) : 1u;
+        // Held to the unsigned range: a negative count plays no loop rather than billions of them.
+        const unsigned int loops = *loopsText ? ccParseHeld<unsigned int>(loopsText, 0u) : 1u;
         CCAnimation* animation = CCAnimation::create(frames, floatAt(animationDict, "delayPerUnit"), loops);
         animation->setRestoreOriginalFrame(boolAt(animationDict, "restoreOriginalFrame"));
         addAnimation(animation, element->getStrKey());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "cocoa/CCArray.h"
@@ -37,7 +38,10 @@ public:
     }
     const char* c(const char* key) const { return text(key).c_str(); }
     float real(const char* key) const { return static_cast<float>(std::atof(c(key))); }
-    int integer(const char* key) const { return std::atoi(c(key)); }
+    // Held to the type's limits: atoi is undefined past int's range.
+    int integer(const char* key) const { return ccParseHeld<int>(c(key), 0); }
+    // Ids and pixel counts: negative text holds at 0.
+    unsigned int count(const char* key) const { return ccParseHeld<unsigned int>(c(key), 0u); }
     bool has(const char* key) const { return m_values.count(key) != 0; }
 
 private:
@@ -362,7 +366,17 @@ void CCTMXMapInfo::startElement(void* ctx, const char* name, const char** atts) 
         CCTMXTilesetInfo* tileset = lastOf<CCTMXTilesetInfo>(m_pTilesets);
         if (!tileset)
             return;
-        m_uParentGID = tileset->m_uFirstGid + static_cast<unsigned int>(a.integer("id"));
+        // Tile properties are kept by int gid: a gid past int's range is refused rather than wrapped
+        // onto another tile's.
+        const unsigned int gid = ccHeldAdd(tileset->m_uFirstGid, a.count("id"));
+        if (gid > static_cast<unsigned int>(std::numeric_limits<int>::max())) {
+            CCLog("TMX: tile %s of tileset \"%s\" (first gid %u) has a gid past %d; its properties are "
+                  "dropped",
+                  a.c("id"), tileset->m_sName.c_str(), tileset->m_uFirstGid, std::numeric_limits<int>::max());
+            m_nParentElement = TMXPropertyNone;
+            return;
+        }
+        m_uParentGID = gid;
         m_pTileProperties->setObject(CCDictionary::create(), static_cast<int>(m_uParentGID));
         m_nParentElement = TMXPropertyTile;
     } else if (element == "layer") {
@@ -404,7 +418,7 @@ void CCTMXMapInfo::startTileset(const char** atts) {
         const std::string path = ccDataFilePath(source.c_str(), referring.c_str());
         if (path.empty())
             return;
-        m_uCurrentFirstGID = static_cast<unsigned int>(a.integer("firstgid"));
+        m_uCurrentFirstGID = a.count("firstgid");
         m_bInExternalTileset = true;
         m_sExternalTileset = path;
         if (!parseXMLFile(path.c_str()) && !m_bFailed) {
@@ -421,10 +435,10 @@ void CCTMXMapInfo::startTileset(const char** atts) {
         tileset->m_uFirstGid = m_uCurrentFirstGID;
         m_uCurrentFirstGID = 0;
     } else {
-        tileset->m_uFirstGid = static_cast<unsigned int>(a.integer("firstgid"));
+        tileset->m_uFirstGid = a.count("firstgid");
     }
-    tileset->m_uSpacing = static_cast<unsigned int>(a.integer("spacing"));
-    tileset->m_uMargin = static_cast<unsigned int>(a.integer("margin"));
+    tileset->m_uSpacing = a.count("spacing");
+    tileset->m_uMargin = a.count("margin");
     tileset->m_tTileSize = CCSize(a.real("tilewidth"), a.real("tileheight"));
     m_pTilesets->addObject(tileset);
     tileset->release();
@@ -515,15 +529,16 @@ void CCTMXMapInfo::addPoints(const char* pointsKey, const char** atts) {
         CCDictionary* point = CCDictionary::create();
         if (!item.empty()) {
             const size_t comma = item.find(',');
-            point->setObject(
-                intString(ccTruncateToInt(movedBy(std::atoi(item.substr(0, comma).c_str()), offset.x))),
-                std::string("x"));
+            point->setObject(intString(ccTruncateToInt(
+                                 movedBy(ccParseHeld<int>(item.substr(0, comma).c_str(), 0), offset.x))),
+                             std::string("x"));
             if (comma != std::string::npos && comma + 1 < item.size()) {
                 const size_t next = item.find(',', comma + 1);
                 const std::string yText =
                     item.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
-                point->setObject(intString(ccTruncateToInt(movedBy(std::atoi(yText.c_str()), offset.y))),
-                                 std::string("y"));
+                point->setObject(
+                    intString(ccTruncateToInt(movedBy(ccParseHeld<int>(yText.c_str(), 0), offset.y))),
+                    std::string("y"));
             }
         }
         points->addObject(point);

@@ -71,6 +71,14 @@ bool CCTileMapAtlas::loadMapFile(const char* mapFile) {
         tgaDestroy(image);
         return false;
     }
+    const unsigned long cells = static_cast<unsigned long>(image->width) * image->height;
+    if (cells > kMaxMapCells) {
+        CCLog("CCTileMapAtlas: the map %s has %u x %u cells, past the %lu a map holds", mapFile,
+              static_cast<unsigned int>(image->width), static_cast<unsigned int>(image->height),
+              kMaxMapCells);
+        tgaDestroy(image);
+        return false;
+    }
     if (m_pTGAInfo)
         tgaDestroy(m_pTGAInfo);
     m_pTGAInfo = image;

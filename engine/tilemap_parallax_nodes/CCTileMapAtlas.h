@@ -18,6 +18,10 @@ public:
 
     // Autoreleased, or null when the tile image or the map does not load (maps must be 24-bit).
     static CCTileMapAtlas* create(const char* tile, const char* mapFile, int tileWidth, int tileHeight);
+
+    // The most cells a map may have (2048 x 2048): each may become a quad, and a map's 16-bit sides
+    // would allow four billion of them.
+    static constexpr unsigned long kMaxMapCells = 1ul << 22;
     bool initWithTileFile(const char* tile, const char* mapFile, int tileWidth, int tileHeight);
 
     // The cell's value; black for a position outside the map.

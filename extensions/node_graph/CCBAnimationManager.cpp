@@ -25,6 +25,7 @@
 #include "platform/CCCommon.h"
 #include "sprite_nodes/CCSprite.h"
 #include "sprite_nodes/CCSpriteFrame.h"
+#include "support/ccUtils.h"
 
 namespace engine {
 namespace extension {
@@ -553,7 +554,7 @@ CCObject* CCBAnimationManager::actionForCallbackChannel(CCBSequenceProperty* cha
         const char* typeText = textAt(value, 1);
         if (!name || !typeText)
             return nullptr;
-        const int targetType = std::atoi(typeText);
+        const int targetType = ccParseHeld<int>(typeText, 0);
         if (m_bScriptControlled) {
             const std::string key = std::to_string(targetType) + ":" + name;
             CCCallFunc* registered = dynamic_cast<CCCallFunc*>(m_pKeyframeCallFuncs->objectForKey(key));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #include "CCDirector.h"
@@ -25,6 +26,7 @@
 #include "sprite_nodes/CCSpriteFrame.h"
 #include "sprite_nodes/CCSpriteFrameCache.h"
 #include "support/CCDataFilePath.h"
+#include "support/ccUtils.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureCache.h"
 
@@ -118,7 +120,14 @@ struct CCBReader::LoadBudget {
     const unsigned long maxBytes;
     const unsigned long maxNodes;
     unsigned long bytesRead = 0;
+    // Node records and animation records together, as they count against maxNodes.
     unsigned long nodesMade = 0;
+    // Of those, the animation records, and what the top document made itself.
+    unsigned long recordsMade = 0;
+    unsigned long topMade = 0;
+    unsigned long topRecords = 0;
+    // The top document as a refusal names it.
+    std::string topName;
     int nestedReads = 0;
     // Set once a nested document did not fit the bytes left: none is read after it.
     bool bytesSpent = false;
@@ -209,15 +218,55 @@ unsigned long CCBReader::getLoadNodesMade() const {
     return m_budget->nodesMade;
 }
 
+unsigned long CCBReader::getLoadAnimationRecords() const {
+    return m_budget->recordsMade;
+}
+
 bool CCBReader::takeNodes(unsigned long count) {
+    return take(count, false);
+}
+
+bool CCBReader::takeRecords(unsigned long count) {
+    return take(count, true);
+}
+
+bool CCBReader::take(unsigned long count, bool records) {
     LoadBudget& budget = *m_budget;
-    budget.nodesMade += std::min(count, budget.maxNodes + 1);
+    // A count past the limit is taken as one past it, and the sums hold at their limit.
+    const unsigned long taken = std::min(count, ccHeldAdd(budget.maxNodes, 1ul));
+    budget.nodesMade = ccHeldAdd(budget.nodesMade, taken);
+    if (records)
+        budget.recordsMade = ccHeldAdd(budget.recordsMade, taken);
+    if (!m_bNested) {
+        budget.topMade = ccHeldAdd(budget.topMade, taken);
+        if (records)
+            budget.topRecords = ccHeldAdd(budget.topRecords, taken);
+    }
     // The top document is the caller's own: only what nesting adds is refused.
     if (!m_bNested || budget.nodesMade <= budget.maxNodes)
         return true;
     m_bOverBudget = true;
     fail(nullptr);
     return false;
+}
+
+void CCBReader::logNodeRefusal(const char* path, const char* how) const {
+    const LoadBudget& budget = *m_budget;
+    const unsigned long nodes = budget.nodesMade - budget.recordsMade;
+    // The top document may have spent it alone; the nested one named is then merely the next.
+    std::string spender;
+    if (budget.topMade >= budget.maxNodes) {
+        spender = "the top document " + budget.topName + " spent them itself (" +
+                  std::to_string(budget.topMade - budget.topRecords) + " nodes and " +
+                  std::to_string(budget.topRecords) + " animation records)";
+    } else {
+        spender = std::to_string(budget.topMade) + " of them in the top document " + budget.topName + ", " +
+                  std::to_string(budget.nodesMade - budget.topMade) + " in " +
+                  std::to_string(budget.nestedReads) + " nested documents";
+    }
+    CCLog("CCBReader: %s %s the %lu nodes one load makes; not read, nor any after it. Counted: %lu nodes and "
+          "%lu animation records (sequences, animated properties and keyframes count as nodes); %s",
+          path, how, budget.maxNodes, nodes, budget.recordsMade, spender.c_str());
 }
 
 bool CCBReader::firstRefusal(const char* kind, const std::string& name) {
@@ -266,6 +315,7 @@ CCNode* CCBReader::loadDocument(CCData* pData, CCObject* pOwner, const CCSize& p
         m_documentChain.push_back(path);
     m_budget = std::make_shared<LoadBudget>(m_maxLoadBytes, m_maxLoadNodes);
     m_budget->bytesRead = pData->getSize();
+    m_budget->topName = path.empty() ? std::string("(read from memory)") : path;
     // A reader used for a second document starts it with a manager of its own: the first one's
     // root may be gone by now.
     if (m_pAnimationManager->getRootNode()) {
@@ -380,7 +430,7 @@ bool CCBReader::readStringCache() {
 bool CCBReader::readSequences() {
     CCArray* sequences = m_pAnimationManager->getSequences();
     const unsigned int count = readCount();
-    takeNodes(count);
+    takeRecords(count);
     for (unsigned int i = 0; i < count && !m_bFailed; ++i) {
         CCBSequence* seq = new CCBSequence();
         seq->autorelease();
@@ -398,7 +448,7 @@ bool CCBReader::readSequences() {
 
 template <typename ReadValue> CCBSequenceProperty* CCBReader::readChannel(ReadValue readValue) {
     const unsigned int count = readCount();
-    if (m_bFailed || count == 0 || !takeNodes(count))
+    if (m_bFailed || count == 0 || !takeRecords(count))
         return nullptr;
     CCBSequenceProperty* channel = new CCBSequenceProperty();
     channel->autorelease();
@@ -493,15 +543,17 @@ int CCBReader::readInt(bool pSigned) {
     }
     current |= 1ull << numBits;
 
-    long long num;
-    if (pSigned) {
-        const long long s = static_cast<long long>(current % 2);
-        num = s ? static_cast<long long>(current / 2) : -static_cast<long long>(current / 2);
-    } else {
-        num = static_cast<long long>(current) - 1;
-    }
     alignBits();
-    return static_cast<int>(num);
+    // Up to 33 bits were read: a value past its field's 32 bits holds at the field's limit. Unsigned
+    // fields come back as the int of their bits, as their writer put them.
+    if (pSigned) {
+        const long long half = static_cast<long long>(current / 2);
+        const long long num = current % 2 ? half : -half;
+        return static_cast<int>(std::max<long long>(std::min<long long>(num, std::numeric_limits<int>::max()),
+                                                    std::numeric_limits<int>::min()));
+    }
+    const uint32_t value = static_cast<uint32_t>(std::min<unsigned long long>(current - 1, 0xFFFFFFFFull));
+    return static_cast<int>(value);
 }
 
 float CCBReader::readFloat() {
@@ -708,12 +760,12 @@ CCNode* CCBReader::readNodeGraph(CCNode* pParent) {
     CCDictionary* seqs = CCDictionary::create();
     std::set<std::string> animatedProps;
     const unsigned int numSequences = readCount();
-    takeNodes(numSequences);
+    takeRecords(numSequences);
     for (unsigned int i = 0; i < numSequences && !m_bFailed; ++i) {
         const int seqId = readInt(false);
         CCDictionary* seqNodeProps = CCDictionary::create();
         const unsigned int numProps = readCount();
-        takeNodes(numProps);
+        takeRecords(numProps);
         for (unsigned int j = 0; j < numProps && !m_bFailed; ++j) {
             CCBSequenceProperty* seqProp = new CCBSequenceProperty();
             seqProp->autorelease();
@@ -721,7 +773,7 @@ CCNode* CCBReader::readNodeGraph(CCNode* pParent) {
             seqProp->setType(readInt(false));
             animatedProps.insert(seqProp->getName());
             const unsigned int numKeyframes = readCount();
-            takeNodes(numKeyframes);
+            takeRecords(numKeyframes);
             for (unsigned int k = 0; k < numKeyframes && !m_bFailed; ++k)
                 seqProp->getKeyframes()->addObject(readKeyframe(seqProp->getType()));
             seqNodeProps->setObject(seqProp, seqProp->getName());
@@ -855,8 +907,7 @@ CCNode* CCBReader::readNestedDocument(const std::string& name, CCNode* pParent) 
     }
     if (budget.nodesMade >= budget.maxNodes) {
         if (firstRefusal("nodes", ""))
-            CCLog("CCBReader: %s is past the %lu nodes one load makes; not read, nor any after it", path,
-                  budget.maxNodes);
+            logNodeRefusal(path, "is past");
         return nullptr;
     }
     const unsigned long bytesLeft = budget.maxBytes - std::min(budget.bytesRead, budget.maxBytes);
@@ -899,8 +950,7 @@ CCNode* CCBReader::readNestedDocument(const std::string& name, CCNode* pParent) 
     if (reader->m_bOverBudget) {
         // Its placeholder stays empty, and the load goes on without it.
         if (firstRefusal("nodes", ""))
-            CCLog("CCBReader: %s goes past the %lu nodes one load makes; not read, nor any after it", path,
-                  budget.maxNodes);
+            logNodeRefusal(path, "goes past");
         return nullptr;
     }
     if (reader->hasFailed()) {

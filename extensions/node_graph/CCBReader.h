@@ -159,15 +159,23 @@ public:
     void setLoadLimits(unsigned long maxBytes, unsigned long maxNodes);
     // What the last load (or the one under way) read and made, nested documents included.
     unsigned long getLoadBytesRead() const;
+    // Node records and animation records, as they count against the node limit, and the animation
+    // records among them.
     unsigned long getLoadNodesMade() const;
+    unsigned long getLoadAnimationRecords() const;
 
 private:
     struct LoadBudget;
 
     CCNode* loadDocument(CCData* pData, CCObject* pOwner, const CCSize& parentSize, const std::string& path);
-    // Counts records the document makes against the load's node budget; false, with the document
-    // failed, when a nested document goes past it.
+    // Counts node records (or animation records) the document makes against the load's node budget;
+    // false, with the document failed, when a nested document goes past it.
     bool takeNodes(unsigned long count);
+    bool takeRecords(unsigned long count);
+    bool take(unsigned long count, bool records);
+    // The log line of a nested document refused for the node budget: what the load counted, and the
+    // top document when it spent the budget by itself.
+    void logNodeRefusal(const char* path, const char* how) const;
     // True the first time the load refuses this kind for this name, which is then logged.
     bool firstRefusal(const char* kind, const std::string& name);
     bool readHeader();

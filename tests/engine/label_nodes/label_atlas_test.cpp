@@ -215,6 +215,44 @@ TEST_F(LabelAtlasTest, CellSizesPastTheUnsignedRangeAtASmallContentScale) {
     }
 }
 
+// Whole numbers of the configuration at and past what their fields hold: cell sizes hold at int's limits
+// (then too large for the map), and a first character outside a byte is refused rather than wrapped.
+TEST_F(LabelAtlasTest, ConfigurationNumbersPastTheirFields) {
+    map("map.png", 120, 64);
+    const struct {
+        const char* width;
+        const char* height;
+        const char* first;
+        bool made;
+    } cases[] = {
+        {"12", "32", "48", true},
+        {"12", "32", "0", true},
+        {"12", "32", "255", true},
+        {"12", "32", "256", false},
+        {"12", "32", "304", false},
+        {"12", "32", "-1", false},
+        {"12", "32", "-2147483649", false},
+        {"12", "32", "4294967344", false},
+        {"4294967308", "32", "48", false},
+        {"12", "-4294967264", "48", false},
+        {"99999999999999999999", "32", "48", false},
+        {"+12", "32", "+48", true},
+        {"12", "32", "1e30", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.width) + " x " + c.height + ", first " + c.first);
+        configuration("numbers.plist", pl::entry("textureFilename", pl::str("map.png")) +
+                                           pl::entry("itemWidth", pl::str(c.width)) +
+                                           pl::entry("itemHeight", pl::str(c.height)) +
+                                           pl::entry("firstChar", pl::str(c.first)));
+        CCLabelAtlas* label = CCLabelAtlas::create("12", "numbers.plist");
+        EXPECT_EQ(label != nullptr, c.made);
+        if (label) {
+            EXPECT_EQ(label->getItemWidth(), 12u);
+        }
+    }
+}
+
 TEST_F(LabelAtlasTest, BadConfigurationFilesFailCleanly) {
     map("map.png", 120, 64);
     map("../outside.png", 120, 64);

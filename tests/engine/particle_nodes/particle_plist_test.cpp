@@ -231,6 +231,36 @@ TEST_F(ParticlePlistTest, EmbeddedImagesLoadWhenTheNameDoesNot) {
     EXPECT_EQ(at(100, 100), kGreen);
 }
 
+// Whole numbers past int's range hold at its limits instead of wrapping onto small ones: a count or
+// emitter type that would wrap to 40, 0 or 1 is refused, blend factors keep the held value's bits.
+TEST_F(ParticlePlistTest, WholeNumbersPastTheIntRangeHold) {
+    const struct {
+        const char* key;
+        const char* text;
+        bool made;
+        GLenum src, dst;
+    } cases[] = {
+        {"maxParticles", "4294967336", false, 0, 0},
+        {"maxParticles", "-4294967256", false, 0, 0},
+        {"emitterType", "4294967297", false, 0, 0},
+        {"emitterType", "-4294967296", false, 0, 0},
+        {"blendFuncSource", "4294967297", true, 2147483647u, 1},
+        {"blendFuncDestination", "-4294967295", true, 770, 2147483648u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        write("ints.plist",
+              particleFile(with(gravityFile(), c.key, std::string("<integer>") + c.text + "</integer>")));
+        CCParticleSystemQuad* s = CCParticleSystemQuad::create("ints.plist");
+        ASSERT_EQ(s != nullptr, c.made);
+        if (s) {
+            EXPECT_EQ(s->getTotalParticles(), 40u);
+            EXPECT_EQ(s->getBlendFunc().src, c.src);
+            EXPECT_EQ(s->getBlendFunc().dst, c.dst);
+        }
+    }
+}
+
 TEST_F(ParticlePlistTest, MalformedTruncatedAndOversizedFilesFail) {
     const std::string full = particleFile(gravityFile());
     const std::string notImage = base64(gzipped("definitely not an image"));

@@ -129,6 +129,45 @@ TEST_F(AnimationCacheTest, Format2LoadsItsSheetsRelativeToThePlistWithUnitsLoops
     EXPECT_EQ(cache->animationByName("once")->getLoops(), 1u) << "empty loops plays once";
 }
 
+// Loop counts and formats past what their fields hold: loops hold at the unsigned range (a negative count
+// at none), a format past int's range is no known format.
+TEST_F(AnimationCacheTest, LoopCountsAndFormatsPastTheirFields) {
+    const struct {
+        const char* format;
+        const char* loops;
+        bool added;
+        unsigned int expected;
+    } cases[] = {
+        {"2", "3", true, 3u},
+        {"2", "4294967295", true, 4294967295u},
+        {"2", "4294967296", true, 4294967295u},
+        {"2", "99999999999999999999", true, 4294967295u},
+        {"2", "-1", true, 0u},
+        {"2", "-2147483649", true, 0u},
+        {"2", "1e30", true, 1u},
+        {"2", "nan", true, 0u},
+        {"2", "+7", true, 7u},
+        {"4294967298", "3", false, 0u},
+        {"-4294967294", "3", false, 0u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("format ") + c.format + ", loops " + c.loops);
+        cache->removeAnimationByName("x");
+        res->write("loops.plist",
+                   doc(dict(entry("properties", dict(entry("format", str(c.format)))) +
+                            entry("animations", dict(entry("x", dict(entry("frames", array()) +
+                                                                     entry("loops", str(c.loops)))))))));
+        testing::internal::CaptureStdout();
+        cache->addAnimationsWithFile("loops.plist");
+        testing::internal::GetCapturedStdout();
+        CCAnimation* x = cache->animationByName("x");
+        ASSERT_EQ(x != nullptr, c.added);
+        if (x) {
+            EXPECT_EQ(x->getLoops(), c.expected);
+        }
+    }
+}
+
 TEST_F(AnimationCacheTest, PropertiesWithoutFormatLoadSheetsButNoAnimations) {
     res->write("anims/noformat.plist",
                doc(dict(entry("properties", dict(entry("spritesheets", array(str("frames.plist"))))) +

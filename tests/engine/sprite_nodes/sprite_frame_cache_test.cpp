@@ -315,6 +315,15 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsTable) {
          doc(dict(entry("frames", dict(entry("a", dict()))) +
                   entry("metadata", dict(entry("format", "<integer>99999999999</integer>"))))),
          0},
+        // Formats past int's range hold at its limits instead of wrapping onto 2 and 1.
+        {"format 2 past 32 bits",
+         doc(dict(entry("frames", dict(entry("a", dict()))) +
+                  entry("metadata", dict(entry("format", "<integer>4294967298</integer>"))))),
+         0},
+        {"format 1 below 32 bits",
+         doc(dict(entry("frames", dict(entry("a", dict()))) +
+                  entry("metadata", dict(entry("format", "<integer>-4294967295</integer>"))))),
+         0},
         {"frame entry is a string", sheet(1, entry("a", str("{{0,0},{1,1}}"))), 1},
         {"frame entry is an array", sheet(2, entry("a", array(str("x")))), 1},
         {"missing keys", sheet(3, entry("a", dict())), 1},

@@ -136,6 +136,14 @@ TEST_F(TileMapAtlasTest, UnusableMapsAndTilesFail) {
         EXPECT_EQ(CCTileMapAtlas::create("tiles.png", name, 16, 16), nullptr) << name;
     }
     EXPECT_EQ(CCTileMapAtlas::create("missing.png", "map.tga", 16, 16), nullptr);
+    // Past the cells a map holds (a fuzzed map of 1032 x 64257 cells took seconds to lay out), and at them.
+    write("wide.tga", tga(2048, 2049, std::vector<ccColor3B>(2048 * 2049, cell(0))));
+    write("full.tga", tga(2048, 2048, std::vector<ccColor3B>(2048 * 2048, cell(0))));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(CCTileMapAtlas::create("tiles.png", "wide.tga", 16, 16), nullptr);
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("has 2048 x 2049 cells, past the 4194304 a map holds"), std::string::npos) << log;
+    EXPECT_NE(CCTileMapAtlas::create("tiles.png", "full.tga", 16, 16), nullptr);
     // Items wider than the tile image: no item fits a row.
     EXPECT_EQ(CCTileMapAtlas::create("tiles.png", "map.tga", 128, 16), nullptr);
     EXPECT_EQ(CCTileMapAtlas::create("tiles.png", "map.tga", 0, 16), nullptr);

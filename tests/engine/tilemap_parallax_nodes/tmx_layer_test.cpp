@@ -261,6 +261,32 @@ TEST_F(TMXLayerTest, VertexZFromLayerProperties) {
     EXPECT_EQ(f->propertyNamed("missing"), nullptr);
 }
 
+// A fixed vertex z past int's range holds at its limits rather than wrapping to the other side.
+TEST_F(TMXLayerTest, VertexZPastTheIntRangeHolds) {
+    const struct {
+        const char* text;
+        float z;
+    } cases[] = {
+        {"2147483647", 2147483647.0f},
+        {"2147483648", 2147483647.0f},
+        {"4294967291", 2147483647.0f},
+        {"-2147483649", -2147483648.0f},
+        {"-99999999999999999999", -2147483648.0f},
+        {"1e30", 1.0f},
+    };
+    std::vector<uint32_t> gids(4, 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string fixed =
+            std::string("<properties><property name=\"cc_vertexz\" value=\"") + c.text + "\"/></properties>";
+        CCTMXTiledMap* m = load("orthogonal", 2, 2, 32, 32,
+                                tileset("t", 1, 32, 32, "tiles.png") +
+                                    layer("f", 2, 2, data(gids, Encoding::CSV), "", fixed));
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->layerNamed("f")->tileAt(ccp(1, 1))->getVertexZ(), c.z);
+    }
+}
+
 // Cells outside the layer, ids of no tileset and any cell after releaseMap are refused, not read.
 TEST_F(TMXLayerTest, OutOfRangeAndReleasedCellsAreEmpty) {
     const std::vector<uint32_t> gids = {1, 2, 3, 4};

@@ -298,6 +298,84 @@ TEST_F(TMXMapInfoTest, PropertiesGoToTheirParent) {
     EXPECT_EQ(text(layerAt(info, 1)->getProperties(), "depth"), "3");
 }
 
+// Whole-number attributes past what their fields hold: object and point positions hold at int's limits,
+// tileset ids and pixel counts at unsigned int's (negative ones at 0), and a tile whose gid would pass
+// int's range, which tile properties are kept by, loses its properties with a log line.
+TEST_F(TMXMapInfoTest, WholeNumbersPastTheirFieldsAreHeld) {
+    const struct {
+        const char* what;
+        std::string tileset; // the tileset's firstgid, spacing and margin attributes
+        std::string tileId;
+        std::string object; // the object's x, y and height attributes
+        std::string points;
+        unsigned int firstGid, spacing, margin;
+        int propertiesGid; // the gid the tile's properties are kept under, or -1 for none
+        const char* x;
+        const char* y;
+        const char* pointX;
+        const char* pointY;
+        const char* log;
+    } cases[] = {
+        {"in range", "firstgid=\"5\" spacing=\"2\" margin=\"1\"", "3", "x=\"7\" y=\"20\" height=\"10\"",
+         "5,6", 5, 2, 1, 8, "7", "290", "5", "6", ""},
+        {"one past int", "firstgid=\"2147483648\" spacing=\"2147483648\" margin=\"2147483648\"", "0",
+         "x=\"2147483648\" y=\"2147483648\" height=\"2147483648\"", "2147483648,2147483648", 2147483648u,
+         2147483648u, 2147483648u, -1, "2147483647", "-2147483648", "2147483647", "2147483647",
+         "has a gid past 2147483647"},
+        {"one below int", "firstgid=\"-2147483649\" spacing=\"-1\" margin=\"-2147483648\"", "-1",
+         "x=\"-2147483649\" y=\"-2147483649\" height=\"-2147483649\"", "-2147483649,-2147483649", 0, 0, 0, 0,
+         "-2147483648", "2147483647", "-2147483648", "-2147483648", ""},
+        {"past unsigned", "firstgid=\"4294967296\" spacing=\"4294967296\" margin=\"99999999999999999999\"",
+         "4294967296", "x=\"99999999999999999999\" y=\"4294967296\" height=\"0\"",
+         "99999999999999999999,-99999999999999999999", 4294967295u, 4294967295u, 4294967295u, -1,
+         "2147483647", "-2147483327", "2147483647", "-2147483648", "has a gid past 2147483647"},
+        {"the last gid an int holds", "firstgid=\"1\"", "2147483646", "x=\"+12\" y=\"0\" height=\"1\"",
+         "+3,-4", 1, 0, 0, 2147483647, "12", "319", "3", "-4", ""},
+        {"not numbers", "firstgid=\"1e30\" spacing=\"inf\" margin=\"nan\"", "nan",
+         "x=\"1e30\" y=\"-inf\" height=\"nan\"", "1e30,nan", 1, 0, 0, 1, "1", "320", "1", "0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string document =
+            "<map orientation=\"orthogonal\" width=\"10\" height=\"10\" tilewidth=\"32\" tileheight=\"32\">"
+            "<tileset name=\"t\" tilewidth=\"8\" tileheight=\"8\" " +
+            c.tileset + "><image source=\"t.png\"/><tile id=\"" + c.tileId +
+            "\"><properties><property name=\"solid\" value=\"1\"/></properties></tile></tileset>"
+            "<objectgroup name=\"g\"><object " +
+            c.object + "/><object><polyline points=\"" + c.points + "\"/></object></objectgroup></map>";
+        testing::internal::CaptureStdout();
+        CCTMXMapInfo* info = parse(document);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(info, nullptr);
+        CCTMXTilesetInfo* tiles = tilesetAt(info, 0);
+        EXPECT_EQ(tiles->m_uFirstGid, c.firstGid);
+        EXPECT_EQ(tiles->m_uSpacing, c.spacing);
+        EXPECT_EQ(tiles->m_uMargin, c.margin);
+        EXPECT_EQ(info->getTileProperties()->count(), c.propertiesGid >= 0 ? 1u : 0u);
+        if (c.propertiesGid >= 0) {
+            EXPECT_EQ(
+                text(dynamic_cast<CCDictionary*>(info->getTileProperties()->objectForKey(c.propertiesGid)),
+                     "solid"),
+                "1");
+        }
+        CCTMXObjectGroup* group = groupAt(info, 0);
+        ASSERT_EQ(group->getObjects()->count(), 2u);
+        CCDictionary* object = static_cast<CCDictionary*>(group->getObjects()->objectAtIndex(0));
+        EXPECT_EQ(text(object, "x"), c.x);
+        EXPECT_EQ(text(object, "y"), c.y);
+        CCDictionary* line = static_cast<CCDictionary*>(group->getObjects()->objectAtIndex(1));
+        CCArray* points = dynamic_cast<CCArray*>(line->objectForKey(std::string("polylinePoints")));
+        ASSERT_TRUE(points && points->count() == 1);
+        EXPECT_EQ(text(static_cast<CCDictionary*>(points->objectAtIndex(0)), "x"), c.pointX);
+        EXPECT_EQ(text(static_cast<CCDictionary*>(points->objectAtIndex(0)), "y"), c.pointY);
+        if (*c.log) {
+            EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
+}
+
 TEST_F(TMXMapInfoTest, TileRectangles) {
     CCTMXTilesetInfo* t = new CCTMXTilesetInfo();
     t->m_uFirstGid = 1;

@@ -644,6 +644,101 @@ TEST_F(NodeGraphDocumentTest, ALoadCostsWhatItsDocumentsHoldAtMost) {
     }
 }
 
+// A node turned by its sequence 0: one sequence, one property and two keyframes, four animation records.
+void turningNode(DocumentWriter& doc, uint32_t children) {
+    doc.node("CCNode");
+    doc.animatedSequences(1);
+    doc.animatedSequence(0, 1);
+    doc.animatedProperty("rotation", nodegraph::kDegrees, 2);
+    doc.keyframe(0, 1);
+    doc.putFloat(0);
+    doc.keyframe(1, 1);
+    doc.putFloat(90);
+    doc.properties(0);
+    doc.children(children);
+}
+
+// A node-budget refusal says what the load counted (nodes and animation records apart), and which document
+// spent it when that is the top one rather than the nested document that came next.
+TEST_F(NodeGraphDocumentTest, NodeBudgetRefusalsSayWhatWasCountedAndWhoSpentIt) {
+    // 30 turning nodes and their sequence: 30 nodes and 121 animation records.
+    DocumentWriter turning;
+    turning.sequenceCount(1);
+    turning.sequence(1, "turn", 0, -1);
+    turning.autoPlay(-1);
+    turningNode(turning, 29);
+    for (int i = 0; i < 29; ++i)
+        turningNode(turning, 0);
+    write("turning.ccbi", text(turning));
+    // 2,100 plain nodes, then a placeholder of a one-node document.
+    DocumentWriter big;
+    big.sequenceCount(0);
+    big.autoPlay(-1);
+    big.node("CCNode");
+    big.animatedSequences(0);
+    big.properties(0);
+    big.children(2101);
+    for (int i = 0; i < 2100; ++i)
+        bareNode(big, "CCNode");
+    big.node("CCBFile");
+    big.animatedSequences(0);
+    big.properties(1);
+    big.property(nodegraph::kCCBFile, "ccbFile");
+    big.name("small.ccb");
+    big.children(0);
+    write("big.ccbi", text(big));
+    write("small.ccbi", text(singleNode("CCLayer")));
+    write("nests.ccbi", text(nestingDocument("CCNode", std::vector<std::string>(50, "turning.ccb"))));
+
+    const struct {
+        const char* what;
+        const char* top;
+        size_t documents;
+        // The refusal's line: its start, then the top document's folder, then its end.
+        const char* head;
+        const char* tail;
+        // Node records made when the load is over, placeholders left empty included.
+        unsigned long nodes;
+    } cases[] = {
+        // Each nested document costs its placeholder and 151 records: 13 fit, the 14th is cut off at its
+        // fifth node's sequence with 1 + 14 + 13 * 30 + 5 nodes made; 36 empty placeholders follow.
+        {"animated nested documents", "nests", 13,
+         "turning.ccbi goes past the 2000 nodes one load makes; not read, nor any after it. Counted: 410 "
+         "nodes "
+         "and 1591 animation records (sequences, animated properties and keyframes count as nodes); 15 of "
+         "them in the top document ",
+         "nests.ccbi, 1986 in 14 nested documents", 446},
+        {"a top document past the budget by itself", "big", 0,
+         "small.ccbi is past the 2000 nodes one load makes; not read, nor any after it. Counted: 2102 nodes "
+         "and "
+         "0 animation records (sequences, animated properties and keyframes count as nodes); the top "
+         "document ",
+         "big.ccbi spent them itself (2102 nodes and 0 animation records)", 2102},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CCBReader* reader = new CCBReader(CCNodeLoaderLibrary::sharedCCNodeLoaderLibrary());
+        reader->autorelease();
+        reader->setLoadLimits(CCBReader::kMaxLoadBytes, 2000);
+        testing::internal::CaptureStdout();
+        CCNode* root = reader->load(c.top);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_NE(root, nullptr);
+        NodeCount count;
+        countNodes(root, count);
+        EXPECT_EQ(count.documents, 1 + c.documents);
+        EXPECT_EQ(occurrences(log, "nodes one load makes"), 1u) << log;
+        const size_t at = log.find(c.head);
+        ASSERT_NE(at, std::string::npos) << log;
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        const std::string tail = c.tail;
+        EXPECT_TRUE(line.size() >= tail.size() &&
+                    line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            << line;
+        EXPECT_EQ(reader->getLoadNodesMade() - reader->getLoadAnimationRecords(), c.nodes);
+    }
+}
+
 // A layer that plays its one-second sequence "spin" as soon as it is read.
 DocumentWriter spinningLayer() {
     DocumentWriter doc;

@@ -58,6 +58,33 @@ TEST_F(NodeGraphFields, GammaIntegersEndOnByteBoundaries) {
     }
 }
 
+// The longest numbers the coding allows (33 bits after 32 zeros) go past the 32 bits of their field: they
+// hold at its limits instead of wrapping to small or negative values.
+TEST_F(NodeGraphFields, NumbersPastTheirFieldsHoldAtItsLimits) {
+    const Bytes ones = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x01};     // 2^33 - 1
+    const Bytes lastZero = {0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00}; // 2^33 - 2
+    const struct {
+        const char* what;
+        const Bytes& bytes;
+        bool isSigned;
+        long long expected;
+    } cases[] = {
+        {"unsigned 2^33 - 2", ones, false, 4294967295LL},
+        {"unsigned 2^33 - 3", lastZero, false, 4294967295LL},
+        {"signed 2^32 - 1", ones, true, 2147483647LL},
+        {"signed -(2^32 - 1)", lastZero, true, -2147483648LL},
+    };
+    for (const auto& c : cases) {
+        FieldReader r(c.bytes);
+        const int value = r->readInt(c.isSigned);
+        EXPECT_EQ(c.isSigned ? static_cast<long long>(value)
+                             : static_cast<long long>(static_cast<unsigned int>(value)),
+                  c.expected)
+            << c.what;
+        EXPECT_FALSE(r->hasFailed()) << c.what;
+    }
+}
+
 TEST_F(NodeGraphFields, WriterAndReaderAgreeOnEveryKindOfField) {
     nodegraph::FieldWriter w;
     const std::vector<int> ints = {0, 7, -7, 1000000, -1000000, 2147483647, -2147483647};
