@@ -400,6 +400,23 @@ void toluafix_moveFieldMemory(lua_State* L, int ownerScriptId, const void* from,
         lua_pop(L, 1);
 }
 
+void toluafix_handToCollector(lua_State* L, int index) {
+    index = toluafix_absIndex(L, index);
+    void** block = blockOf(L, index);
+    if (!block || !*block)
+        return;
+    // Read with lua_getfield, which takes no collector step (lua_pushstring does).
+    lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
+    if (lua_istable(L, -1)) {
+        lua_pushlightuserdata(L, *block);
+        if (lua_getmetatable(L, index))
+            lua_rawset(L, -3);
+        else
+            lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 int toluafix_absIndex(lua_State* L, int index) {
     return (index > 0 || index <= LUA_REGISTRYINDEX) ? index : lua_gettop(L) + index + 1;
 }

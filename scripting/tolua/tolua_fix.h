@@ -129,6 +129,11 @@ void toluafix_recordFieldValue(lua_State* L, int index, int ownerScriptId, tolua
 void toluafix_moveFieldMemory(lua_State* L, int ownerScriptId, const void* from, std::size_t size, void* to,
                               std::size_t toSize);
 
+// Hands the value at index (a user datum the push just made for a copy or a new object) to the
+// runtime's collector, as tolua_register_gc does, with no collector step: no finalizer runs between
+// the push and the hand-over.
+void toluafix_handToCollector(lua_State* L, int index);
+
 // A new handler id for the function at index (ids count from 1, process-wide, never reused), or 0
 // when the value is not a function. The value stays on the stack. def is not used.
 int toluafix_refFunction(lua_State* L, int index, int def);

@@ -1130,3 +1130,65 @@ case("a field value made by a finalizer while its owner's values move goes with 
     end
     check_eq(table.concat(read, " "), "1 4 2 4 3 4", "the fields the finalizers read")
 end)
+
+-- Values made for a script and field values, pushed while finalizers raise or move memory -----------
+
+-- Calls call() once for each collection step within it, with a finalizer raising at that step; after(result)
+-- ends what a call that went through made. The error is the call's; whatever the call made is freed (the
+-- sanitizer build reports a leak at exit).
+local function raisingAtEachStep(what, call, after)
+    for k = 1, 60 do
+        local gate = { on = false }
+        local steps = 0
+        local stop = onEveryStep(gate, function()
+            steps = steps + 1
+            if steps == k then
+                error("raised at step " .. k)
+            end
+        end)
+        gate.on = true
+        local ok, result = pcall(call)
+        stop()
+        if ok and after then
+            after(result)
+        end
+        if steps < k then
+            check(k > 1, what .. ": the call took a collection step")
+            check(ok, what .. ": the call past its last step")
+            return
+        end
+        check(not ok and string.find(result, "raised at step " .. k, 1, true), what .. ": the error of step " .. k)
+    end
+    check(false, what .. ": more collection steps than the sweep covers")
+end
+
+case("a value made for a script is freed when its push raises", function()
+    local sprite = CCSprite:create("track.png")
+    sprite:retain()
+    local widget = Widget:create()
+    widget:retain()
+    local text = CCString:create("x")
+    text:retain()
+    test.drainPool()
+    local made = {
+        -- what is made, the call, and what ends a value the call gave
+        { "a sprite's colour, a reference result", function() return sprite:getColor() end },
+        { "a sprite's bounding box, a result by value", function() return sprite:boundingBox() end },
+        { "a point of a plain function", function() return ccp(1, 2) end },
+        { "an editor widget's world position", function() return widget:getWorldPosition() end },
+        { "a point a script makes", function() return CCPoint(1, 2) end },
+        { "a point made by new", function() return CCPoint:new(1, 2) end, function(p) tolua.takeownership(p) end },
+        { "a label made by new", function() return CCLabelTTF:new() end, function(label) label:release() end },
+        { "a node made by new_local", function() return CCNodeRGBA:new_local() end },
+        { "a copy of a text", function() return text:copy() end, function(copy) copy:release() end },
+        { "a socket", function() return WebSocket:create("ws://127.0.0.1:9") end },
+    }
+    for _, value in ipairs(made) do
+        raisingAtEachStep(value[1], value[2], value[3])
+        test.drainPool()
+        test.collect()
+    end
+    for _, object in ipairs({ sprite, widget, text }) do
+        object:release()
+    end
+end)
