@@ -350,29 +350,54 @@ template <class U> std::size_t toluafix_copyField(void* destination, const void*
         new (destination) U(*static_cast<const U*>(field));
     return sizeof(U);
 }
+
+// Refuses the value on top (toluafix_refuseValue) when moved is set and it still holds the address
+// read before the move.
+inline void toluafix_refuseIfMoved(lua_State* L, const void* field, bool moved) {
+    if (moved && lua_type(L, -1) == LUA_TUSERDATA &&
+        *static_cast<void* const*>(lua_touserdata(L, -1)) == field)
+        toluafix_refuseValue(L, -1);
+}
+
+// The mark of an owner's memory (self, argument 1, is the owner) that a field value's address was read
+// against: a plain owner's is the address its value holds (a delete nulls it, a move of memory it lies in
+// changes it); an engine owner's, the count of moves of engine objects' memory.
+template <class Owner> inline std::uintptr_t toluafix_ownerMemoryMark(lua_State* L) {
+    if constexpr (std::is_base_of_v<engine::CCObject, Owner>) {
+        return toluafix_memoryMoves();
+    } else {
+        return lua_type(L, 1) == LUA_TUSERDATA
+                   ? reinterpret_cast<std::uintptr_t>(*static_cast<void* const*>(lua_touserdata(L, 1)))
+                   : 0;
+    }
+}
+
 template <class Owner, class T> inline void toluafix_push_field(lua_State* L, T* field, const char* type) {
     using U = std::remove_cv_t<T>;
-    if constexpr (std::is_base_of_v<engine::CCObject, Owner> && !std::is_base_of_v<engine::CCObject, U>) {
-        // The owner is held while its field's value is made and recorded: the allocations may run a
-        // finalizer that releases it. Its release here may end it; the field's value takes a copy then.
-        auto* owner = static_cast<Owner*>(toluafix_tousertype<Owner>(L, 1, nullptr));
-        toluafix_ObjectHold hold(owner);
+    if constexpr (std::is_base_of_v<engine::CCObject, U>) {
         toluafix_push(L, field, type);
-        if (owner && field)
-            toluafix_recordFieldValue(L, -1, owner->m_nLuaID, &toluafix_copyField<U>);
-    } else if constexpr (!std::is_base_of_v<engine::CCObject, Owner>) {
-        void* const* ownerBlock =
-            lua_type(L, 1) == LUA_TUSERDATA ? static_cast<void* const*>(lua_touserdata(L, 1)) : nullptr;
-        const void* held = ownerBlock ? *ownerBlock : nullptr;
-        toluafix_push(L, field, type);
-        if (field) {
-            toluafix_recordPlainField(L, -1, 1, &toluafix_copyField<U>);
-            // A finalizer that the allocations ran may have deleted the owner: the field is gone too.
-            if (ownerBlock && *ownerBlock != held)
-                toluafix_forgetPlainValue(L, -1);
-        }
     } else {
-        toluafix_push(L, field, type);
+        // The address was read before the push, whose allocations may run a finalizer that moves or frees
+        // the owner's memory before the value is recorded: a new value made meanwhile is refused. (A value
+        // the push found was recorded already, and followed.)
+        const std::uintptr_t mark = toluafix_ownerMemoryMark<Owner>(L);
+        if constexpr (std::is_base_of_v<engine::CCObject, Owner>) {
+            // The owner is held while its field's value is made and recorded: the allocations may run a
+            // finalizer that releases it. Its release here may end it; the field's value takes a copy then.
+            auto* owner = static_cast<Owner*>(toluafix_tousertype<Owner>(L, 1, nullptr));
+            toluafix_ObjectHold hold(owner);
+            toluafix_push(L, field, type);
+            if (owner && field) {
+                toluafix_recordFieldValue(L, -1, owner->m_nLuaID, &toluafix_copyField<U>);
+                toluafix_refuseIfMoved(L, field, toluafix_ownerMemoryMark<Owner>(L) != mark);
+            }
+        } else {
+            toluafix_push(L, field, type);
+            if (field) {
+                toluafix_recordPlainField(L, -1, 1, &toluafix_copyField<U>);
+                toluafix_refuseIfMoved(L, field, toluafix_ownerMemoryMark<Owner>(L) != mark);
+            }
+        }
     }
 }
 

@@ -14,6 +14,8 @@ namespace {
 
 int s_functionRefId = 0;
 
+unsigned long s_memoryMoves = 0;
+
 // Registry key of the table object id -> references the script holds.
 char kScriptReferencesKey;
 
@@ -391,6 +393,7 @@ void toluafix_moveFieldMemory(lua_State* L, int ownerScriptId, const void* from,
                               std::size_t toSize) {
     if (ownerScriptId == 0 || !from || size == 0)
         return;
+    ++s_memoryMoves;
     MemoryMove moving{ownerScriptId,
                       Move{static_cast<const char*>(from), size, static_cast<char*>(to), to ? toSize : 0}};
     // The memory may be gone already (a realloc): no finalizer may run before the values follow it. And
@@ -398,6 +401,16 @@ void toluafix_moveFieldMemory(lua_State* L, int ownerScriptId, const void* from,
     CollectorPause pause(L);
     if (lua_cpcall(L, moveFieldMemory, &moving) != 0)
         lua_pop(L, 1);
+}
+
+unsigned long toluafix_memoryMoves() {
+    return s_memoryMoves;
+}
+
+void toluafix_refuseValue(lua_State* L, int index) {
+    void** block = blockOf(L, index);
+    if (block && *block)
+        refuse(L, toluafix_absIndex(L, index), static_cast<char*>(*block));
 }
 
 void toluafix_handToCollector(lua_State* L, int index) {

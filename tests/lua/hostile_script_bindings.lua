@@ -1192,3 +1192,73 @@ case("a value made for a script is freed when its push raises", function()
         object:release()
     end
 end)
+
+case("a field value made while a finalizer moves its memory is on the new memory or refused", function()
+    local shapes = {
+        -- the value made from an atlas of four quads whose first top-left x is 7 (the second after a view
+        -- of its quads), and a read of its x
+        { "the atlas's quads", function(atlas) return atlas:getQuads() end,
+            function(quads) return quads.tl.vertices.x end },
+        { "a corner of the quads", function(_, quads) return quads.tl end,
+            function(corner) return corner.vertices.x end },
+    }
+    for i, shape in ipairs(shapes) do
+        for k = 1, 40 do
+            local atlas = CCTextureAtlas:createWithTexture(nil, 4)
+            local quad = ccV3F_C4B_T2F_Quad()
+            quad.tl.vertices.x = 7
+            atlas:updateQuad(quad, 0)
+            local quads = i > 1 and atlas:getQuads() or nil
+            local gate = { on = false }
+            local steps = 0
+            local stop = onEveryStep(gate, function()
+                steps = steps + 1
+                if steps == k then
+                    atlas:resizeCapacity(4000)
+                    return true
+                end
+            end)
+            gate.on = true
+            local ok, value = pcall(shape[2], atlas, quads)
+            stop()
+            check(ok, shape[1] .. ": made at step " .. k)
+            local read, x = pcall(shape[3], value)
+            check(not read or x == 7, shape[1] .. ": read where the quads are, after a move at step " .. k)
+            check_eq(atlas:getQuads().tl.vertices.x, 7, shape[1] .. ": the atlas's view, after step " .. k)
+            atlas, quads = nil, nil
+            test.drainPool()
+            if steps < k then
+                check(k > 1, shape[1] .. ": the push took a collection step")
+                break
+            end
+        end
+    end
+
+    -- a text widget's size is its node's: a finalizer gives it a new node while the size is pushed
+    for k = 1, 40 do
+        local label = LabelBMFont:create()
+        label:retain()
+        label:setSize(CCSize(3, 4))
+        test.drainPool()
+        local gate = { on = false }
+        local steps = 0
+        local stop = onEveryStep(gate, function()
+            steps = steps + 1
+            if steps == k then
+                label:setFntFile("missing.fnt")
+                return true
+            end
+        end)
+        gate.on = true
+        local ok, size = pcall(label.getContentSize, label)
+        stop()
+        check(ok, "a widget's size, at step " .. k)
+        test.drainPool()
+        test.collect()
+        check(pcall(function() return size.width + size.height end), "a widget's size reads, after step " .. k)
+        label:release()
+        if steps < k then
+            break
+        end
+    end
+end)
