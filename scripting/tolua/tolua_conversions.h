@@ -200,7 +200,7 @@ inline void toluafix_push_owned(lua_State* L, T* value, const char* type, bool c
     toluafix_MadeValue<T> made(L, value);
     toluafix_pushMade(L, value, type);
     if (collected && value)
-        toluafix_handToCollector(L, -1);
+        toluafix_handToCollector(L);
     made.handedOver();
 }
 
@@ -216,7 +216,7 @@ inline void toluafix_push_new_plain(lua_State* L, T* value, const char* type, bo
             tolua_remove_value_from_root(L, static_cast<engine::CCObject*>(value));
     }
     if (collected && value)
-        toluafix_handToCollector(L, -1);
+        toluafix_handToCollector(L);
     made.handedOver();
 }
 
@@ -414,7 +414,7 @@ template <class T> inline void toluafix_push_copy(lua_State* L, const T* value, 
     }
     toluafix_MadeValue<U> copy(L, new U(*value));
     if (toluafix_pushusertype(L, copy.get(), type)) {
-        toluafix_handToCollector(L, -1);
+        toluafix_handToCollector(L);
         copy.handedOver();
     }
 }

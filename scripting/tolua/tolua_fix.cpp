@@ -19,6 +19,10 @@ unsigned long s_memoryMoves = 0;
 // Registry key of the table object id -> references the script holds.
 char kScriptReferencesKey;
 
+// Registry key of the runtime's collector table ("tolua_gc"), kept under an address so that a push
+// hands a value over with neither a collector step nor a text key's lookup.
+char kCollectorTableKey;
+
 // Registry tables (weak keys all): plain owner value -> the record of its field values, field value ->
 // the record it is in, plain value made for the script -> true. A record (weak keys) maps each field
 // value, at any depth, to its copy function; it does not keep the owner alive.
@@ -413,20 +417,30 @@ void toluafix_refuseValue(lua_State* L, int index) {
         refuse(L, toluafix_absIndex(L, index), static_cast<char*>(*block));
 }
 
-void toluafix_handToCollector(lua_State* L, int index) {
-    index = toluafix_absIndex(L, index);
-    void** block = blockOf(L, index);
+void toluafix_handToCollector(lua_State* L) {
+    // Full user data only: the pushes make nothing else.
+    void** block = static_cast<void**>(lua_touserdata(L, -1));
     if (!block || !*block)
         return;
-    // Read with lua_getfield, which takes no collector step (lua_pushstring does).
-    lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
-    if (lua_istable(L, -1)) {
-        lua_pushlightuserdata(L, *block);
-        if (lua_getmetatable(L, index))
-            lua_rawset(L, -3);
-        else
+    lua_pushlightuserdata(L, &kCollectorTableKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        // lua_getfield takes no collector step (lua_pushstring does).
+        lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
+        if (!lua_istable(L, -1)) {
             lua_pop(L, 1);
+            return;
+        }
+        lua_pushlightuserdata(L, &kCollectorTableKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
     }
+    lua_pushlightuserdata(L, *block);
+    if (lua_getmetatable(L, -3))
+        lua_rawset(L, -3);
+    else
+        lua_pop(L, 1);
     lua_pop(L, 1);
 }
 

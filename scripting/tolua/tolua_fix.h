@@ -136,10 +136,10 @@ unsigned long toluafix_memoryMoves();
 // block is nulled and its family's box no longer lists it.
 void toluafix_refuseValue(lua_State* L, int index);
 
-// Hands the value at index (a user datum the push just made for a copy or a new object) to the
+// Hands the value on top (a user datum the push just made for a copy or a new object) to the
 // runtime's collector, as tolua_register_gc does, with no collector step: no finalizer runs between
 // the push and the hand-over.
-void toluafix_handToCollector(lua_State* L, int index);
+void toluafix_handToCollector(lua_State* L);
 
 // A new handler id for the function at index (ids count from 1, process-wide, never reused), or 0
 // when the value is not a function. The value stays on the stack. def is not used.

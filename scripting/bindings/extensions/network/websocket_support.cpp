@@ -34,7 +34,7 @@ int pushNewSocket(lua_State* L, const char* url, const std::vector<std::string>*
     auto* made = static_cast<LuaWebSocket*>(socket.get());
     made->init(made, url, protocols);
     if (toluafix_pushusertype(L, socket.get(), "WebSocket")) {
-        toluafix_handToCollector(L, -1);
+        toluafix_handToCollector(L);
         socket.handedOver();
     }
     return 1;
