@@ -8,6 +8,9 @@
 --    toluafix_push_field, which records them with their owner so they keep a copy once it dies, those of
 --    the other modules through toluafix_push_copy (a copy the script owns), and the pointer results in
 --    field_results (into memory their object owns and may move) through toluafix_push_field too;
+--  * a value made for the script (a result by value, `new`, `new_local`, an object a container gives up)
+--    is owned until its push has handed it over (toluafix_MadeValue): a result by value goes through
+--    toluafix_push_copy, `new_local` passes its hand-over to the collector into the push;
 --  * an object's part of another class (`object.__Base__`) goes through toluafix_push_part, which
 --    records it with the object so that it is refused once the object dies;
 --  * every number fetch goes through toluafix_tonumber<T>, which saturates instead of casting;
@@ -301,9 +304,6 @@ function pre_call_hook(f)
     elseif self_references[key] == 'give' then
         output('  toluafix_giveBackOrRaise(tolua_S,self,"' .. f.lname .. '");')
     end
-    if handed_references[key] then
-        output('  engine::CCObject* toluafix_handed = ' .. handed_references[key] .. ';')
-    end
     -- A value that passed the check but is not really of the type (its fetch gave null) is refused
     -- where null is not allowed.
     each_script_argument(f, function(a, narg)
@@ -348,6 +348,11 @@ function pre_call_hook(f)
         end
         i = i + 1
     end
+    -- Last, right before the call: the object given up is the script's only once its reference is counted.
+    if handed_references[key] then
+        output('  engine::CCObject* toluafix_handed = ' .. handed_references[key] .. ';')
+        output('  toluafix_MadeValue<engine::CCObject> toluafix_handedHold(tolua_S,toluafix_handed);')
+    end
 end
 
 function post_call_hook(f)
@@ -356,6 +361,7 @@ function post_call_hook(f)
     local key = reference_key(f)
     if handed_references[key] then
         output('  if (toluafix_handed) toluafix_takeScriptReference(tolua_S,toluafix_handed->m_uID);')
+        output('  toluafix_handedHold.handedOver();')
     end
     if owned_results_when[key] then
         output('  if (' .. owned_results_when[key] .. ') {')
@@ -615,6 +621,17 @@ local function postprocess(text)
     -- The pushes get typed pointers, so overloading can tell engine objects from plain values.
     text = string.gsub(text, '(toluafix_push[%w_]*%(tolua_S,)%(void%*%)', '%1')
     text = string.gsub(text, '(toluafix_push_field<[%w_:]+ >%(tolua_S,)%(void%*%)', '%1')
+    -- A value made for the script is owned until the collector owns it, so that an error raised within its
+    -- push (a finalizer run at an allocation) cannot lose it: a result by value is pushed as a copy
+    -- (toluafix_push_copy), and `new_local` hands its value to the collector within its push.
+    text = string.gsub(text, '\n#ifdef __cplusplus\n%s*void%* tolua_obj = Mtolua_new%(%([^\n]-%)%(tolua_ret%)%);\n' ..
+        '%s*toluafix_push%(tolua_S,tolua_obj,("[^"\n]*")%);\n%s*tolua_register_gc%(tolua_S,lua_gettop%(tolua_S%)%);\n' ..
+        '#else\n.-\n#endif\n', '\n    toluafix_push_copy(tolua_S,&tolua_ret,%1);\n')
+    text = string.gsub(text, '(toluafix_push_[%w_]+%(tolua_S,tolua_ret,"[^"\n]*")%);\n%s*tolua_register_gc%(tolua_S,lua_gettop%(tolua_S%)%);',
+        '%1,true);')
+    if string.find(text, 'tolua_register_gc', 1, true) or string.find(text, 'tolua_obj', 1, true) then
+        error('#a value made for the script that is not handed to the collector within its push')
+    end
     -- Number fetches: enumerations first (the stock code casts through int), then every other type.
     text = string.gsub(text, '%(([%w_ :]-)%)%s*%(int%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')
     text = string.gsub(text, '%(([%w_ :]-)%)%s*tolua_tonumber%(', '(%1) toluafix_tonumber<%1>(')

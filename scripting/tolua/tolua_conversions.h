@@ -142,9 +142,47 @@ template <class T> inline void toluafix_push(lua_State* L, T* value, const char*
     }
 }
 
-// A result the script owns (a new object, a copy): pushed as above, and an engine object's one
-// reference is counted as the script's; any other value is one the script may take ownership of.
-template <class T> inline void toluafix_push_owned(lua_State* L, T* value, const char* type) {
+// Owns a value made for the script (a copy, a new object, an object a container gave up) until its push
+// has handed it over: an error raised meanwhile (a finalizer run at an allocation) ends it instead of
+// losing it. A plain value is deleted, and the value its push made (the slot above the stack's top at
+// the start) stops holding the address; an engine object is autoreleased, since its end runs script
+// code, which must not run while the error unwinds.
+template <class T> class toluafix_MadeValue {
+public:
+    static_assert(!std::is_void_v<T>, "a made value has a type");
+    toluafix_MadeValue(lua_State* L, T* value) : m_L(L), m_value(value), m_base(lua_gettop(L)) {}
+    ~toluafix_MadeValue() {
+        using U = std::remove_cv_t<T>;
+        if (!m_value)
+            return;
+        if constexpr (std::is_base_of_v<engine::CCObject, U>) {
+            const_cast<U*>(m_value)->autorelease();
+        } else {
+            // Reads and a store only: nothing may allocate while an error unwinds.
+            if (lua_type(m_L, m_base + 1) == LUA_TUSERDATA) {
+                void** block = static_cast<void**>(lua_touserdata(m_L, m_base + 1));
+                if (*block == static_cast<const void*>(m_value))
+                    *block = nullptr;
+            }
+            delete m_value;
+        }
+    }
+    toluafix_MadeValue(const toluafix_MadeValue&) = delete;
+    toluafix_MadeValue& operator=(const toluafix_MadeValue&) = delete;
+
+    T* get() const { return m_value; }
+    void handedOver() { m_value = nullptr; }
+
+private:
+    lua_State* m_L;
+    T* m_value;
+    int m_base;
+};
+
+// The push of a result the script owns, under a toluafix_MadeValue: pushed as above, and an engine
+// object's one reference is counted as the script's; any other value is one the script may take
+// ownership of.
+template <class T> inline void toluafix_pushMade(lua_State* L, T* value, const char* type) {
     toluafix_push(L, value, type);
     if constexpr (std::is_base_of_v<engine::CCObject, std::remove_cv_t<T>>) {
         if (value)
@@ -155,15 +193,31 @@ template <class T> inline void toluafix_push_owned(lua_State* L, T* value, const
     }
 }
 
+// A result the script owns (a new object, a copy), pushed as toluafix_pushMade does; with collected, the
+// runtime's collector ends it (`new_local`).
+template <class T>
+inline void toluafix_push_owned(lua_State* L, T* value, const char* type, bool collected = false) {
+    toluafix_MadeValue<T> made(L, value);
+    toluafix_pushMade(L, value, type);
+    if (collected && value)
+        toluafix_handToCollector(L);
+    made.handedOver();
+}
+
 // `new` of the engine classes that push plainly: the value is recorded like an object push, so it is
 // cleared when the engine destroys the object, but the script host does not keep it alive. Any
 // other class is pushed plainly.
-template <class T> inline void toluafix_push_new_plain(lua_State* L, T* value, const char* type) {
-    toluafix_push_owned(L, value, type);
+template <class T>
+inline void toluafix_push_new_plain(lua_State* L, T* value, const char* type, bool collected = false) {
+    toluafix_MadeValue<T> made(L, value);
+    toluafix_pushMade(L, value, type);
     if constexpr (std::is_base_of_v<engine::CCObject, T>) {
         if (value)
             tolua_remove_value_from_root(L, static_cast<engine::CCObject*>(value));
     }
+    if (collected && value)
+        toluafix_handToCollector(L);
+    made.handedOver();
 }
 
 // Raises the argument error of a `release` or `autorelease` of a reference the script does not hold
@@ -296,35 +350,61 @@ template <class U> std::size_t toluafix_copyField(void* destination, const void*
         new (destination) U(*static_cast<const U*>(field));
     return sizeof(U);
 }
+
+// Refuses the value on top (toluafix_refuseValue) when moved is set and it still holds the address
+// read before the move.
+inline void toluafix_refuseIfMoved(lua_State* L, const void* field, bool moved) {
+    if (moved && lua_type(L, -1) == LUA_TUSERDATA &&
+        *static_cast<void* const*>(lua_touserdata(L, -1)) == field)
+        toluafix_refuseValue(L, -1);
+}
+
+// The mark of an owner's memory (self, argument 1, is the owner) that a field value's address was read
+// against: a plain owner's is the address its value holds (a delete nulls it, a move of memory it lies in
+// changes it); an engine owner's, the count of moves of engine objects' memory.
+template <class Owner> inline std::uintptr_t toluafix_ownerMemoryMark(lua_State* L) {
+    if constexpr (std::is_base_of_v<engine::CCObject, Owner>) {
+        return toluafix_memoryMoves();
+    } else {
+        return lua_type(L, 1) == LUA_TUSERDATA
+                   ? reinterpret_cast<std::uintptr_t>(*static_cast<void* const*>(lua_touserdata(L, 1)))
+                   : 0;
+    }
+}
+
 template <class Owner, class T> inline void toluafix_push_field(lua_State* L, T* field, const char* type) {
     using U = std::remove_cv_t<T>;
-    if constexpr (std::is_base_of_v<engine::CCObject, Owner> && !std::is_base_of_v<engine::CCObject, U>) {
-        // The owner is held while its field's value is made and recorded: the allocations may run a
-        // finalizer that releases it. Its release here may end it; the field's value takes a copy then.
-        auto* owner = static_cast<Owner*>(toluafix_tousertype<Owner>(L, 1, nullptr));
-        toluafix_ObjectHold hold(owner);
+    if constexpr (std::is_base_of_v<engine::CCObject, U>) {
         toluafix_push(L, field, type);
-        if (owner && field)
-            toluafix_recordFieldValue(L, -1, owner->m_nLuaID, &toluafix_copyField<U>);
-    } else if constexpr (!std::is_base_of_v<engine::CCObject, Owner>) {
-        void* const* ownerBlock =
-            lua_type(L, 1) == LUA_TUSERDATA ? static_cast<void* const*>(lua_touserdata(L, 1)) : nullptr;
-        const void* held = ownerBlock ? *ownerBlock : nullptr;
-        toluafix_push(L, field, type);
-        if (field) {
-            toluafix_recordPlainField(L, -1, 1, &toluafix_copyField<U>);
-            // A finalizer that the allocations ran may have deleted the owner: the field is gone too.
-            if (ownerBlock && *ownerBlock != held)
-                toluafix_forgetPlainValue(L, -1);
-        }
     } else {
-        toluafix_push(L, field, type);
+        // The address was read before the push, whose allocations may run a finalizer that moves or frees
+        // the owner's memory before the value is recorded: a new value made meanwhile is refused. (A value
+        // the push found was recorded already, and followed.)
+        const std::uintptr_t mark = toluafix_ownerMemoryMark<Owner>(L);
+        if constexpr (std::is_base_of_v<engine::CCObject, Owner>) {
+            // The owner is held while its field's value is made and recorded: the allocations may run a
+            // finalizer that releases it. Its release here may end it; the field's value takes a copy then.
+            auto* owner = static_cast<Owner*>(toluafix_tousertype<Owner>(L, 1, nullptr));
+            toluafix_ObjectHold hold(owner);
+            toluafix_push(L, field, type);
+            if (owner && field) {
+                toluafix_recordFieldValue(L, -1, owner->m_nLuaID, &toluafix_copyField<U>);
+                toluafix_refuseIfMoved(L, field, toluafix_ownerMemoryMark<Owner>(L) != mark);
+            }
+        } else {
+            toluafix_push(L, field, type);
+            if (field) {
+                toluafix_recordPlainField(L, -1, 1, &toluafix_copyField<U>);
+                toluafix_refuseIfMoved(L, field, toluafix_ownerMemoryMark<Owner>(L) != mark);
+            }
+        }
     }
 }
 
 // A structure result that is a const reference (into self, another object or an argument, whatever
 // their lifetimes): pushed as a copy the script owns, as a result by value is, under the type it is
-// declared as (a constant form stays one).
+// declared as (a constant form stays one). The copy is the runtime collector's once pushed, and
+// deleted if the push raises.
 template <class T> inline void toluafix_push_copy(lua_State* L, const T* value, const char* type) {
     using U = std::remove_cv_t<T>;
     static_assert(!std::is_base_of_v<engine::CCObject, U>, "engine objects are not copied");
@@ -332,12 +412,11 @@ template <class T> inline void toluafix_push_copy(lua_State* L, const T* value, 
         lua_pushnil(L);
         return;
     }
-    U* copy = new U(*value);
-    if (!toluafix_pushusertype(L, copy, type)) {
-        delete copy;
-        return;
+    toluafix_MadeValue<U> copy(L, new U(*value));
+    if (toluafix_pushusertype(L, copy.get(), type)) {
+        toluafix_handToCollector(L);
+        copy.handedOver();
     }
-    tolua_register_gc(L, lua_gettop(L));
 }
 
 // An engine object's part of another class (`object.__Base__`, the base its class table does not

@@ -14,8 +14,14 @@ namespace {
 
 int s_functionRefId = 0;
 
+unsigned long s_memoryMoves = 0;
+
 // Registry key of the table object id -> references the script holds.
 char kScriptReferencesKey;
+
+// Registry key of the runtime's collector table ("tolua_gc"), kept under an address so that a push
+// hands a value over with neither a collector step nor a text key's lookup.
+char kCollectorTableKey;
 
 // Registry tables (weak keys all): plain owner value -> the record of its field values, field value ->
 // the record it is in, plain value made for the script -> true. A record (weak keys) maps each field
@@ -391,6 +397,7 @@ void toluafix_moveFieldMemory(lua_State* L, int ownerScriptId, const void* from,
                               std::size_t toSize) {
     if (ownerScriptId == 0 || !from || size == 0)
         return;
+    ++s_memoryMoves;
     MemoryMove moving{ownerScriptId,
                       Move{static_cast<const char*>(from), size, static_cast<char*>(to), to ? toSize : 0}};
     // The memory may be gone already (a realloc): no finalizer may run before the values follow it. And
@@ -398,6 +405,43 @@ void toluafix_moveFieldMemory(lua_State* L, int ownerScriptId, const void* from,
     CollectorPause pause(L);
     if (lua_cpcall(L, moveFieldMemory, &moving) != 0)
         lua_pop(L, 1);
+}
+
+unsigned long toluafix_memoryMoves() {
+    return s_memoryMoves;
+}
+
+void toluafix_refuseValue(lua_State* L, int index) {
+    void** block = blockOf(L, index);
+    if (block && *block)
+        refuse(L, toluafix_absIndex(L, index), static_cast<char*>(*block));
+}
+
+void toluafix_handToCollector(lua_State* L) {
+    // Full user data only: the pushes make nothing else.
+    void** block = static_cast<void**>(lua_touserdata(L, -1));
+    if (!block || !*block)
+        return;
+    lua_pushlightuserdata(L, &kCollectorTableKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        // lua_getfield takes no collector step (lua_pushstring does).
+        lua_getfield(L, LUA_REGISTRYINDEX, "tolua_gc");
+        if (!lua_istable(L, -1)) {
+            lua_pop(L, 1);
+            return;
+        }
+        lua_pushlightuserdata(L, &kCollectorTableKey);
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pushlightuserdata(L, *block);
+    if (lua_getmetatable(L, -3))
+        lua_rawset(L, -3);
+    else
+        lua_pop(L, 1);
+    lua_pop(L, 1);
 }
 
 int toluafix_absIndex(lua_State* L, int index) {

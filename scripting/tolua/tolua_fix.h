@@ -130,6 +130,18 @@ void toluafix_recordFieldValue(lua_State* L, int index, int ownerScriptId, tolua
 void toluafix_moveFieldMemory(lua_State* L, int ownerScriptId, const void* from, std::size_t size, void* to,
                               std::size_t toSize);
 
+// How many times an engine object moved memory its field values may point into (toluafix_moveFieldMemory):
+// a field value whose address was read before a move did not follow it.
+unsigned long toluafix_memoryMoves();
+// Makes the user datum at index invalid, as a move does with a field value that no longer fits: its
+// block is nulled and its family's box no longer lists it.
+void toluafix_refuseValue(lua_State* L, int index);
+
+// Hands the value on top (a user datum the push just made for a copy or a new object) to the
+// runtime's collector, as tolua_register_gc does, with no collector step: no finalizer runs between
+// the push and the hand-over.
+void toluafix_handToCollector(lua_State* L);
+
 // A new handler id for the function at index (ids count from 1, process-wide, never reused), or 0
 // when the value is not a function. The value stays on the stack. def is not used.
 int toluafix_refFunction(lua_State* L, int index, int def);

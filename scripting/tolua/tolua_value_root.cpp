@@ -106,7 +106,9 @@ bool toluafix_pushusertypeFound(lua_State* L, void* value, const char* type, boo
     if (boxed) {
         lua_pushlightuserdata(shelf, value);
         lua_rawget(shelf, box);
-        if (lua_type(shelf, -1) == LUA_TUSERDATA) {
+        // A value whose block no longer holds the address (a made value whose push failed) is not it.
+        if (lua_type(shelf, -1) == LUA_TUSERDATA &&
+            *static_cast<void**>(lua_touserdata(shelf, -1)) == value) {
             lua_xmove(shelf, L, 1);
             if (handsOut(L, mt, shelf, box)) {
                 lua_remove(L, mt);

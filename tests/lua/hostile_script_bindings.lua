@@ -1562,3 +1562,135 @@ case("a getter of a pointer the engine does not hold gives nil or a live object 
         keeper:release()
     end
 end)
+
+-- Values made for a script and field values, pushed while finalizers raise or move memory -----------
+
+-- Calls call() once for each collection step within it, with a finalizer raising at that step; after(result)
+-- ends what a call that went through made. The error is the call's; whatever the call made is freed (the
+-- sanitizer build reports a leak at exit).
+local function raisingAtEachStep(what, call, after)
+    for k = 1, 60 do
+        local gate = { on = false }
+        local steps = 0
+        local stop = onEveryStep(gate, function()
+            steps = steps + 1
+            if steps == k then
+                error("raised at step " .. k)
+            end
+        end)
+        gate.on = true
+        local ok, result = pcall(call)
+        stop()
+        if ok and after then
+            after(result)
+        end
+        if steps < k then
+            check(k > 1, what .. ": the call took a collection step")
+            check(ok, what .. ": the call past its last step")
+            return
+        end
+        check(not ok and string.find(result, "raised at step " .. k, 1, true), what .. ": the error of step " .. k)
+    end
+    check(false, what .. ": more collection steps than the sweep covers")
+end
+
+case("a value made for a script is freed when its push raises", function()
+    local sprite = CCSprite:create("track.png")
+    sprite:retain()
+    local widget = Widget:create()
+    widget:retain()
+    local text = CCString:create("x")
+    text:retain()
+    test.drainPool()
+    local made = {
+        -- what is made, the call, and what ends a value the call gave
+        { "a sprite's colour, a reference result", function() return sprite:getColor() end },
+        { "a sprite's bounding box, a result by value", function() return sprite:boundingBox() end },
+        { "a point of a plain function", function() return ccp(1, 2) end },
+        { "an editor widget's world position", function() return widget:getWorldPosition() end },
+        { "a point a script makes", function() return CCPoint(1, 2) end },
+        { "a point made by new", function() return CCPoint:new(1, 2) end, function(p) tolua.takeownership(p) end },
+        { "a label made by new", function() return CCLabelTTF:new() end, function(label) label:release() end },
+        { "a node made by new_local", function() return CCNodeRGBA:new_local() end },
+        { "a copy of a text", function() return text:copy() end, function(copy) copy:release() end },
+        { "a socket", function() return WebSocket:create("ws://127.0.0.1:9") end },
+    }
+    for _, value in ipairs(made) do
+        raisingAtEachStep(value[1], value[2], value[3])
+        test.drainPool()
+        test.collect()
+    end
+    for _, object in ipairs({ sprite, widget, text }) do
+        object:release()
+    end
+end)
+
+case("a field value made while a finalizer moves its memory is on the new memory or refused", function()
+    local shapes = {
+        -- the value made from an atlas of four quads whose first top-left x is 7 (the second after a view
+        -- of its quads), and a read of its x
+        { "the atlas's quads", function(atlas) return atlas:getQuads() end,
+            function(quads) return quads.tl.vertices.x end },
+        { "a corner of the quads", function(_, quads) return quads.tl end,
+            function(corner) return corner.vertices.x end },
+    }
+    for i, shape in ipairs(shapes) do
+        for k = 1, 40 do
+            local atlas = CCTextureAtlas:createWithTexture(nil, 4)
+            local quad = ccV3F_C4B_T2F_Quad()
+            quad.tl.vertices.x = 7
+            atlas:updateQuad(quad, 0)
+            local quads = i > 1 and atlas:getQuads() or nil
+            local gate = { on = false }
+            local steps = 0
+            local stop = onEveryStep(gate, function()
+                steps = steps + 1
+                if steps == k then
+                    atlas:resizeCapacity(4000)
+                    return true
+                end
+            end)
+            gate.on = true
+            local ok, value = pcall(shape[2], atlas, quads)
+            stop()
+            check(ok, shape[1] .. ": made at step " .. k)
+            local read, x = pcall(shape[3], value)
+            check(not read or x == 7, shape[1] .. ": read where the quads are, after a move at step " .. k)
+            check_eq(atlas:getQuads().tl.vertices.x, 7, shape[1] .. ": the atlas's view, after step " .. k)
+            atlas, quads = nil, nil
+            test.drainPool()
+            if steps < k then
+                check(k > 1, shape[1] .. ": the push took a collection step")
+                break
+            end
+        end
+    end
+
+    -- a text widget's size is its node's: a finalizer gives it a new node while the size is pushed
+    for k = 1, 40 do
+        local label = LabelBMFont:create()
+        label:retain()
+        label:setSize(CCSize(3, 4))
+        test.drainPool()
+        local gate = { on = false }
+        local steps = 0
+        local stop = onEveryStep(gate, function()
+            steps = steps + 1
+            if steps == k then
+                label:setFntFile("missing.fnt")
+                return true
+            end
+        end)
+        gate.on = true
+        local ok, size = pcall(label.getContentSize, label)
+        stop()
+        check(ok, "a widget's size, at step " .. k)
+        test.drainPool()
+        test.collect()
+        check(pcall(function() return size.width + size.height end), "a widget's size reads, after step " .. k)
+        label:release()
+        if steps < k then
+            break
+        end
+    end
+end)

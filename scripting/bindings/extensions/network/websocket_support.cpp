@@ -30,10 +30,13 @@ LuaWebSocket* socketArgument(lua_State* L) {
 
 // The socket and its connection started; returned whatever the start says, for the collector to end.
 int pushNewSocket(lua_State* L, const char* url, const std::vector<std::string>* protocols) {
-    LuaWebSocket* socket = new LuaWebSocket();
-    socket->init(socket, url, protocols);
-    toluafix_pushusertype(L, static_cast<WebSocket*>(socket), "WebSocket");
-    tolua_register_gc(L, lua_gettop(L));
+    toluafix_MadeValue<WebSocket> socket(L, new LuaWebSocket());
+    auto* made = static_cast<LuaWebSocket*>(socket.get());
+    made->init(made, url, protocols);
+    if (toluafix_pushusertype(L, socket.get(), "WebSocket")) {
+        toluafix_handToCollector(L);
+        socket.handedOver();
+    }
     return 1;
 }
 
