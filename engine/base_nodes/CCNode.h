@@ -43,7 +43,7 @@ public:
     virtual bool init();
 
     // The pointers elsewhere that name this node without owning it (CCWeakPtr<CCNode>).
-    CCWeakSlots<CCNode>& weakSlots() { return m_nodeWeakSlots; }
+    CCWeakSlots& weakSlots() { return m_nodeWeakSlots; }
 
     // "<CCNode | Tag = n>" (autoreleased storage).
     const char* description();
@@ -297,7 +297,7 @@ protected:
     int m_nUpdateScriptHandler = 0;
     int m_eScriptType = 0;
     CCComponentContainer* m_pComponentContainer = nullptr;
-    CCWeakSlots<CCNode> m_nodeWeakSlots;
+    CCWeakSlots m_nodeWeakSlots;
 };
 
 } // namespace engine

@@ -60,7 +60,7 @@ public:
     virtual CCTextureAtlas* getTextureAtlas() { return m_pTextureAtlas; }
     // The batch node owns its atlas: the new one is retained, the old one released.
     virtual void setTextureAtlas(CCTextureAtlas* atlas);
-    CCWeakSlots<CCParticleBatchNode>& weakSlots() { return m_weakSlots; }
+    CCWeakSlots& weakSlots() { return m_weakSlots; }
 
 private:
     unsigned int addChildAtZ(CCParticleSystem* child, int z, int tag);
@@ -70,7 +70,7 @@ private:
 
     CCTextureAtlas* m_pTextureAtlas = nullptr;
     ccBlendFunc m_tBlendFunc = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
-    CCWeakSlots<CCParticleBatchNode> m_weakSlots;
+    CCWeakSlots m_weakSlots;
 };
 
 } // namespace engine

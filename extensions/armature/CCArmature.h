@@ -71,7 +71,7 @@ public:
     void draw() override;
     void visit() override;
     CCAffineTransform nodeToParentTransform() override;
-    CCWeakSlots<CCArmature>& weakSlots() { return m_weakSlots; }
+    CCWeakSlots& weakSlots() { return m_weakSlots; }
 
     CCDictionary* getBoneDic() { return m_pBoneDic; }
     CCArray* getTopBoneList() { return m_pTopBoneList; }
@@ -99,7 +99,7 @@ protected:
     CCArmatureAnimation* m_pAnimation = nullptr;
     CCDictionary* m_pTextureAtlasDic = nullptr;
     CCTextureAtlas* m_pHeldAtlas = nullptr;
-    CCWeakSlots<CCArmature> m_weakSlots;
+    CCWeakSlots m_weakSlots;
 };
 
 } // namespace extension

@@ -76,7 +76,7 @@ public:
     CCArray* getChildBones() { return m_pChildBones; }
     CCTween* getTween() { return m_pTween; }
     float getDataVersion() const { return m_fDataVersion; }
-    CCWeakSlots<CCBone>& weakSlots() { return m_weakSlots; }
+    CCWeakSlots& weakSlots() { return m_weakSlots; }
 
     CCNode* getDisplayRenderNode();
     int getDisplayRenderNodeType();
@@ -115,7 +115,7 @@ protected:
     // Apart from the node children: a bone has no child nodes of its own.
     CCArray* m_pChildBones = nullptr;
     bool m_bTweenValuesCombined = false;
-    CCWeakSlots<CCBone> m_weakSlots;
+    CCWeakSlots m_weakSlots;
 };
 
 } // namespace extension

@@ -57,13 +57,7 @@ ActionNode::~ActionNode() {
 }
 
 void ActionNode::bind(ui::Widget* widget) {
-    if (m_pWidget) {
-        m_pWidget->removeWeakReference(&m_pWidget);
-    }
     m_pWidget = widget;
-    if (m_pWidget) {
-        m_pWidget->addWeakReference(&m_pWidget);
-    }
 }
 
 void ActionNode::initWithDictionary(const rapidjson::Value& dic, CCObject* root) {

@@ -4,6 +4,7 @@
 #include <rapidjson/document.h>
 
 #include "cocoa/CCObject.h"
+#include "cocoa/CCWeakPtr.h"
 
 namespace engine {
 
@@ -57,7 +58,8 @@ private:
 
     float m_fUnitTime = 0.1f;
     int m_nActionTag = 0;
-    ui::Widget* m_pWidget = nullptr; // weak: cleared by the widget's destructor
+    // Timelines bound by action tag must not keep the widget alive.
+    CCWeakPtr<ui::Widget> m_pWidget;
     CCSpawn* m_pSpawn = nullptr;
     CCSequence* m_pRunSequence = nullptr;
     CCArray* m_pFrameLists = nullptr; // one CCArray of frames per frame type

@@ -45,7 +45,6 @@ Widget::~Widget() {
     // (a check box's size, a button's title colour) take their copies while the renderer lives. What
     // points back at the widget goes first, as finalizers may run in that release.
     forgetBackPointers();
-    m_weakReferences.clear();
     if (m_nLuaID != 0) {
         if (CCScriptEngineProtocol* engine = CCScriptEngineRegistry::sharedRegistry()->getScriptEngine()) {
             engine->releaseScriptObject(this);
@@ -676,14 +675,6 @@ void Widget::copyBaseProperties(Widget* model) {
         setLayoutParameter(static_cast<LayoutParameter*>(element->getObject())->clone());
     }
     handleSizeChanged();
-}
-
-void Widget::addWeakReference(Widget** slot) {
-    m_weakReferences.add(slot);
-}
-
-void Widget::removeWeakReference(Widget** slot) {
-    m_weakReferences.remove(slot);
 }
 
 } // namespace ui

@@ -197,11 +197,6 @@ public:
 
     Widget* clone();
 
-    // For holders that must not keep the widget alive (timelines bound by action tag): the widget
-    // sets every registered slot to null when it is destroyed.
-    void addWeakReference(Widget** slot);
-    void removeWeakReference(Widget** slot);
-
 protected:
     // The create pattern of every widget class: init, then autorelease; null when init fails.
     template <class T> static T* createInitialised() {
@@ -276,8 +271,6 @@ private:
     // Removes every listed node from the node children, then empties the list.
     void detachAll(CCArray* list, bool cleanup);
     void applySizePercent(const CCSize& parentSize);
-
-    CCWeakSlots<Widget> m_weakReferences;
 };
 
 } // namespace ui

@@ -85,7 +85,7 @@ public:
     bool isIgnoreFrameEvent() const { return m_bIgnoreFrameEvent; }
     void queueFrameEvent(CCBone* bone, const char* eventName, int originFrameIndex, int currentFrameIndex);
     void queueMovementEvent(CCArmature* armature, CCMovementEventKind kind, const char* movementID);
-    CCWeakSlots<CCArmatureAnimation>& weakSlots() { return m_weakSlots; }
+    CCWeakSlots& weakSlots() { return m_weakSlots; }
 
 protected:
     void updateHandler() override;
@@ -124,7 +124,7 @@ protected:
     SEL_MovementEventCallFunc m_sMovementEventCallFunc = nullptr;
     CCObject* m_sFrameEventTarget = nullptr;
     SEL_FrameEventCallFunc m_sFrameEventCallFunc = nullptr;
-    CCWeakSlots<CCArmatureAnimation> m_weakSlots;
+    CCWeakSlots m_weakSlots;
 };
 
 } // namespace extension

@@ -30,12 +30,12 @@ public:
     void removeChild(CCNode* child, bool cleanup) override;
     void visit() override;
     void draw() override;
-    CCWeakSlots<CCBatchNode>& weakSlots() { return m_weakSlots; }
+    CCWeakSlots& weakSlots() { return m_weakSlots; }
 
 private:
     CCTextureAtlas* m_pAtlas = nullptr;
     CCDictionary* m_pTextureAtlasDic = nullptr;
-    CCWeakSlots<CCBatchNode> m_weakSlots;
+    CCWeakSlots m_weakSlots;
 };
 
 } // namespace extension
