@@ -118,11 +118,6 @@ void CCLuaEngine::scriptObjectMemoryMoved(CCObject* pObj, const void* from, std:
         m_stack->scriptObjectMemoryMoved(pObj, from, size, to, toSize);
 }
 
-void CCLuaEngine::objectEndsOver() {
-    if (m_stack)
-        m_stack->objectEndsOver();
-}
-
 void CCLuaEngine::releaseScriptHandler(int nHandler) {
     if (m_stack)
         m_stack->releaseScriptHandler(nHandler);

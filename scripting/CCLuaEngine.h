@@ -32,7 +32,6 @@ public:
     void scriptObjectMemoryMoved(CCObject* pObj, const void* from, std::size_t size, void* to,
                                  std::size_t toSize) override;
     void releaseScriptHandler(int nHandler) override;
-    void objectEndsOver() override;
     int reassignScriptHandler(int nHandler) override;
     int runScriptString(const char* codes) override;
     int runScriptFile(const char* filename) override;

@@ -9,6 +9,7 @@
 
 #include "CCLuaModuleLoader.h"
 #include "CCLuaObjcBridge.h"
+#include "LuaProtectedFinalizers.h"
 #include "bindings/engine/base_nodes/node_support.h"
 #include "bindings/extensions/editor_manual_support.h"
 #include "bindings/extensions/tolua_editor.h"
@@ -267,8 +268,10 @@ CCLuaStack::~CCLuaStack() {
     // into a state that is being closed.
     lua_State* state = m_state;
     m_state = nullptr;
-    if (state)
+    if (state) {
+        luaFinalizersClosing(state);
         lua_close(state);
+    }
 }
 
 CCLuaStack* CCLuaStack::create() {
@@ -299,6 +302,11 @@ bool CCLuaStack::init() {
     lua_atpanic(m_state, panicWithoutExitHandlers);
     luaL_openlibs(m_state);
     if (!installExit())
+        return false;
+    lua_rawgeti(m_state, LUA_REGISTRYINDEX, m_errorReporterRef);
+    const bool finalizersProtected = luaProtectFinalizers(m_state, -1);
+    lua_pop(m_state, 1);
+    if (!finalizersProtected)
         return false;
     lua_pushcfunction(m_state, runProtectedBody);
     m_protectedRunnerRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
@@ -417,26 +425,10 @@ void CCLuaStack::addModuleLoader(lua_CFunction func) {
     lua_pop(m_state, 1);
 }
 
-void CCLuaStack::holdCollectorInObjectEnd(const CCObject* ending) {
-    if (m_collectorHeld || !CCObject::isEndingBesides(ending) || !lua_gc(m_state, LUA_GCISRUNNING, 0))
-        return;
-    lua_gc(m_state, LUA_GCSTOP, 0);
-    m_collectorHeld = true;
-    CCObject::watchEndsOver();
-}
-
-void CCLuaStack::objectEndsOver() {
-    if (!m_collectorHeld)
-        return;
-    m_collectorHeld = false;
-    if (m_state)
-        lua_gc(m_state, LUA_GCRESTART, 0);
-}
-
 void CCLuaStack::releaseScriptObject(CCObject* pObj) {
     if (!m_state || !pObj)
         return;
-    holdCollectorInObjectEnd(pObj);
+    LuaFinalizersInOwnEnd ownEnd(pObj);
     toluafix_releaseCCObject(m_state, pObj->m_nLuaID, pObj);
 }
 
@@ -444,14 +436,12 @@ void CCLuaStack::scriptObjectMemoryMoved(CCObject* pObj, const void* from, std::
                                          std::size_t toSize) {
     if (!m_state || !pObj)
         return;
-    holdCollectorInObjectEnd(nullptr);
     toluafix_moveFieldMemory(m_state, pObj->m_nLuaID, from, size, to, toSize);
 }
 
 void CCLuaStack::releaseScriptHandler(int nHandler) {
     if (!m_state)
         return;
-    holdCollectorInObjectEnd(nullptr);
     toluafix_releaseFunctionRefid(m_state, nHandler);
 }
 

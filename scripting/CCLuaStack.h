@@ -53,9 +53,6 @@ public:
     virtual void scriptObjectMemoryMoved(CCObject* pObj, const void* from, std::size_t size, void* to,
                                          std::size_t toSize);
     virtual void releaseScriptHandler(int nHandler);
-    // The last object end is over: a collector held since (holdCollectorInObjectEnd) runs again, and
-    // the finalizers it held back run at a later allocation.
-    void objectEndsOver();
     // A new handler id for the function of nHandler, or -1; on success the function stays on the stack.
     virtual int reassignScriptHandler(int nHandler);
 
@@ -175,10 +172,6 @@ private:
     bool refuseNestedCall();
     // After a call returned: once the outermost call is over, stops unwinding nested scripts.
     void endCall();
-    // Called before touching the state while an object other than ending (null: any) is half destroyed:
-    // a collection step there could run a finalizer whose script reaches it, so the collector (when it
-    // runs) stops until the outermost end is over. An object's own end cuts its value first instead.
-    void holdCollectorInObjectEnd(const CCObject* ending);
 
     lua_State* m_state = nullptr;
     int m_callDepth = 0;
@@ -188,7 +181,6 @@ private:
     bool m_exitRequested = false;
     int m_exitStatus = 0;
     bool m_unwindingNested = false;
-    bool m_collectorHeld = false;
     lua_Hook m_savedHook = nullptr;
     int m_savedHookMask = 0;
     int m_savedHookCount = 0;

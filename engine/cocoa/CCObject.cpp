@@ -10,10 +10,9 @@ namespace {
 // Process-wide object ids; atomic because worker threads create objects too.
 std::atomic<unsigned int> s_uObjectCount{0};
 // Objects release() is destroying on this thread (nested as destructors release what they hold), the
-// outermost of them, and whether the script engine waits for that one to be over.
+// outermost of them.
 thread_local unsigned int t_uEndingDepth = 0;
 thread_local const CCObject* t_pOutermostEnding = nullptr;
-thread_local bool t_bEndsWatched = false;
 } // namespace
 
 CCObject* CCCopying::copyWithZone(CCZone* pZone) {
@@ -54,23 +53,12 @@ void CCObject::release() {
         delete this;
         if (--t_uEndingDepth == 0) {
             t_pOutermostEnding = nullptr;
-            if (t_bEndsWatched) {
-                t_bEndsWatched = false;
-                if (CCScriptEngineProtocol* pEngine =
-                        CCScriptEngineRegistry::sharedRegistry()->getScriptEngine()) {
-                    pEngine->objectEndsOver();
-                }
-            }
         }
     }
 }
 
 bool CCObject::isEndingBesides(const CCObject* pObject) {
     return t_uEndingDepth > 1 || (t_uEndingDepth == 1 && t_pOutermostEnding != pObject);
-}
-
-void CCObject::watchEndsOver() {
-    t_bEndsWatched = true;
 }
 
 CCObject* CCObject::autorelease() {

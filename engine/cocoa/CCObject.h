@@ -58,8 +58,6 @@ public:
     // Whether release() is destroying an object on this thread other than pObject (null: any object):
     // destructors' releases nest, and all but the innermost object are half destroyed.
     static bool isEndingBesides(const CCObject* pObject);
-    // The script engine hears objectEndsOver() once the outermost of those ends is over.
-    static void watchEndsOver();
 
     virtual bool isEqual(const CCObject* pObject);
     virtual void acceptVisitor(CCDataVisitor& visitor);

@@ -122,9 +122,6 @@ public:
         (void)to;
         (void)toSize;
     }
-    // The outermost object end that asked for it (CCObject::watchEndsOver) is over: nothing is half
-    // destroyed any more.
-    virtual void objectEndsOver() {}
     // The engine no longer needs the function behind the handler.
     virtual void releaseScriptHandler(int nHandler) = 0;
     // A new handler for the same function, or -1 when the handler is not a function.

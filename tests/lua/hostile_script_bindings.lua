@@ -581,10 +581,12 @@ end
 
 -- A finalizer that runs at every allocation a collection step follows, calling fn each time once gate.on
 -- is set (setting it allocates nothing), until fn returns true. Returns the function that ends it.
-local function onEveryStep(gate, fn)
+-- makeProxy is newproxy unless given (test.unprotectedProxy: an error fn raises leaves the step).
+local function onEveryStep(gate, fn, makeProxy)
+    makeProxy = makeProxy or newproxy
     local done = false
     local function arm()
-        local proxy = newproxy(true)
+        local proxy = makeProxy(true)
         getmetatable(proxy).__gc = function()
             if not done then
                 if gate.on then
@@ -1160,7 +1162,7 @@ local function raiseAtStep(k)
         if seen.calls == k then
             error("raised at step " .. k, 0)
         end
-    end)
+    end, test.unprotectedProxy)
     return gate, seen, stop
 end
 
@@ -1170,7 +1172,7 @@ case("a finalizer raising in the push of the next call-func's target is reported
     local reports = withReports(function()
         -- Made in a coroutine that ends: a proxy left in a live frame's slot would stay reachable.
         local raiseAtNextStep = coroutine.wrap(function()
-            local proxy = newproxy(true)
+            local proxy = test.unprotectedProxy(true)
             getmetatable(proxy).__gc = function()
                 error("raised after a callback", 0)
             end
@@ -1414,6 +1416,81 @@ case("an error raised at any step of the engine's call of a handler is reported,
     end
 end)
 
+-- LuaJIT's unwinder crashes when a finalizer's error is thrown out of a collection step taken at a
+-- trace exit: every finalizer a script installs runs protected and reports its error instead.
+case("a finalizer's error is reported and goes no further, also with the JIT compiling", function()
+    check(jit.status(), "the JIT is on")
+    local function bombs(n)
+        for _ = 1, n do
+            local p = newproxy(true)
+            getmetatable(p).__gc = function() error("finalizer raised", 0) end
+        end
+    end
+    local reports = withReports(function()
+        -- Plain scripts: the library's own finalizer errors, at trace exits.
+        local function f() return os.date("%H") end
+        for i = 1, 300 do
+            pcall(bombs, i % 7)
+            pcall(f)
+        end
+        for _ = 1, 400 do if pcall(collectgarbage, "collect") then break end end
+        -- Through the bindings: a node released after the same.
+        local node = CCSprite:create()
+        node:retain()
+        for i = 1, 300 do
+            bombs(i % 7)
+            pcall(function() local p = CCPoint(1, 2) return p.x, p end)
+        end
+        for _ = 1, 400 do if pcall(collectgarbage, "collect") then break end end
+        node:release()
+        collectgarbage()
+    end)
+    check(#reports > 0, "the finalizers' errors were reported")
+    for _, message in ipairs(reports) do
+        check_eq(message, "finalizer raised")
+    end
+end)
+
+case("a finalizer runs protected however a script sets it, and the proxy's other metamethods work", function()
+    local ran = {}
+    local reports = withReports(function()
+        local function made(set)
+            coroutine.wrap(function()
+                local p = newproxy(true)
+                set(p, getmetatable(p))
+            end)()
+        end
+        made(function(_, mt) mt.__gc = function() ran[#ran + 1] = "set"; error("set", 0) end end)
+        made(function(_, mt) rawset(mt, "__gc", function() ran[#ran + 1] = "raw"; error("raw", 0) end) end)
+        made(function(_, mt)
+            mt.__gc = function() error("first", 0) end
+            mt.__gc = function() ran[#ran + 1] = "replaced"; error("replaced", 0) end
+        end)
+        made(function(p, mt)
+            mt.__gc = function() ran[#ran + 1] = "shared"; error("shared", 0) end
+            local _ = newproxy(p) -- made from a proxy: the same metatable
+        end)
+        made(function(p, mt)
+            mt.__index = function(_, k) return k .. "!" end
+            mt.__len = function() return 7 end
+            mt.__tostring = function() return "proxy" end
+            mt.__gc = function(q) ran[#ran + 1] = q.key .. #q .. tostring(q) end
+            check_eq(p.key, "key!")
+            check_eq(mt.__len(), 7, "the script reads back what it set")
+            check_eq(mt.__gc ~= nil, true)
+            check_eq(mt.__metatable, nil)
+            mt.__metatable = "locked"
+            check_eq(getmetatable(p), "locked")
+        end)
+        collectgarbage()
+        collectgarbage()
+    end)
+    table.sort(ran)
+    check_eq(table.concat(ran, " "), "key!7proxy raw replaced set shared shared")
+    table.sort(reports)
+    check_eq(table.concat(reports, " "), "raw replaced set shared shared")
+end)
+
 -- ---- Objects in their end, and pointers the engine keeps without holding them
 
 -- A finalizer at every collection step from the call on, which asks child for its parent and, when it
@@ -1577,7 +1654,7 @@ local function raisingAtEachStep(what, call, after)
             if steps == k then
                 error("raised at step " .. k)
             end
-        end)
+        end, test.unprotectedProxy)
         gate.on = true
         local ok, result = pcall(call)
         stop()

@@ -30,6 +30,8 @@
 //                            an error in fn is raised once the frame is done
 //   test.pixel(x, y)         r, g, b, a of that image; (0, 0) is the bottom-left pixel
 //   test.collect()           a full garbage collection
+//   test.unprotectedProxy(b) newproxy as the base library makes it: an error its finalizer raises is
+//                            thrown on out of the collection step
 //   test.retype(value, type) the same object pushed plainly under another type name (a mislabelled
 //                            value, as a registered base that the object does not really have makes)
 //   test.constPoint(x, y), test.constSize(w, h)
@@ -74,6 +76,7 @@
 #include "CCConfiguration.h"
 #include "CCDirector.h"
 #include "CCLuaEngine.h"
+#include "LuaProtectedFinalizers.h"
 #include "NodeGraphWriter.h"
 #include "bindings/extensions/node_graph/tolua_ccb.h"
 #include "tolua/tolua_class_fixup.h"
@@ -609,6 +612,9 @@ protected:
         };
         lua_newtable(L);
         luaL_register(L, nullptr, helpers);
+        // Its finalizers raise out of the collection step, as an allocation's lack of memory does.
+        luaPushUnprotectedNewproxy(L);
+        lua_setfield(L, -2, "unprotectedProxy");
         lua_setglobal(L, "test");
     }
 

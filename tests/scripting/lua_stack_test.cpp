@@ -11,6 +11,7 @@
 #include "cocoa/CCDouble.h"
 #include "cocoa/CCString.h"
 #include "LuaCppData.h"
+#include "LuaProtectedFinalizers.h"
 #include "support/lua_host_fixture.h"
 
 using namespace engine;
@@ -416,8 +417,10 @@ TEST_F(LuaStackTest, ErrorsInsideTheProtectedCallAreReportedAndUnwindNativeFrame
     EXPECT_EQ(globalString("reports"), "raised in a push|nil|");
 
     // A finalizer that an allocation of the push runs, raising: the same.
+    luaPushUnprotectedNewproxy(L);
+    lua_setglobal(L, "unprotectedProxy");
     run("collectgarbage('setpause', 0); collectgarbage('setstepmul', 1000000); collectgarbage()\n"
-        "coroutine.wrap(function() local proxy = newproxy(true)\n"
+        "coroutine.wrap(function() local proxy = unprotectedProxy(true)\n"
         "getmetatable(proxy).__gc = function() error('raised by a finalizer', 0) end end)()");
     EXPECT_EQ(stack->callHandler(h, [](CCLuaStack* s) { s->pushText("a text the push allocates"); }), 0);
     run("collectgarbage('setpause', 200); collectgarbage('setstepmul', 200)");

@@ -19,9 +19,7 @@ public:
     void releaseScriptObject(CCObject* pObj) override {
         m_released->push_back(pObj);
         othersEnding.push_back(CCObject::isEndingBesides(pObj));
-        CCObject::watchEndsOver();
     }
-    void objectEndsOver() override { ++endsOver; }
     void releaseScriptHandler(int) override {}
     int reassignScriptHandler(int) override { return -1; }
     int runScriptString(const char*) override { return 0; }
@@ -45,7 +43,6 @@ public:
 
     // For each release heard: whether an object other than the released one was half destroyed.
     std::vector<bool> othersEnding;
-    int endsOver = 0;
 
 private:
     ccScriptType m_kind;
@@ -84,7 +81,7 @@ private:
     CCObject* m_held;
 };
 
-TEST_F(ObjectScriptTest, AnEndInsideAnothersIsToldApartAndTheEngineHearsWhenTheOutermostIsOver) {
+TEST_F(ObjectScriptTest, AnEndInsideAnothersIsToldApart) {
     std::vector<CCObject*> released;
     auto* engine = new RecordingEngine(kScriptTypeLua, &released);
     CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(engine);
@@ -96,7 +93,6 @@ TEST_F(ObjectScriptTest, AnEndInsideAnothersIsToldApartAndTheEngineHearsWhenTheO
     outer->release();
     ASSERT_EQ(released, (std::vector<CCObject*>{inner, outer}));
     EXPECT_EQ(engine->othersEnding, (std::vector<bool>{true, false}));
-    EXPECT_EQ(engine->endsOver, 1);
     EXPECT_FALSE(CCObject::isEndingBesides(nullptr));
 }
 
