@@ -147,8 +147,9 @@ printf '%s\n' "$log" | grep -q "LUA ERROR: .*bad argument #1 to 'exit'" || fail 
 printf '%s\n' "$log" | grep -qx "Engine: wildmarch: 5 frames drawn" || fail "os.exit('soon') stopped the frames"
 echo "ok: os.exit with a bad status"
 
-# An error raised in the engine's own push of a callback's target, from the main loop (a finalizer at
-# the first collection step after the previous callback returned): reported, and the frames go on.
+# A finalizer's error at the first collection step after a callback returned, which falls in the
+# engine's own push of the next callback's target or in an object's release: reported, and the frames
+# go on.
 run push_error 30 "$report
 local scene = CCScene:create()
 local node = CCNode:create()
@@ -172,12 +173,37 @@ CCDirector:sharedDirector():runWithScene(scene)"
 [ "$rc" -eq 0 ] || { printf '%s\n' "$log" | tail -n 30; fail "an error in the engine's push ended the client with $rc"; }
 printf '%s\n' "$log" | grep -q "PANIC\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error" &&
   { printf '%s\n' "$log" | tail -n 30; fail "an error in the engine's push was not protected"; }
-# Where the step falls depends on what the frame allocates: the engine's push (reported) or an object's
-# release (logged as such); either way it goes no further.
 printf '%s\n' "$log" | grep -q "raised in a push" || fail "the error in the push was not reported"
 printf '%s\n' "$log" | grep -qx "push_error: the next callback ran" || fail "the callbacks stopped"
 printf '%s\n' "$log" | grep -qx "Engine: wildmarch: 30 frames drawn" || fail "the frames stopped"
 echo "ok: an error in the engine's push from the main loop"
+
+# Finalizers raising while traces run, then a node released: LuaJIT's unwinder crashes when such an
+# error is thrown out of a collection step taken at a trace exit; here each is reported instead.
+run finalizer_jit 30 "$report
+assert(jit.status(), 'the JIT is on')
+local node = CCSprite:create()
+node:retain()
+local function bombs(n)
+  for _ = 1, n do
+    local p = newproxy(true)
+    getmetatable(p).__gc = function() error('finalizer raised') end
+  end
+end
+for i = 1, 300 do
+  bombs(i % 7)
+  pcall(function() local p = CCPoint(1, 2) return p.x, p end)
+end
+for _ = 1, 400 do if pcall(collectgarbage, 'collect') then break end end
+node:release()
+CCLuaLog('finalizer_jit: the node was released')"
+[ "$rc" -eq 0 ] || { printf '%s\n' "$log" | tail -n 30; fail "finalizers raising under the JIT ended the client with $rc"; }
+printf '%s\n' "$log" | grep -q "PANIC\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error\|assertion failed" &&
+  { printf '%s\n' "$log" | tail -n 30; fail "finalizers raising under the JIT"; }
+printf '%s\n' "$log" | grep -q "LUA ERROR: .*finalizer raised" || fail "the finalizers' errors were not reported"
+printf '%s\n' "$log" | grep -qx "finalizer_jit: the node was released" || fail "the script stopped"
+printf '%s\n' "$log" | grep -qx "Engine: wildmarch: 30 frames drawn" || fail "the frames stopped"
+echo "ok: finalizers raising under the JIT"
 
 # The director's own end: the normal shutdown, status 0, long before the frame limit; the scene's exit
 # event still reaches the scripts.
