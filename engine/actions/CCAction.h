@@ -9,6 +9,7 @@ namespace engine {
 
 class CCNode;
 class CCActionInterval;
+class CCActionManager;
 
 enum {
     // No tag.
@@ -47,6 +48,11 @@ protected:
     CCWeakPtr<CCNode> m_pOriginalTarget;
     CCWeakPtr<CCNode> m_pTarget;
     int m_nTag = kCCActionTagInvalid;
+
+private:
+    friend class CCActionManager;
+    // Whether an action manager lists it: stepped twice per frame it would corrupt its state.
+    bool m_bListed = false;
 };
 
 // An action with a duration in seconds.

@@ -36,25 +36,27 @@ void CCActionManager::deleteElement(Element* pElement) {
     actions.swap(pElement->actions);
     CCObject* target = pElement->target;
     delete pElement;
+    releaseUnlisted(actions);
+    target->release();
+}
+
+void CCActionManager::releaseUnlisted(const std::vector<CCAction*>& actions) {
+    for (CCAction* action : actions) {
+        action->m_bListed = false;
+    }
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
         (*it)->release();
     }
-    target->release();
 }
 
 void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused) {
     if (!pAction || !pTarget) {
         return;
     }
-    // Stepping one action twice per frame (or under two targets) would corrupt its state.
-    for (const CCObject* owner : {static_cast<const CCObject*>(pTarget),
-                                  static_cast<const CCObject*>(pAction->getOriginalTarget())}) {
-        if (Element* existing = owner ? find(owner) : nullptr) {
-            if (std::find(existing->actions.begin(), existing->actions.end(), pAction) !=
-                existing->actions.end()) {
-                return;
-            }
-        }
+    // Stepping one action twice per frame (or under two targets, or by two managers) would corrupt
+    // its state.
+    if (pAction->m_bListed) {
+        return;
     }
 
     Element* element = find(pTarget);
@@ -75,6 +77,7 @@ void CCActionManager::addAction(CCAction* pAction, CCNode* pTarget, bool paused)
     }
 
     pAction->retain();
+    pAction->m_bListed = true;
     element->actions.push_back(pAction);
     pAction->startWithTarget(pTarget);
 }
@@ -87,6 +90,7 @@ void CCActionManager::removeActionAtIndex(size_t uIndex, Element* pElement) {
         pElement->currentActionSalvaged = true;
     }
     pElement->actions.erase(pElement->actions.begin() + static_cast<long>(uIndex));
+    action->m_bListed = false;
 
     // The stepping loop increments next; do not skip the action that moved into the freed place.
     if (pElement->actionIndex >= static_cast<long>(uIndex)) {
@@ -130,9 +134,7 @@ void CCActionManager::removeAllActionsFromTarget(CCObject* pTarget) {
         std::vector<CCAction*> actions;
         actions.swap(element->actions);
         element->actions.reserve(actions.capacity());
-        for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-            (*it)->release();
-        }
+        releaseUnlisted(actions);
     } else {
         deleteElement(element);
     }

@@ -57,6 +57,8 @@ private:
     Element* find(const CCObject* pTarget) const;
     void removeActionAtIndex(size_t uIndex, Element* pElement);
     void deleteElement(Element* pElement);
+    // Releases actions taken out of a list, last first.
+    static void releaseUnlisted(const std::vector<CCAction*>& actions);
 
     // Keyed by the full target address.
     std::unordered_map<const CCObject*, Element*> m_targets;

@@ -226,6 +226,29 @@ TEST_F(ActionManagerTest, AddingAnActionAlreadyRunningIsRefused) {
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(nodes[1]), 0u);
     EXPECT_EQ(a->getOriginalTarget(), nodes[0]);
     EXPECT_EQ(frame(), (Log{"a step"}));
+
+    // Nor by another manager, or once its original target was changed by hand; taken out of its
+    // list (removed, its target's actions removed, or its entry deleted), it may run again.
+    CCActionManager* other = new CCActionManager();
+    other->addAction(a, nodes[1], false);
+    a->setOriginalTarget(nodes[1]);
+    manager->addAction(a, nodes[1], false);
+    EXPECT_EQ(other->numberOfRunningActionsInTarget(nodes[1]), 0u);
+    EXPECT_EQ(manager->numberOfRunningActionsInTarget(nodes[1]), 0u);
+    a->setOriginalTarget(nodes[0]);
+    for (auto remove : {+[](CCActionManager* m, CCAction* x, CCNode*) { m->removeAction(x); },
+                        +[](CCActionManager* m, CCAction*, CCNode* n) { m->removeAllActionsFromTarget(n); },
+                        +[](CCActionManager* m, CCAction*, CCNode*) { m->removeAllActions(); }}) {
+        CCNode* target = a->getOriginalTarget();
+        remove(manager, a, target);
+        EXPECT_EQ(manager->numberOfRunningActionsInTarget(target), 0u);
+        other->addAction(a, nodes[1], false);
+        EXPECT_EQ(other->numberOfRunningActionsInTarget(nodes[1]), 1u);
+        other->removeAction(a);
+        manager->addAction(a, nodes[0], false);
+        EXPECT_EQ(manager->numberOfRunningActionsInTarget(nodes[0]), 1u);
+    }
+    other->release();
 }
 
 TEST_F(ActionManagerTest, PauseAllThenResumeRestoresExactlyTheRunningTargets) {
