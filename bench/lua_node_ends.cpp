@@ -66,8 +66,9 @@ void runActions(benchmark::State& state, bool oneNode) {
     manager->release();
     CCPoolManager::sharedPoolManager()->pop();
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["per_action"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_action"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ActionsOnOneNode(benchmark::State& state) {
@@ -186,7 +187,8 @@ BENCHMARK(BM_RoundScriptTrees)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundPlainTrees)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 WM_BENCHMARK_MAIN_WITH_RATIOS({"1,000 sequences started and stopped on one node / each on its own",
-                               "BM_ActionsOnOneNode/1000", "BM_ActionsOnOwnNodes/1000", bench::Ratio::kCpuTime},
+                               "BM_ActionsOnOneNode/1000", "BM_ActionsOnOwnNodes/1000",
+                               bench::Ratio::kCpuTime},
                               {"16,000 sequences started and stopped on one node / each on its own",
                                "BM_ActionsOnOneNode/16000", "BM_ActionsOnOwnNodes/16000",
                                bench::Ratio::kCpuTime},

@@ -236,9 +236,9 @@ TEST_F(ActionManagerTest, AddingAnActionAlreadyRunningIsRefused) {
     EXPECT_EQ(other->numberOfRunningActionsInTarget(nodes[1]), 0u);
     EXPECT_EQ(manager->numberOfRunningActionsInTarget(nodes[1]), 0u);
     a->setOriginalTarget(nodes[0]);
-    for (auto remove : {+[](CCActionManager* m, CCAction* x, CCNode*) { m->removeAction(x); },
-                        +[](CCActionManager* m, CCAction*, CCNode* n) { m->removeAllActionsFromTarget(n); },
-                        +[](CCActionManager* m, CCAction*, CCNode*) { m->removeAllActions(); }}) {
+    for (auto remove : {+[](CCActionManager*m, CCAction*x, CCNode*) { m->removeAction(x); },
+                        +[](CCActionManager*m, CCAction*, CCNode*n) { m->removeAllActionsFromTarget(n); },
+                        +[](CCActionManager*m, CCAction*, CCNode*) { m->removeAllActions(); }}) {
         CCNode* target = a->getOriginalTarget();
         remove(manager, a, target);
         EXPECT_EQ(manager->numberOfRunningActionsInTarget(target), 0u);

@@ -22,13 +22,13 @@ TEST(WeakPtrTest, TheTargetNullsExactlyThePointersStillOnIt) {
     std::vector<std::unique_ptr<CCWeakPtr<Target>>> ptrs;
     for (int i = 0; i < 9; ++i)
         ptrs.push_back(std::make_unique<CCWeakPtr<Target>>(first.get()));
-    ptrs[0].reset();                   // the oldest: the list's tail
-    ptrs[8]->reset(nullptr);           // the newest: its head
-    ptrs[4] = nullptr;                 // the middle, destroyed
-    *ptrs[2] = &second;                // moved
-    *ptrs[6] = *ptrs[2];               // copied from another target's pointer
-    *ptrs[3] = first.get();            // the same target again: no second link
-    CCWeakPtr<Target> copy(*ptrs[5]);  // a copy joins the list
+    ptrs[0].reset();                  // the oldest: the list's tail
+    ptrs[8]->reset(nullptr);          // the newest: its head
+    ptrs[4] = nullptr;                // the middle, destroyed
+    *ptrs[2] = &second;               // moved
+    *ptrs[6] = *ptrs[2];              // copied from another target's pointer
+    *ptrs[3] = first.get();           // the same target again: no second link
+    CCWeakPtr<Target> copy(*ptrs[5]); // a copy joins the list
     CCWeakPtr<Target> chained;
     chained = *ptrs[1] = first.get();
     first.reset();
