@@ -853,7 +853,8 @@ def main():
         "animations": {"march": {"delayPerUnit": 1e30, "loops": 4294967296, "restoreOriginalFrame": True,
                                  "frames": [{"spriteframe": "f0", "delayUnits": 1e30},
                                             {"spriteframe": "f1", "delayUnits": -1e30}]},
-                       "back": {"delayPerUnit": 0.1, "loops": "-2147483649", "frames": [{"spriteframe": "f2"}]}}})))
+                       "back": {"delayPerUnit": 0.1, "loops": "-2147483649", "frames": [{"spriteframe": "f2"}]},
+                       "ever": {"delayPerUnit": 0.1, "loops": -1, "frames": [{"spriteframe": "f3"}]}}})))
     put("animation", "format_past.plist", plist(pl({"properties": {"format": 4294967298},
                                                     "animations": {"march": {"frames": [{"spriteframe": "f0"}]}}})))
     put("animation", "version2.plist", plist(pl({
@@ -1035,6 +1036,18 @@ def main():
 <mov name="n" dr="10" lp="1" twE="NaN"><b name="b" sc="3.4e38"><f dr="1" evt="s"/><f dr="9"/></b></mov>
 </animation></animations>
 <TextureAtlas><SubTexture name="t" pX="1e39" width="-0" height="nan"/></TextureAtlas></skeleton>
+""")
+    # Hexadecimal attributes, which the XML library reads as 32-bit words: at both ends of int, past 32
+    # bits, signed (decimal to the library) and without digits.
+    put("armature", "hex_words.xml", """<?xml version="1.0"?>
+<skeleton version="2.0"><armatures><armature name="h">
+<b name="b" z="0x10"><d name="x" isArmature="0x100000000"/><d name="y" isArmature="0X1"/></b></armature></armatures>
+<animations><animation name="h">
+<mov name="m" dr="0x10" to="0xFFFFFFFF" drTW="0x80000000" lp="0x100000000" twE="0x2">
+<b name="b"><f dr="0x4" dI="0xFFFFFFFF" z="0x7fffffff" bd="0x3" evt="e">
+<colorTransform a="0x80000000" r="0xFFFFFFFFFFFFFFFFFF" g="-0x10" aM="0x" rM=" 0x64" bM="0xg"/></f>
+<f dr="0x1" dI="0x80000000" twE="0x100000002"/><f dr="2" dI="0x100000001"/></b></mov>
+</animation></animations></skeleton>
 """)
     put("node_graph", "leak.ccbi", bytes.fromhex(
         "696263630c1004000643434e6f64650008706f736974696f6e000776697369626c0101010106026965636363"

@@ -83,17 +83,12 @@ int CCString::compare(const char* str) const {
 }
 
 int CCString::intValue() const {
-    if (m_sString.empty()) {
-        return 0;
-    }
-    // atoi's reading, held to int's limits where atoi is undefined.
-    return ccParseHeld<int>(m_sString.c_str(), 0);
+    // The 32-bit pattern scripts read from files (a flipped gid, a mask), held past that range.
+    return ccParseWord32<int>(m_sString.c_str(), 0);
 }
 
 unsigned int CCString::uintValue() const {
-    // Negative text wraps as an unsigned scan does (from int's range); larger text holds at the limit.
-    const int asInt = intValue();
-    return asInt < 0 ? static_cast<unsigned int>(asInt) : ccParseHeld<unsigned int>(m_sString.c_str(), 0u);
+    return ccParseWord32<unsigned int>(m_sString.c_str(), 0u);
 }
 
 float CCString::floatValue() const {

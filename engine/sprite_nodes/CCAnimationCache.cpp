@@ -131,8 +131,9 @@ void CCAnimationCache::parseVersion2(CCDictionary* animations) {
             frame->release();
         }
         const char* loopsText = textAt(animationDict, "loops");
-        // Held to the unsigned range: a negative count plays no loop rather than billions of them.
-        const unsigned int loops = *loopsText ? ccParseHeld<unsigned int>(loopsText, 0u) : 1u;
+        // A negative count is its 32-bit pattern, billions of loops, which is what an author writing -1
+        // means; text past the 32-bit range holds rather than wrapping onto a few loops.
+        const unsigned int loops = *loopsText ? ccParseWord32<unsigned int>(loopsText, 0u) : 1u;
         CCAnimation* animation = CCAnimation::create(frames, floatAt(animationDict, "delayPerUnit"), loops);
         animation->setRestoreOriginalFrame(boolAt(animationDict, "restoreOriginalFrame"));
         addAnimation(animation, element->getStrKey());

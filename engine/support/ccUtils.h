@@ -77,6 +77,16 @@ extern template int ccParseHeld<int>(const char*, int);
 extern template unsigned int ccParseHeld<unsigned int>(const char*, unsigned int);
 extern template long long ccParseHeld<long long>(const char*, long long);
 
+// The leading integer of text as a 32-bit field kept it when C's conversions filled one: whole numbers
+// from -2^31 to 2^32-1 give their low 32 bits (through an int 4294967295 is -1, through an unsigned int
+// -1 is 4294967295), so masks, flagged ids and "-1 for ever" read as their files meant. Past those ends the
+// text holds at the end that keeps it large, so that no count wraps onto a small one: above, Int's
+// maximum; below, -2^31 (as an unsigned int, 2^31). Base 16 reads as strtol does, a "0x" before the
+// digits optional. Text with no digits gives ifBad.
+template <class Int> Int ccParseWord32(const char* text, Int ifBad, int base = 10);
+extern template int ccParseWord32<int>(const char*, int, int);
+extern template unsigned int ccParseWord32<unsigned int>(const char*, unsigned int, int);
+
 } // namespace engine
 
 #endif

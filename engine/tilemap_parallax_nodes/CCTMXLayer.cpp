@@ -12,6 +12,7 @@
 #include "shaders/CCGLProgram.h"
 #include "shaders/CCShaderCache.h"
 #include "sprite_nodes/CCSprite.h"
+#include "support/ccUtils.h"
 #include "textures/CCTexture2D.h"
 #include "textures/CCTextureAtlas.h"
 #include "textures/CCTextureCache.h"
@@ -158,7 +159,8 @@ void CCTMXLayer::parseInternalProperties() {
             program->setUniformLocationWith1f(location, alphaValue);
         }
     } else {
-        m_nVertexZvalue = vertexZ->intValue();
+        // A depth, not a bit pattern: past int's range it holds rather than flipping its sign.
+        m_nVertexZvalue = ccParseHeld<int>(vertexZ->getCString(), 0);
     }
 }
 

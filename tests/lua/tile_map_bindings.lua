@@ -157,6 +157,43 @@ case("the parsed description", function()
     check_eq(info:parseXMLString(""), false)
 end)
 
+case("flipped tile objects and masks read as their 32 bits", function()
+    fixtures.writeText("flags.tmx", [[<?xml version="1.0"?>
+<map version="1.0" orientation="orthogonal" width="1" height="1" tilewidth="32" tileheight="32">
+ <properties><property name="mask" value="4294967295"/></properties>
+ <tileset firstgid="1" name="ground" tilewidth="32" tileheight="32"><image source="tiles.png"/></tileset>
+ <layer name="ground" width="1" height="1">
+  <properties><property name="mask" value="3221225474"/></properties>]] .. csv({ 1 }) .. [[
+ </layer>
+ <objectgroup name="props">
+  <object name="plain" gid="2" x="0" y="32"/>
+  <object name="mirrored" gid="2147483650" x="0" y="32"/>
+  <object name="upturned" gid="3221225473" x="0" y="32"/>
+  <object name="past" gid="4294967298" x="0" y="32"/>
+ </objectgroup>
+</map>]])
+    local map = CCTMXTiledMap:create("flags.tmx")
+    local props = map:objectGroupNamed("props")
+    local function gid(name)
+        return tolua.cast(props:objectNamed(name):objectForKey("gid"), "CCString"):intValue()
+    end
+    local cases = {
+        { "plain", 2, 2, 0 },
+        { "mirrored", -2147483646, 2, kCCTMXTileHorizontalFlag },
+        { "upturned", -1073741823, 1, kCCTMXTileHorizontalFlag + kCCTMXTileVerticalFlag },
+    }
+    for _, c in ipairs(cases) do
+        local name, value, tile, flags = c[1], c[2], c[3], c[4]
+        check_eq(gid(name), value, name)
+        check_eq(bit.band(gid(name), kCCFlippedMask), tile, name .. ": the tile")
+        check_eq(bit.band(gid(name), kCCFlipedAll) % 4294967296, flags, name .. ": the flags")
+    end
+    check_eq(gid("past"), 2147483647, "past 32 bits the gid holds, and no flag is set")
+    check_eq(map:propertyNamed("mask"):intValue(), -1)
+    check_eq(map:propertyNamed("mask"):uintValue(), 4294967295)
+    check_eq(map:layerNamed("ground"):propertyNamed("mask"):intValue(), -1073741822)
+end)
+
 -- Cells are pixels of a 24-bit TGA picture: red picks the tile, 0 leaves the cell empty.
 local function tga(width, height, reds)
     local out = { string.char(0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, width, 0, height, 0, 24, 0) }

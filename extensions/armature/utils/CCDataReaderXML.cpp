@@ -37,10 +37,15 @@ struct XmlDecoder {
         return value ? value : "";
     }
 
-    // An integer attribute as "%d" reads it, held to int's limits (the library's scanf is undefined past
-    // them and in practice wraps 4294967297 to 1); def when it is absent or has no digits.
+    // An integer attribute as the library reads it: text starting "0x" as a hexadecimal 32-bit word
+    // (0xFFFFFFFF is -1), anything else as "%d". Held at int's ends where its scans wrapped: hexadecimal
+    // past 32 bits (0x100000010 read as 16), decimal past int's range (4294967297 read as 1). def when it
+    // is absent or has no digits.
     static int intAttribute(const XMLElement* element, const char* name, int def) {
-        return ccParseHeld<int>(element->Attribute(name), def);
+        const char* value = element->Attribute(name);
+        if (value && tinyxml2::XMLUtil::IsPrefixHex(value))
+            return ccParseWord32<int>(value, def, 16);
+        return ccParseHeld<int>(value, def);
     }
 
     // A count, index or order held to its range by clamp, read as a number so that fractions and

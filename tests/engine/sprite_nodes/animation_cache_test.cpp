@@ -129,26 +129,32 @@ TEST_F(AnimationCacheTest, Format2LoadsItsSheetsRelativeToThePlistWithUnitsLoops
     EXPECT_EQ(cache->animationByName("once")->getLoops(), 1u) << "empty loops plays once";
 }
 
-// Loop counts and formats past what their fields hold: loops hold at the unsigned range (a negative count
-// at none), a format past int's range is no known format.
+// Loop counts and formats past what their fields hold: loops read as their 32-bit pattern (a negative
+// count is billions of loops, for ever as an author writing -1 means) and hold past that range where they
+// stay large; a format past int's range is no known format.
 TEST_F(AnimationCacheTest, LoopCountsAndFormatsPastTheirFields) {
     const struct {
         const char* format;
-        const char* loops;
+        std::string loops; // the loops value's element
         bool added;
         unsigned int expected;
     } cases[] = {
-        {"2", "3", true, 3u},
-        {"2", "4294967295", true, 4294967295u},
-        {"2", "4294967296", true, 4294967295u},
-        {"2", "99999999999999999999", true, 4294967295u},
-        {"2", "-1", true, 0u},
-        {"2", "-2147483649", true, 0u},
-        {"2", "1e30", true, 1u},
-        {"2", "nan", true, 0u},
-        {"2", "+7", true, 7u},
-        {"4294967298", "3", false, 0u},
-        {"-4294967294", "3", false, 0u},
+        {"2", str("3"), true, 3u},
+        {"2", str("4294967295"), true, 4294967295u},
+        {"2", str("4294967296"), true, 4294967295u},
+        {"2", str("99999999999999999999"), true, 4294967295u},
+        {"2", str("-1"), true, 4294967295u},
+        {"2", integer(-1), true, 4294967295u},
+        {"2", integer(-2), true, 4294967294u},
+        {"2", integer(2147483648L), true, 2147483648u},
+        {"2", integer(-2147483648L), true, 2147483648u},
+        {"2", str("-2147483649"), true, 2147483648u},
+        {"2", integer(-4294967296L), true, 2147483648u},
+        {"2", str("1e30"), true, 1u},
+        {"2", str("nan"), true, 0u},
+        {"2", str("+7"), true, 7u},
+        {"4294967298", str("3"), false, 0u},
+        {"-4294967294", str("3"), false, 0u},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("format ") + c.format + ", loops " + c.loops);
@@ -156,7 +162,7 @@ TEST_F(AnimationCacheTest, LoopCountsAndFormatsPastTheirFields) {
         res->write("loops.plist",
                    doc(dict(entry("properties", dict(entry("format", str(c.format)))) +
                             entry("animations", dict(entry("x", dict(entry("frames", array()) +
-                                                                     entry("loops", str(c.loops)))))))));
+                                                                     entry("loops", c.loops))))))));
         testing::internal::CaptureStdout();
         cache->addAnimationsWithFile("loops.plist");
         testing::internal::GetCapturedStdout();

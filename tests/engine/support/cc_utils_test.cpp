@@ -114,6 +114,8 @@ TEST(HeldArithmeticTest, ParsesTextHeldToTheType) {
         {"99999999999999999999999", 2147483647, 4294967295u, INT64_MAX},
         {"-99999999999999999999999", -2147483647 - 1, 0, INT64_MIN},
         {"1e30", 1, 1, 1},
+        {"12ab", 12, 12, 12},
+        {"0x10", 0, 0, 0},
         {"", -9, 9u, -9},
         {"-", -9, 9u, -9},
         {"nan", -9, 9u, -9},
@@ -125,6 +127,59 @@ TEST(HeldArithmeticTest, ParsesTextHeldToTheType) {
         EXPECT_EQ(ccParseHeld<long long>(c.text, -9), c.asLong) << c.text;
     }
     EXPECT_EQ(ccParseHeld<int>(nullptr, 3), 3);
+}
+
+// Text as a 32-bit field kept it: -2^31 to 2^32-1 as their low 32 bits, past those ends held where the
+// value stays large; base 16 as strtol reads it.
+TEST(HeldArithmeticTest, ParsesTextAsA32BitWord) {
+    const int kMax = std::numeric_limits<int>::max();
+    const int kMin = std::numeric_limits<int>::min();
+    const struct {
+        const char* text;
+        int base;
+        int asInt;
+        unsigned int asUnsigned;
+    } cases[] = {
+        {"0", 10, 0, 0u},
+        {"  42px", 10, 42, 42u},
+        {"+7", 10, 7, 7u},
+        {"-1", 10, -1, 4294967295u},
+        {"2147483647", 10, kMax, 2147483647u},
+        {"2147483648", 10, kMin, 2147483648u},
+        {"2147483651", 10, -2147483645, 2147483651u},
+        {"3221225474", 10, -1073741822, 3221225474u},
+        {"4294967295", 10, -1, 4294967295u},
+        {"4294967296", 10, kMax, 4294967295u},
+        {"99999999999999999999999", 10, kMax, 4294967295u},
+        {"-2147483648", 10, kMin, 2147483648u},
+        {"-2147483649", 10, kMin, 2147483648u},
+        {"-4294967296", 10, kMin, 2147483648u},
+        {"-99999999999999999999999", 10, kMin, 2147483648u},
+        {"12ab", 10, 12, 12u},
+        {"0x10", 10, 0, 0u},
+        {"0x10", 16, 16, 16u},
+        {"10", 16, 16, 16u},
+        {" 0XfF", 16, 255, 255u},
+        {"0x7fffffff", 16, kMax, 2147483647u},
+        {"0x80000000", 16, kMin, 2147483648u},
+        {"0xFFFFFFFF", 16, -1, 4294967295u},
+        {"0x100000010", 16, kMax, 4294967295u},
+        {"0xFFFFFFFFFFFFFFFFFFFF", 16, kMax, 4294967295u},
+        {"-0x10", 16, -16, 4294967280u},
+        {"0x", 16, 0, 0u},
+        {"0xg", 16, 0, 0u},
+        {"g", 16, -9, 9u},
+        {"", 10, -9, 9u},
+        {"-", 10, -9, 9u},
+        {"nan", 10, -9, 9u},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ccParseWord32<int>(c.text, -9, c.base), c.asInt) << c.text << " in base " << c.base;
+        EXPECT_EQ(ccParseWord32<unsigned int>(c.text, 9u, c.base), c.asUnsigned)
+            << c.text << " in base " << c.base;
+    }
+    EXPECT_EQ(ccParseWord32<int>(nullptr, 3), 3);
+    EXPECT_EQ(ccParseWord32<unsigned int>(nullptr, 3u, 16), 3u);
 }
 
 } // namespace

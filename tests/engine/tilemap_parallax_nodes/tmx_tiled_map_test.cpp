@@ -100,6 +100,50 @@ TEST_F(TMXTiledMapTest, ObjectGroupsAndProperties) {
     EXPECT_EQ(m->propertiesForGID(-1), nullptr);
 }
 
+// Tiled writes a flipped tile object's gid and a mask as unsigned text: through intValue each reads as its
+// 32-bit pattern, so the tile and flags come back with a mask; text past 32 bits holds and flags nothing.
+TEST_F(TMXTiledMapTest, ObjectGidsAndMaskPropertiesReadAsTheir32Bits) {
+    const struct {
+        const char* text;
+        int asInt;
+        unsigned int asUnsigned;
+    } cases[] = {
+        {"5", 5, 5u},
+        {"2147483653", -2147483643, 2147483653u}, // tile 5 flipped horizontally
+        {"2147483651", -2147483645, 2147483651u},
+        {"3221225474", -1073741822, 3221225474u}, // tile 2 flipped both ways
+        {"4294967295", -1, 4294967295u},
+        {"-1", -1, 4294967295u},
+        {"4294967301", 2147483647, 4294967295u},
+        {"-2147483649", -2147483647 - 1, 2147483648u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string property = std::string("<property name=\"mask\" value=\"") + c.text + "\"/>";
+        const std::string body =
+            "<properties>" + property + "</properties>" + tileset("t", 1, 32, 32, "tiles.png") +
+            layer("l", 1, 1, data({1}, Encoding::CSV), "", "<properties>" + property + "</properties>") +
+            "<objectgroup name=\"spots\">" + property + "<object name=\"tile\" gid=\"" + c.text +
+            "\" x=\"0\" y=\"32\"/></objectgroup>";
+        CCTMXTiledMap* m = fromText(body, 1, 1);
+        ASSERT_NE(m, nullptr);
+        CCTMXObjectGroup* spots = m->objectGroupNamed("spots");
+        ASSERT_NE(spots, nullptr);
+        ASSERT_NE(spots->objectNamed("tile"), nullptr);
+        CCString* read[] = {
+            dynamic_cast<CCString*>(spots->objectNamed("tile")->objectForKey(std::string("gid"))),
+            m->propertyNamed("mask"),
+            m->layerNamed("l")->propertyNamed("mask"),
+            spots->propertyNamed("mask"),
+        };
+        for (CCString* value : read) {
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->intValue(), c.asInt);
+            EXPECT_EQ(value->uintValue(), c.asUnsigned);
+        }
+    }
+}
+
 // A map from a file with an external tileset and every encoding, drawn.
 TEST_F(TMXTiledMapTest, FileWithExternalTilesetAndMixedEncodings) {
     write("maps/set.tsx",

@@ -292,7 +292,8 @@ TEST(ArmatureXmlReader, BrokenFilesDecodeWhatTheyCanAndNeverCrash) {
 
 // Integer attributes past int's range hold at its ends where the library's scanf wrapped them to their low
 // bits (4294967297 read as 1): a display index, a blend mode, a loop flag, an easing, a display kind and
-// colour offsets.
+// colour offsets. Hexadecimal reads as the library reads it, a 32-bit word (0xFFFFFFFF is -1), and holds
+// past 32 bits.
 TEST(ArmatureXmlReader, IntegerAttributesPastTheIntRangeHoldAtItsEnds) {
     const struct {
         const char* attribute;
@@ -335,6 +336,36 @@ TEST(ArmatureXmlReader, IntegerAttributesPastTheIntRangeHoldAtItsEnds) {
          -kMaxArmatureFrames},
         {"dr", "1e300", [](CCMovementData* m, CCFrameData*, CCBoneData*) { return m->duration; },
          kMaxArmatureFrames},
+        {"dI", "0x10", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; }, 16},
+        {"dI", " 0X1f", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; }, 31},
+        {"dI", "0xFFFFFFFF", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; },
+         -1},
+        {"dI", "0x80000000", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; },
+         INT_MIN},
+        // 0x100000010 wraps to 16.
+        {"dI", "0x100000010", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; },
+         INT_MAX},
+        {"dI", "0xFFFFFFFFFFFFFFFFFF",
+         [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; }, INT_MAX},
+        // A sign before "0x" is decimal to the library: "-0" and other text.
+        {"dI", "-0x10", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; }, 0},
+        {"dI", "0x", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->displayIndex; }, 0},
+        {"bd", "0x3",
+         [](CCMovementData*, CCFrameData* f, CCBoneData*) { return static_cast<int>(f->blendFunc.src); },
+         774},
+        {"twE", "0x2", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->tweenEasing; }, 3},
+        {"lp", "0x0", [](CCMovementData* m, CCFrameData*, CCBoneData*) { return m->loop ? 1 : 0; }, 0},
+        // 0x100000000 wraps to 0, no loop.
+        {"lp", "0x100000000", [](CCMovementData* m, CCFrameData*, CCBoneData*) { return m->loop ? 1 : 0; },
+         1},
+        {"isArmature", "0x1",
+         [](CCMovementData*, CCFrameData*, CCBoneData* b) {
+             return static_cast<CCDisplayData*>(b->displayDataList.objectAtIndex(0))->displayType;
+         },
+         CS_DISPLAY_ARMATURE},
+        // 100% of 255 plus an offset of 16.
+        {"a", "0x10", [](CCMovementData*, CCFrameData* f, CCBoneData*) { return f->a; }, 271},
+        {"dr", "0x10", [](CCMovementData* m, CCFrameData*, CCBoneData*) { return m->duration; }, 16},
         {"dr", "-1e300", [](CCMovementData* m, CCFrameData*, CCBoneData*) { return m->duration; }, 0},
     };
     for (const auto& c : cases) {
