@@ -147,6 +147,18 @@ printf '%s\n' "$log" | grep -q "LUA ERROR: .*bad argument #1 to 'exit'" || fail 
 printf '%s\n' "$log" | grep -qx "Engine: wildmarch: 5 frames drawn" || fail "os.exit('soon') stopped the frames"
 echo "ok: os.exit with a bad status"
 
+# went_on WHAT REPORTED LAST BAD: a script error the client went on after: status 0, no line matching
+# BAD, a line matching REPORTED, the line LAST and all 30 frames.
+went_on() {
+  local what="$1" reported="$2" last="$3" bad="$4"
+  [ "$rc" -eq 0 ] || { printf '%s\n' "$log" | tail -n 30; fail "$what: the client ended with $rc"; }
+  printf '%s\n' "$log" | grep -q "$bad" && { printf '%s\n' "$log" | tail -n 30; fail "$what: not protected"; }
+  printf '%s\n' "$log" | grep -q "$reported" || fail "$what: the error was not reported"
+  printf '%s\n' "$log" | grep -qx "$last" || fail "$what: the script stopped"
+  printf '%s\n' "$log" | grep -qx "Engine: wildmarch: 30 frames drawn" || fail "$what: the frames stopped"
+  echo "ok: $what"
+}
+
 # A finalizer's error at the first collection step after a callback returned, which falls in the
 # engine's own push of the next callback's target or in an object's release: reported, and the frames
 # go on.
@@ -170,13 +182,8 @@ node:runAction(CCSequence:createWithTwoActions(
         CCLuaLog('push_error: the next callback ran')
     end))))
 CCDirector:sharedDirector():runWithScene(scene)"
-[ "$rc" -eq 0 ] || { printf '%s\n' "$log" | tail -n 30; fail "an error in the engine's push ended the client with $rc"; }
-printf '%s\n' "$log" | grep -q "PANIC\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error" &&
-  { printf '%s\n' "$log" | tail -n 30; fail "an error in the engine's push was not protected"; }
-printf '%s\n' "$log" | grep -q "raised in a push" || fail "the error in the push was not reported"
-printf '%s\n' "$log" | grep -qx "push_error: the next callback ran" || fail "the callbacks stopped"
-printf '%s\n' "$log" | grep -qx "Engine: wildmarch: 30 frames drawn" || fail "the frames stopped"
-echo "ok: an error in the engine's push from the main loop"
+went_on "an error in the engine's push from the main loop" "raised in a push" \
+  "push_error: the next callback ran" "PANIC\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error"
 
 # Finalizers raising while traces run, then a node released: LuaJIT's unwinder crashes when such an
 # error is thrown out of a collection step taken at a trace exit; here each is reported instead.
@@ -197,13 +204,8 @@ end
 for _ = 1, 400 do if pcall(collectgarbage, 'collect') then break end end
 node:release()
 CCLuaLog('finalizer_jit: the node was released')"
-[ "$rc" -eq 0 ] || { printf '%s\n' "$log" | tail -n 30; fail "finalizers raising under the JIT ended the client with $rc"; }
-printf '%s\n' "$log" | grep -q "PANIC\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error\|assertion failed" &&
-  { printf '%s\n' "$log" | tail -n 30; fail "finalizers raising under the JIT"; }
-printf '%s\n' "$log" | grep -q "LUA ERROR: .*finalizer raised" || fail "the finalizers' errors were not reported"
-printf '%s\n' "$log" | grep -qx "finalizer_jit: the node was released" || fail "the script stopped"
-printf '%s\n' "$log" | grep -qx "Engine: wildmarch: 30 frames drawn" || fail "the frames stopped"
-echo "ok: finalizers raising under the JIT"
+went_on "finalizers raising under the JIT" "LUA ERROR: .*finalizer raised" "finalizer_jit: the node was released" \
+  "PANIC\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error\|assertion failed"
 
 # The director's own end: the normal shutdown, status 0, long before the frame limit; the scene's exit
 # event still reaches the scripts.
