@@ -186,13 +186,14 @@ BENCHMARK(BM_RemovePlainTrees)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundScriptTrees)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoundPlainTrees)->Iterations(5)->Unit(benchmark::kMillisecond);
 
-WM_BENCHMARK_MAIN_WITH_RATIOS({"1,000 sequences started and stopped on one node / each on its own",
-                               "BM_ActionsOnOneNode/1000", "BM_ActionsOnOwnNodes/1000",
-                               bench::Ratio::kCpuTime},
-                              {"16,000 sequences started and stopped on one node / each on its own",
-                               "BM_ActionsOnOneNode/16000", "BM_ActionsOnOwnNodes/16000",
-                               bench::Ratio::kCpuTime},
-                              {"removing 10,000 script-made trees / the same trees made in C++",
-                               "BM_RemoveScriptTrees", "BM_RemovePlainTrees", bench::Ratio::kRealTime},
-                              {"making and removing 10,000 script-made trees / made in C++",
-                               "BM_RoundScriptTrees", "BM_RoundPlainTrees", bench::Ratio::kRealTime})
+WM_BENCHMARK_MAIN_WITH_RATIOS(
+    {"1,000 sequences started and stopped on one node / each on its own", "BM_ActionsOnOneNode/1000",
+     "BM_ActionsOnOwnNodes/1000", bench::Ratio::kCpuTime},
+    {"16,000 sequences started and stopped on one node / each on its own", "BM_ActionsOnOneNode/16000",
+     "BM_ActionsOnOwnNodes/16000", bench::Ratio::kCpuTime},
+    {"16,000 sequences on one node / 4,000 on one node", "BM_ActionsOnOneNode/16000",
+     "BM_ActionsOnOneNode/4000", bench::Ratio::kCpuTime},
+    {"removing 10,000 script-made trees / the same trees made in C++", "BM_RemoveScriptTrees",
+     "BM_RemovePlainTrees", bench::Ratio::kRealTime},
+    {"making and removing 10,000 script-made trees / made in C++", "BM_RoundScriptTrees",
+     "BM_RoundPlainTrees", bench::Ratio::kRealTime})
