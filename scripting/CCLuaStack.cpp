@@ -90,8 +90,10 @@ bool isEngineObjectValue(lua_State* L, int index) {
 
 // The exit request value os.exit unwinds with, and the message handler of every protected call: it
 // lets the exit request through unreported and hands every other error to "__G__TRACKBACK__" (looked
-// up when the error happens; the tail call keeps the levels debug.traceback sees).
+// up when the error happens; the tail call keeps the levels debug.traceback sees). It notes each report
+// first, so that a finalizer's error it has reported is not reported again by the collector's handler.
 const char kExitChunk[] = R"(
+local noteReport = ...
 local setmetatable, rawequal, type = setmetatable, rawequal, type
 local exitRequest = setmetatable({}, {__tostring = function() return "exit requested: the client is ending" end})
 local nestedTooDeep = setmetatable({}, {__tostring = function() return "script calls nested too deeply" end})
@@ -103,6 +105,7 @@ return nestedTooDeep, exitRequest, function(message)
     if type(report) ~= "function" then
         return message
     end
+    noteReport()
     return report(message)
 end
 )";
@@ -353,8 +356,12 @@ bool CCLuaStack::init() {
 }
 
 bool CCLuaStack::installExit() {
-    if (luaL_loadbufferx(m_state, kExitChunk, sizeof kExitChunk - 1, "=exit", "t") != 0 ||
-        lua_pcall(m_state, 0, 3, 0) != 0) {
+    if (luaL_loadbufferx(m_state, kExitChunk, sizeof kExitChunk - 1, "=exit", "t") != 0) {
+        lua_settop(m_state, 0);
+        return false;
+    }
+    lua_pushcfunction(m_state, luaNoteReport);
+    if (lua_pcall(m_state, 1, 3, 0) != 0) {
         lua_settop(m_state, 0);
         return false;
     }
@@ -634,6 +641,7 @@ bool CCLuaStack::refuseNestedCall() {
         m_unwindingNested = true;
         if (lua_cpcall(m_state, reportNestedTooDeep, &m_errorReporterRef) != 0)
             lua_pop(m_state, 1);
+        luaReportDone(m_state);
         m_savedHook = lua_gethook(m_state);
         m_savedHookMask = lua_gethookmask(m_state);
         m_savedHookCount = lua_gethookcount(m_state);
@@ -671,6 +679,8 @@ int CCLuaStack::runProtected(int (*body)(lua_State* L, void* data), void* data, 
     ++m_callDepth;
     const int status = lua_pcall(L, numArgs + 1, numResults, base + 1);
     endCall();
+    if (status != 0)
+        luaReportDone(L);
     if (status != 0 || numResults == 0) {
         lua_settop(L, base);
     } else {
@@ -721,6 +731,8 @@ int CCLuaStack::callWithPushedValues(int nHandler, int numArgs) {
             endCall();
             if (status == 0)
                 result = resultAsInt(L, -1);
+            else
+                luaReportDone(L);
         }
     }
     clean();

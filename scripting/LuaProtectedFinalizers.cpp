@@ -10,21 +10,54 @@ namespace engine {
 
 namespace {
 
-// Registry keys: the library's newproxy, the flag set while the state closes.
+// Registry keys: the library's newproxy, the flag set while the state closes, the carriers' metatable,
+// the flag set from the reporter's report until the error is done with.
 char kUnprotectedNewproxyKey;
 char kClosingKey;
+char kCarrierMetaKey;
+char kReportedKey;
 // The object whose own end is handing back its value (LuaFinalizersInOwnEnd).
 thread_local const CCObject* t_pOwnEnd = nullptr;
 // In a proxy family's metatable: the table scripts see as that metatable, which keeps their __gc.
 char kFacadeKey;
 
-// The upvalues of the two finalizers below, in this order.
-enum { kBodyUpvalue = 1, kReporterUpvalue, kCarrierMetaUpvalue };
+// Stack slots a script's __gc is given: the largest frame a Lua function has (250 slots), and a call
+// into C (collectgarbage, say) that takes a collection step whose finalizers can still be entered and
+// hand their work on; with the few slots the library keeps above every stack.
+const int kFinalizerRoom = 250 + 2 * LUA_MINSTACK + 8;
 
-// The protected part of a finalizer: (proxy, reporter, carrier metatable). Runs the script's __gc of
-// the proxy with the reporter as message handler, or, during an engine object's end, leaves it to a
-// carrier that the next collection cycle finds unreachable.
-int runScriptFinalizer(lua_State* L) {
+// Slots left on L's stack above the running C function's values. LuaJIT's lua_getstack keeps a frame's
+// offset from the stack's bottom in the low 16 bits of i_ci. (lua_checkstack raises, rather than
+// answering false, when the stack cannot grow. A library with another meaning of i_ci reads as having
+// room, which only never defers.)
+int stackLeft(lua_State* L) {
+    lua_Debug frame;
+    if (!lua_getstack(L, 0, &frame))
+        return LUAI_MAXSTACK;
+    return LUAI_MAXSTACK - ((frame.i_ci & 0xffff) + lua_gettop(L));
+}
+
+// The upvalue of the finalizers and the error handler below.
+const int kReporterUpvalue = 1;
+
+// Leaves the value at index to a carrier: an empty user data, unreachable, whose finalizer runs the
+// value's own at a later collection step.
+void carry(lua_State* L, int value) {
+    lua_newuserdata(L, 0);
+    lua_pushlightuserdata(L, &kCarrierMetaKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    lua_setmetatable(L, -2);
+    lua_createtable(L, 1, 0);
+    lua_pushvalue(L, value);
+    lua_rawseti(L, -2, 1);
+    lua_setfenv(L, -2);
+    lua_pop(L, 1);
+}
+
+// Runs the script's __gc of the proxy at index 1 with the reporter as message handler: one protected
+// call. It waits on a carrier while an engine object's end is under way, so no script code reaches the
+// half-ended object, and when the stack has no room for it.
+int finalize(lua_State* L) {
     if (!lua_getmetatable(L, 1))
         return 0;
     lua_pushlightuserdata(L, &kFacadeKey);
@@ -39,49 +72,64 @@ int runScriptFinalizer(lua_State* L) {
     lua_rawget(L, LUA_REGISTRYINDEX);
     const bool closing = lua_toboolean(L, -1) != 0;
     lua_pop(L, 1);
-    if (!closing && CCObject::isEndingBesides(t_pOwnEnd)) {
-        lua_newuserdata(L, 0);
-        lua_pushvalue(L, 3);
-        lua_setmetatable(L, -2);
-        lua_createtable(L, 1, 0);
-        lua_pushvalue(L, 1);
-        lua_rawseti(L, -2, 1);
-        lua_setfenv(L, -2);
+    if ((!closing && CCObject::isEndingBesides(t_pOwnEnd)) || stackLeft(L) < kFinalizerRoom) {
+        carry(L, 1);
         return 0;
     }
+    const int handler = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(kReporterUpvalue));
+    lua_insert(L, handler);
     lua_pushvalue(L, 1);
-    lua_pcall(L, 1, 0, 2);
+    if (lua_pcall(L, 1, 0, handler) != 0)
+        luaReportDone(L);
     return 0;
 }
 
-// Calls the body on the proxy at index 1 from a finalizer. Nothing here allocates: the stack a
-// finalizer gets has room for these values, and an error (out of memory) stays inside the call.
-int finalizeProtected(lua_State* L, int proxy) {
-    lua_pushvalue(L, lua_upvalueindex(kBodyUpvalue));
-    lua_pushvalue(L, proxy);
-    lua_pushvalue(L, lua_upvalueindex(kReporterUpvalue));
-    lua_pushvalue(L, lua_upvalueindex(kCarrierMetaUpvalue));
-    if (lua_pcall(L, 3, 0, 0) != 0) {
-        const char* message = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "(not a text)";
-        std::printf("[LUA ERROR] in a finalizer: %s\n", message);
-    }
-    return 0;
+void setReported(lua_State* L, bool reported) {
+    lua_pushlightuserdata(L, &kReportedKey);
+    lua_pushboolean(L, reported);
+    lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
 // __gc of every proxy family.
 int finalizeProxy(lua_State* L) {
     lua_settop(L, 1);
-    return finalizeProtected(L, 1);
+    return finalize(L);
 }
 
-// __gc of a carrier: its proxy's finalizer, held back by an object's end.
+// __gc of a carrier: its proxy's finalizer, held back.
 int finalizeCarried(lua_State* L) {
     lua_settop(L, 1);
     lua_getfenv(L, 1);
     if (!lua_istable(L, -1))
         return 0;
     lua_rawgeti(L, -1, 1);
-    return finalizeProtected(L, 3);
+    lua_replace(L, 1);
+    lua_settop(L, 1);
+    return finalize(L);
+}
+
+// The collector's "errfin" event: the error a finalizer raised (or met when it could not even be
+// entered), after its call. The collector called it under the message handler in force: when that was
+// the reporter, it is reported already.
+int reportFinalizerError(lua_State* L) {
+    lua_settop(L, 1);
+    lua_pushlightuserdata(L, &kReportedKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool reported = lua_toboolean(L, -1) != 0;
+    lua_pop(L, 1);
+    if (reported) {
+        setReported(L, false);
+        return 0;
+    }
+    lua_pushvalue(L, lua_upvalueindex(kReporterUpvalue));
+    lua_pushvalue(L, 1);
+    if (lua_pcall(L, 1, 0, 0) != 0) {
+        const char* message = lua_type(L, 1) == LUA_TSTRING ? lua_tostring(L, 1) : "(not a text)";
+        std::printf("[LUA ERROR] in a finalizer: %s\n", message);
+    }
+    setReported(L, false);
+    return 0;
 }
 
 // The metatable scripts see of a proxy family: __gc stays in it, every other key goes to (and is read
@@ -114,7 +162,7 @@ int facadeAccess(lua_State* L) {
     return 1;
 }
 
-// newproxy, whose families' metatables are given a facade and the protected finalizer. Upvalues: the
+// newproxy, whose families' metatables are given a facade and the proxies' finalizer. Upvalues: the
 // library's newproxy, the proxy finalizer.
 int protectedNewproxy(lua_State* L) {
     lua_settop(L, 1);
@@ -168,15 +216,17 @@ bool luaProtectFinalizers(lua_State* L, int reporterIndex) {
     lua_pushlightuserdata(L, &kUnprotectedNewproxyKey);
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX); // top+1: the library's newproxy
+    setReported(L, false);
 
     lua_newtable(L); // top+2: the carriers' metatable
-    for (lua_CFunction finalizer : {finalizeCarried, finalizeProxy}) {
-        lua_pushcfunction(L, runScriptFinalizer);
+    lua_pushlightuserdata(L, &kCarrierMetaKey);
+    lua_pushvalue(L, top + 2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    for (lua_CFunction function : {finalizeCarried, finalizeProxy, reportFinalizerError}) {
         lua_pushvalue(L, reporterIndex);
-        lua_pushvalue(L, top + 2);
-        lua_pushcclosure(L, finalizer, 3);
+        lua_pushcclosure(L, function, 1);
     }
-    // top+3: the carriers' finalizer, top+4: the proxies'
+    // top+3: the carriers' finalizer, top+4: the proxies', top+5: the collector's error handler
     lua_pushvalue(L, top + 3);
     lua_setfield(L, top + 2, "__gc");
 
@@ -184,8 +234,28 @@ bool luaProtectFinalizers(lua_State* L, int reporterIndex) {
     lua_pushvalue(L, top + 4);
     lua_pushcclosure(L, protectedNewproxy, 2);
     lua_setglobal(L, "newproxy");
+
+    // Errors of every finalizer, the class tables' own included, come to the handler.
+    lua_getglobal(L, "jit");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "attach");
+        if (lua_isfunction(L, -1)) {
+            lua_pushvalue(L, top + 5);
+            lua_pushliteral(L, "errfin");
+            lua_call(L, 2, 0);
+        }
+    }
     lua_settop(L, top);
     return true;
+}
+
+int luaNoteReport(lua_State* L) {
+    setReported(L, true);
+    return 0;
+}
+
+void luaReportDone(lua_State* L) {
+    setReported(L, false);
 }
 
 void luaFinalizersClosing(lua_State* L) {

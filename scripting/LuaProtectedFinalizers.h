@@ -7,16 +7,23 @@ extern "C" {
 
 namespace engine {
 
-// Scripts install finalizers only through the metatables of newproxy's values. This replaces the
-// global newproxy with one whose values run their __gc (however a script sets it, on the table that
-// getmetatable gives, raw or not, and for proxies made from proxies) inside a protected call:
-//   - an error the finalizer raises goes to the reporter (a message handler; the value at
-//     reporterIndex) and no further. Thrown on out of a collection step, LuaJIT's unwinder can crash
-//     when the step was taken at a trace exit;
-//   - while an engine object is being destroyed the finalizer is held back, so no script code reaches
-//     the half-destroyed object, and runs at a later collection step.
-// Call once, after the base library is open. False when it could not be installed.
+// Replaces the global newproxy with one whose values run their __gc (however a script sets it, on the
+// table that getmetatable gives, raw or not, and for proxies made from proxies) in one protected call
+// with the reporter (the value at reporterIndex) as message handler. The finalizer waits on a carrier,
+// an unreachable value that a later collection step finalizes:
+//   - while an engine object is being destroyed, so no script code reaches the half-destroyed object;
+//   - when the stack has no room left to run it.
+// Also attaches the reporter to the collector's "errfin" event, which every finalizer's error reaches
+// (a class table's own __gc included); "[LUA ERROR] in a finalizer: ..." is printed when even the
+// reporter fails. Call once, after the base library is open. False when it could not be installed.
 bool luaProtectFinalizers(lua_State* L, int reporterIndex);
+
+// The reporter calls luaNoteReport before it reports an error. A finalizer's error then reaches the
+// collector's handler as one the reporter has had (it was the message handler in force when the
+// finalizer raised), and is not reported twice. Whoever made a protected call with the reporter as
+// message handler calls luaReportDone once the call has failed.
+int luaNoteReport(lua_State* L);
+void luaReportDone(lua_State* L);
 
 class CCObject;
 

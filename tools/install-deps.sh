@@ -5,7 +5,7 @@ set -euo pipefail
 
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config clang-format clang libclang-rt-14-dev
-  libluajit-5.1-dev libtolua++5.1-dev
+  dpkg-dev patch xz-utils libtolua++5.1-dev
   libcurl4-openssl-dev libssl-dev libwebsockets-dev
   libtinyxml2-dev rapidjson-dev libminizip-dev libpcre3-dev uthash-dev zlib1g-dev
   libpng-dev libjpeg-dev libwebp-dev libtiff-dev

@@ -1451,6 +1451,219 @@ case("a finalizer's error is reported and goes no further, also with the JIT com
     end
 end)
 
+-- The deepest n for which rec(n) completes.
+local function deepest(rec)
+    local lo, hi = 1, 1
+    while pcall(rec, hi) do
+        lo, hi = hi, hi * 2
+    end
+    while hi - lo > 1 do
+        local mid = math.floor((lo + hi) / 2)
+        if pcall(rec, mid) then
+            lo = mid
+        else
+            hi = mid
+        end
+    end
+    return lo
+end
+
+-- A recursion whose bottom lets go of the values in holder.values and allocates, with every allocation
+-- taking a whole collection step; (rec, holder). The bottom takes no call, so the deepest recursion that
+-- completes leaves no room beyond its own frames.
+local function recursionAllocatingAtTheBottom()
+    local holder = {}
+    local sink
+    local function rec(d)
+        if d == 0 then
+            holder.values = nil
+            for i = 1, 200 do
+                sink = { i }
+            end
+            return 0
+        end
+        return rec(d - 1) + 1
+    end
+    return rec, holder
+end
+
+-- Runs rec(depth) with count finalizers due, made by make (newproxy or the library's own), each calling fin.
+local function withFinalizersDue(rec, holder, depth, count, make, fin)
+    local values = {}
+    for i = 1, count do
+        local p = make(true)
+        getmetatable(p).__gc = fin
+        values[i] = p
+    end
+    holder.values = values
+    values = nil
+    collectgarbage("setpause", 0)
+    collectgarbage("setstepmul", 1000000)
+    collectgarbage()
+    local ok, err = pcall(rec, depth)
+    collectgarbage("setpause", 200)
+    collectgarbage("setstepmul", 200)
+    return ok, err
+end
+
+-- A finalizer due where the stack has no room left even to enter it: LuaJIT's collector threw that error
+-- out of the collection step, and its unwinder crashed when the step was taken in compiled code.
+case("finalizers due at the stack's very limit with the JIT compiling leave the state sound", function()
+    check(jit.status(), "the JIT is on")
+    for _, make in ipairs({ newproxy, test.unprotectedProxy }) do
+        local rec, holder = recursionAllocatingAtTheBottom()
+        local depth = deepest(rec)
+        local ran = 0
+        local function fin()
+            ran = ran + 1
+        end
+        for round = 1, 3 do
+            -- A trace's exit rebuilds frames, which can overflow the stack of its own.
+            local ok, err = withFinalizersDue(rec, holder, depth - 2, 300, make, fin)
+            check(ok or string.find(err, "stack overflow", 1, true), "round " .. round .. ": " .. tostring(err))
+        end
+        collectgarbage()
+        check(ran > 0 and ran <= 900, "finalizers ran, each at most once: " .. ran)
+        local node = CCNode:create()
+        node:setPosition(3, 4)
+        check_eq(node:getPositionY(), 4, "the engine answers")
+    end
+end)
+
+case("finalizers due near the stack's limit all run, each once", function()
+    -- 300 due ten frames from the limit, the JIT off, each with a frame of 200 slots: those with no room
+    -- wait for a later step
+    jit.off()
+    local rec, holder = recursionAllocatingAtTheBottom()
+    local depth = deepest(rec)
+    local ran = 0
+    local names = {}
+    for i = 1, 200 do
+        names[i] = "v" .. i
+    end
+    local wide = assert(loadstring("local count = ... return function() local " .. table.concat(names, ", ")
+        .. " count() end"))(function()
+        ran = ran + 1
+    end)
+    local ok, err = withFinalizersDue(rec, holder, depth - 10, 300, newproxy, wide)
+    jit.on()
+    check(ok, tostring(err))
+    collectgarbage()
+    collectgarbage()
+    check_eq(ran, 300, "finalizers run")
+
+    -- finalizers that each take a whole collection: collections nest until the stack is full, and the
+    -- finalizers with no room left wait for a later step
+    local runs, total = {}, 8000
+    local depth, deepestNesting = 0, 0
+    coroutine.wrap(function()
+        for i = 1, total do
+            local p = newproxy(true)
+            getmetatable(p).__gc = function()
+                runs[i] = (runs[i] or 0) + 1
+                depth = depth + 1
+                deepestNesting = math.max(deepestNesting, depth)
+                collectgarbage()
+                depth = depth - 1
+            end
+        end
+    end)()
+    local reports = withReports(function()
+        for _ = 1, 10 do
+            collectgarbage()
+        end
+    end)
+    check_eq(#reports, 0, "nothing reported: " .. tostring(reports[1]))
+    local once, more = 0, 0
+    for i = 1, total do
+        if runs[i] == 1 then
+            once = once + 1
+        elseif runs[i] then
+            more = more + 1
+        end
+    end
+    check_eq(once, total, "finalizers run once")
+    check_eq(more, 0, "finalizers run more than once")
+    check(deepestNesting < total, "the collections nested until the stack was full: " .. deepestNesting)
+end)
+
+-- Runs fn as a scheduled function for the given number of frames; the reports made meanwhile.
+local function reportsOfFrames(frames, fn)
+    local scheduler = CCDirector:sharedDirector():getScheduler()
+    return withReports(function()
+        local id = scheduler:scheduleScriptFunc(fn, 0, false)
+        for _ = 1, frames do
+            test.frame(1 / 60)
+        end
+        scheduler:unscheduleScriptEntry(id)
+        collectgarbage()
+    end)
+end
+
+-- (Proxies stand for bound values here: a bound value whose finalizer cannot be entered is not freed.)
+case("a handler recursing without end while finalizers come due reports each overflow", function()
+    check(jit.status(), "the JIT is on")
+    local function due()
+        coroutine.wrap(function()
+            getmetatable(newproxy(true)).__gc = function() end
+        end)()
+    end
+    local function runaway(n, acc)
+        local t = { n, acc }
+        if n % 3 == 0 then
+            due()
+        end
+        return runaway(n + 1, t) + 1
+    end
+    local frames, ran = 20, 0
+    local reports = reportsOfFrames(frames, function()
+        ran = ran + 1
+        for _ = 1, 2000 do
+            due()
+        end
+        for _ = 1, 50 do
+            CCNode:create()
+        end
+        runaway(1, nil)
+    end)
+    check(ran > frames / 2, "the handler ran: " .. ran)
+    -- each frame's own, and those of finalizers that could not be entered
+    check(#reports >= ran, "one report a frame at least: " .. #reports)
+    for _, message in ipairs(reports) do
+        check(string.find(message, "stack overflow", 1, true), message)
+    end
+end)
+
+-- A class table is the metatable of its values: a __gc stored there replaces the runtime's own, and the
+-- collector calls it directly.
+case("a class table's raising finalizer is reported, and the code that allocated goes on", function()
+    check(jit.status(), "the JIT is on")
+    local class = getmetatable(CCPoint(0, 0))
+    local collect = rawget(class, "__gc")
+    local raised = 0
+    class.__gc = function(p)
+        collect(p)
+        raised = raised + 1
+        error("a class finalizer raised", 0)
+    end
+    local started, finished = 0, 0
+    local reports = reportsOfFrames(10, function()
+        started = started + 1
+        for i = 1, 5000 do
+            local _ = CCPoint(i, i)
+        end
+        finished = finished + 1
+    end)
+    class.__gc = collect
+    check(started > 5, "the handler ran: " .. started)
+    check_eq(finished, started, "the allocating handler finished every time")
+    check(raised > 0, "the finalizer ran")
+    check_eq(#reports, raised, "each error reported once")
+    for _, message in ipairs(reports) do
+        check_eq(message, "a class finalizer raised")
+    end
+end)
+
 case("a finalizer runs protected however a script sets it, and the proxy's other metamethods work", function()
     local ran = {}
     local reports = withReports(function()
@@ -1643,35 +1856,41 @@ end)
 -- Values made for a script and field values, pushed while finalizers raise or move memory -----------
 
 -- Calls call() once for each collection step within it, with a finalizer raising at that step; after(result)
--- ends what a call that went through made. The error is the call's; whatever the call made is freed (the
--- sanitizer build reports a leak at exit).
+-- ends what the call made. The collector reports the error and the call goes on; whatever the call made is
+-- freed (the sanitizer build reports a leak at exit).
 local function raisingAtEachStep(what, call, after)
-    for k = 1, 60 do
-        local gate = { on = false }
-        local steps = 0
-        local stop = onEveryStep(gate, function()
-            steps = steps + 1
-            if steps == k then
-                error("raised at step " .. k)
+    local done = false
+    withReports(function(reports)
+        for k = 1, 60 do
+            local gate = { on = false }
+            local steps = 0
+            local stop = onEveryStep(gate, function()
+                steps = steps + 1
+                if steps == k then
+                    error("raised at step " .. k, 0)
+                end
+            end, test.unprotectedProxy)
+            local before = #reports
+            gate.on = true
+            local ok, result = pcall(call)
+            stop()
+            check(ok, what .. ": the call went on, error at step " .. k .. ": " .. tostring(result))
+            if ok and after then
+                after(result)
             end
-        end, test.unprotectedProxy)
-        gate.on = true
-        local ok, result = pcall(call)
-        stop()
-        if ok and after then
-            after(result)
+            if steps < k then
+                check(k > 1, what .. ": the call took a collection step")
+                done = true
+                return
+            end
+            check_eq(#reports - before, 1, what .. ": reported once, step " .. k)
+            check_eq(reports[#reports], "raised at step " .. k, what)
         end
-        if steps < k then
-            check(k > 1, what .. ": the call took a collection step")
-            check(ok, what .. ": the call past its last step")
-            return
-        end
-        check(not ok and string.find(result, "raised at step " .. k, 1, true), what .. ": the error of step " .. k)
-    end
-    check(false, what .. ": more collection steps than the sweep covers")
+    end)
+    check(done, what .. ": more collection steps than the sweep covers")
 end
 
-case("a value made for a script is freed when its push raises", function()
+case("a value made for a script while a finalizer raises in its push is handed over or freed", function()
     local sprite = CCSprite:create("track.png")
     sprite:retain()
     local widget = Widget:create()

@@ -30,8 +30,9 @@
 //                            an error in fn is raised once the frame is done
 //   test.pixel(x, y)         r, g, b, a of that image; (0, 0) is the bottom-left pixel
 //   test.collect()           a full garbage collection
-//   test.unprotectedProxy(b) newproxy as the base library makes it: an error its finalizer raises is
-//                            thrown on out of the collection step
+//   test.unprotectedProxy(b) newproxy as the base library makes it: the collector calls the script's
+//                            __gc itself, at any collection step, even inside an object's end, and
+//                            hands what it raises to the "errfin" handler
 //   test.retype(value, type) the same object pushed plainly under another type name (a mislabelled
 //                            value, as a registered base that the object does not really have makes)
 //   test.constPoint(x, y), test.constSize(w, h)
@@ -612,7 +613,7 @@ protected:
         };
         lua_newtable(L);
         luaL_register(L, nullptr, helpers);
-        // Its finalizers raise out of the collection step, as an allocation's lack of memory does.
+        // Its finalizers raise at whichever collection step runs them.
         luaPushUnprotectedNewproxy(L);
         lua_setfield(L, -2, "unprotectedProxy");
         lua_setglobal(L, "test");

@@ -416,21 +416,18 @@ TEST_F(LuaStackTest, ErrorsInsideTheProtectedCallAreReportedAndUnwindNativeFrame
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(globalString("reports"), "raised in a push|nil|");
 
-    // A finalizer that an allocation of the push runs, raising: the same.
+    // A finalizer that an allocation of the push runs, raising: the collector reports its error, once,
+    // and the push and the call go on.
     luaPushUnprotectedNewproxy(L);
     lua_setglobal(L, "unprotectedProxy");
-    run("collectgarbage('setpause', 0); collectgarbage('setstepmul', 1000000); collectgarbage()\n"
+    run("reports = ''; collectgarbage('setpause', 0); collectgarbage('setstepmul', 1000000); "
+        "collectgarbage()\n"
         "coroutine.wrap(function() local proxy = unprotectedProxy(true)\n"
         "getmetatable(proxy).__gc = function() error('raised by a finalizer', 0) end end)()");
     EXPECT_EQ(stack->callHandler(h, [](CCLuaStack* s) { s->pushText("a text the push allocates"); }), 0);
     run("collectgarbage('setpause', 200); collectgarbage('setstepmul', 200)");
-    EXPECT_EQ(globalString("called"), "<nil>");
-    EXPECT_NE(globalString("reports").find("|raised by a finalizer|"), std::string::npos)
-        << globalString("reports");
-
-    // Then the next call runs.
-    EXPECT_EQ(stack->callHandler(h, [](CCLuaStack* s) { s->pushText("x"); }), 0);
     EXPECT_EQ(globalNumber("called"), 1);
+    EXPECT_EQ(globalString("reports"), "raised by a finalizer|");
     EXPECT_EQ(lua_gettop(L), 0);
 }
 

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Builds the LuaJIT the client links: the source of the version Debian 12 packages (source package
+# luajit, with Debian's own patches), our patches of tools/luajit/*.patch on top, built as Debian
+# builds it (the amalgamated build, same GC64 and JIT settings). Installs the headers and the shared
+# library into DEST (include/, lib/) and does nothing when DEST already holds this build.
+#
+# The source comes through apt from the machine's own sources, their deb entries read as deb-src, in an
+# apt state folder of its own under DEST: the machine's apt configuration is not changed.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+dest="${1:?usage: build.sh DEST}"
+mkdir -p "$dest"
+dest="$(cd "$dest" && pwd)"
+
+# The build is identified by our patches and this script: a change to either builds again.
+id="$(cat "$here"/*.patch "$here/build.sh" | sha256sum | cut -c1-16)"
+stamp="$dest/built-$id"
+[ -f "$stamp" ] && exit 0
+
+need() {
+  echo "LuaJIT: $*" >&2
+  echo "LuaJIT: the client links LuaJIT built from Debian 12's source package luajit, which this step" \
+       "fetches through apt; configure with -DWM_PACKAGED_LUAJIT=ON to link Debian's packaged" \
+       "libluajit-5.1-dev instead (see README.md)." >&2
+  exit 1
+}
+for tool in apt-get dpkg-source patch make cc; do
+  command -v "$tool" >/dev/null || need "needs $tool (packages apt, dpkg-dev, patch, build-essential)"
+done
+
+work="$dest/work"
+rm -rf "$work" "$dest"/built-* "$dest/include" "$dest/lib"
+apt="$work/apt"
+mkdir -p "$apt/sources.list.d" "$apt/state/lists/partial" "$apt/cache/archives/partial"
+
+# The machine's sources, their deb entries as deb-src: one-line lists and deb822 files.
+: > "$apt/sources.list"
+for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+  [ -f "$list" ] || continue
+  sed -nE 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' "$list" >> "$apt/sources.list"
+done
+for sources in /etc/apt/sources.list.d/*.sources; do
+  [ -f "$sources" ] || continue
+  sed -E 's/^Types:.*\<deb\>.*$/Types: deb-src/' "$sources" > "$apt/sources.list.d/$(basename "$sources")"
+done
+
+aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+         -o "Dir::State=$apt/state" -o "Dir::Cache=$apt/cache" -o Debug::NoLocking=1 -qq)
+# apt's download sandbox user cannot write into a folder of root's making.
+[ "$(id -u)" -eq 0 ] && aptopts+=(-o APT::Sandbox::User=root)
+
+echo "LuaJIT: fetching the source package luajit through apt"
+# Sources that offer no source indexes fail here on their own; the fetch below says whether luajit came.
+apt-get "${aptopts[@]}" update >"$work/apt-update.log" 2>&1 || true
+(cd "$work" && apt-get "${aptopts[@]}" source --download-only luajit) >"$work/apt-source.log" 2>&1 ||
+  { cat "$work/apt-update.log" "$work/apt-source.log" >&2; need "could not fetch the source package luajit from the machine's apt sources"; }
+
+dsc="$(ls "$work"/luajit_*.dsc | head -n 1)"
+echo "LuaJIT: building $(basename "$dsc" .dsc)"
+dpkg-source --no-check -x "$dsc" "$work/src" >"$work/unpack.log" 2>&1 ||
+  { cat "$work/unpack.log" >&2; need "could not unpack $(basename "$dsc")"; }
+for p in "$here"/*.patch; do
+  patch -d "$work/src" -p1 --quiet < "$p" || need "$(basename "$p") does not apply to $(basename "$dsc" .dsc)"
+done
+
+# As debian/rules builds it: no flags of ours, the library's own settings.
+make -C "$work/src" -j "$(nproc)" amalg PREFIX=/usr MULTILIB="lib/$(gcc -print-multiarch)" Q= E=@: \
+  >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; need "the build failed"; }
+
+src="$work/src/src"
+mkdir -p "$dest/include" "$dest/lib"
+cp "$src"/lua.h "$src"/lualib.h "$src"/lauxlib.h "$src"/luaconf.h "$src"/lua.hpp "$src"/luajit.h "$dest/include/"
+cp "$src/libluajit.so" "$dest/lib/libluajit-5.1.so.2"
+ln -sf libluajit-5.1.so.2 "$dest/lib/libluajit-5.1.so"
+rm -rf "$work"
+touch "$stamp"
+echo "LuaJIT: built into $dest"
