@@ -40,6 +40,12 @@ int stackLeft(lua_State* L) {
 // The upvalue of the finalizers and the error handler below.
 const int kReporterUpvalue = 1;
 
+void setReported(lua_State* L, bool reported) {
+    lua_pushlightuserdata(L, &kReportedKey);
+    lua_pushboolean(L, reported);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 // Leaves the value at index to a carrier: an empty user data, unreachable, whose finalizer runs the
 // value's own at a later collection step.
 void carry(lua_State* L, int value) {
@@ -83,12 +89,6 @@ int finalize(lua_State* L) {
     if (lua_pcall(L, 1, 0, handler) != 0)
         luaReportDone(L);
     return 0;
-}
-
-void setReported(lua_State* L, bool reported) {
-    lua_pushlightuserdata(L, &kReportedKey);
-    lua_pushboolean(L, reported);
-    lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
 // __gc of every proxy family.

@@ -11,6 +11,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 dest="${1:?usage: build.sh DEST}"
 mkdir -p "$dest"
 dest="$(cd "$dest" && pwd)"
+# Build folders configured at the same time share DEST: one builds, the others wait for it.
+exec 9>"$dest/.lock"
+flock 9
 
 # The build is identified by our patches and this script: a change to either builds again.
 id="$(cat "$here"/*.patch "$here/build.sh" | sha256sum | cut -c1-16)"
