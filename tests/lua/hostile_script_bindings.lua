@@ -1209,22 +1209,25 @@ case("a finalizer raising in the push of the next call-func's target is reported
     check_eq(node:numberOfRunningActions(), 0)
 end)
 
-case("a menu item's tap gives back its own hold when the push of the item raises", function()
+case("a menu item's tap keeps its holds and goes on when a finalizer raises in the push of the item", function()
     local item = CCMenuItemFont:create("tap")
     item:registerScriptTapHandler(function() end)
     item:retain()
     test.drainPool()
     local before = item:retainCount()
-    withReports(function()
+    withReports(function(reports)
         for k = 1, 30 do
             local gate, seen, stop = raiseAtStep(k)
+            local reported = #reports
             gate.on = true
-            pcall(item.activate, item)
+            local ok = pcall(item.activate, item)
             stop()
             check_eq(item:retainCount(), before, "after an error at step " .. k)
             if seen.calls < k then
                 break
             end
+            check(ok, "the tap went on past the error of step " .. k)
+            check_eq(#reports - reported, 1, "reported once, step " .. k)
         end
     end)
     item:release()
@@ -1394,7 +1397,7 @@ case("an error raised at any step of the engine's call of a handler is reported,
                     break
                 end
                 check(ok, name .. ": the engine's call returned, error at step " .. k .. ": " .. tostring(err))
-                check(#reports - before <= 1, name .. ": reported once, step " .. k)
+                check_eq(#reports - before, 1, name .. ": reported once, step " .. k)
                 if #reports > before then
                     check_eq(reports[#reports], "raised at step " .. k, name)
                     reported = reported + 1
