@@ -27,7 +27,7 @@ need() {
        "libluajit-5.1-dev instead (see README.md)." >&2
   exit 1
 }
-for tool in apt-get dpkg-source patch make cc; do
+for tool in apt-get dpkg-source dpkg-architecture patch make cc; do
   command -v "$tool" >/dev/null || need "needs $tool (packages apt, dpkg-dev, patch, build-essential)"
 done
 
@@ -67,7 +67,7 @@ for p in "$here"/*.patch; do
 done
 
 # As debian/rules builds it: no flags of ours, the library's own settings.
-make -C "$work/src" -j "$(nproc)" amalg PREFIX=/usr MULTILIB="lib/$(gcc -print-multiarch)" Q= E=@: \
+make -C "$work/src" -j "$(nproc)" amalg PREFIX=/usr MULTILIB="lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)" Q= E=@: \
   >"$work/build.log" 2>&1 || { tail -n 40 "$work/build.log" >&2; need "the build failed"; }
 
 src="$work/src/src"
