@@ -24,6 +24,7 @@
 #include "sprite_nodes/CCSprite.h"
 #include "tolua/tolua_conversions.h"
 
+#include "bench/lua_script_host.h"
 #include "bench/ratios.h"
 
 using namespace engine;
@@ -112,33 +113,17 @@ public:
     }
 };
 
-class ScriptHost {
+class ScriptHost : public bench::LuaScriptHost {
 public:
-    ScriptHost() {
-        CCDirector::sharedDirector();
-        m_engine = CCLuaEngine::defaultEngine();
-        CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(m_engine);
-        L = m_engine->getLuaStack()->getLuaState();
-        if (luaL_dostring(L, kTreeScript) != 0)
-            lua_settop(L, 0);
-    }
-    ~ScriptHost() {
-        CCPoolManager::sharedPoolManager()->pop();
-        CCScriptEngineRegistry::sharedRegistry()->setScriptEngine(nullptr);
-        CCPoolManager::purgePoolManager();
-    }
+    ScriptHost() : LuaScriptHost(kTreeScript) {}
     void build(CCNode* parent, int count) {
+        lua_State* L = state();
         lua_getglobal(L, "buildTrees");
         toluafix_push(L, parent, "CCNode");
         lua_pushinteger(L, count);
         if (lua_pcall(L, 2, 0, 0) != 0)
             lua_settop(L, 0);
     }
-    double heapKB() { return lua_gc(L, LUA_GCCOUNT, 0) + lua_gc(L, LUA_GCCOUNTB, 0) / 1024.0; }
-
-private:
-    CCLuaEngine* m_engine;
-    lua_State* L;
 };
 
 // Trees made by a script (or in C++), then removed; with whole, the making is measured too.

@@ -93,7 +93,6 @@ bool isEngineObjectValue(lua_State* L, int index) {
 // up when the error happens; the tail call keeps the levels debug.traceback sees). It notes each report
 // first, so that a finalizer's error it has reported is not reported again by the collector's handler.
 const char kExitChunk[] = R"(
-local noteReport = ...
 local setmetatable, rawequal, type = setmetatable, rawequal, type
 local exitRequest = setmetatable({}, {__tostring = function() return "exit requested: the client is ending" end})
 local nestedTooDeep = setmetatable({}, {__tostring = function() return "script calls nested too deeply" end})
@@ -105,7 +104,6 @@ return nestedTooDeep, exitRequest, function(message)
     if type(report) ~= "function" then
         return message
     end
-    noteReport()
     return report(message)
 end
 )";
@@ -311,6 +309,7 @@ bool CCLuaStack::init() {
     lua_pop(m_state, 1);
     if (!finalizersProtected)
         return false;
+    m_waitingFinalizers = luaWaitingFinalizers(m_state);
     lua_pushcfunction(m_state, runProtectedBody);
     m_protectedRunnerRef = luaL_ref(m_state, LUA_REGISTRYINDEX);
     if (m_protectedRunnerRef == LUA_REFNIL || m_protectedRunnerRef == LUA_NOREF)
@@ -360,8 +359,7 @@ bool CCLuaStack::installExit() {
         lua_settop(m_state, 0);
         return false;
     }
-    lua_pushcfunction(m_state, luaNoteReport);
-    if (lua_pcall(m_state, 1, 3, 0) != 0) {
+    if (lua_pcall(m_state, 0, 3, 0) != 0) {
         lua_settop(m_state, 0);
         return false;
     }
@@ -641,7 +639,6 @@ bool CCLuaStack::refuseNestedCall() {
         m_unwindingNested = true;
         if (lua_cpcall(m_state, reportNestedTooDeep, &m_errorReporterRef) != 0)
             lua_pop(m_state, 1);
-        luaReportDone(m_state);
         m_savedHook = lua_gethook(m_state);
         m_savedHookMask = lua_gethookmask(m_state);
         m_savedHookCount = lua_gethookcount(m_state);
@@ -656,6 +653,9 @@ void CCLuaStack::endCall() {
         m_unwindingNested = false;
         lua_sethook(m_state, m_savedHook, m_savedHookMask, m_savedHookCount);
     }
+    // Finalizers that found no room where they came due run once the engine's call is over.
+    if (m_callDepth == 0 && m_waitingFinalizers && *m_waitingFinalizers > 0)
+        luaRunWaitingFinalizers(m_state);
 }
 
 int CCLuaStack::runProtected(int (*body)(lua_State* L, void* data), void* data, int numArgs, int numResults) {
@@ -679,8 +679,6 @@ int CCLuaStack::runProtected(int (*body)(lua_State* L, void* data), void* data, 
     ++m_callDepth;
     const int status = lua_pcall(L, numArgs + 1, numResults, base + 1);
     endCall();
-    if (status != 0)
-        luaReportDone(L);
     if (status != 0 || numResults == 0) {
         lua_settop(L, base);
     } else {
@@ -731,8 +729,6 @@ int CCLuaStack::callWithPushedValues(int nHandler, int numArgs) {
             endCall();
             if (status == 0)
                 result = resultAsInt(L, -1);
-            else
-                luaReportDone(L);
         }
     }
     clean();

@@ -170,11 +170,14 @@ private:
     bool installExit();
     // At the nesting limit: reports the error (the first time) and returns true.
     bool refuseNestedCall();
-    // After a call returned: once the outermost call is over, stops unwinding nested scripts.
+    // After a call returned: once the outermost call is over, stops unwinding nested scripts and runs
+    // the finalizers that waited for room.
     void endCall();
 
     lua_State* m_state = nullptr;
     int m_callDepth = 0;
+    // Finalizers waiting for room (luaWaitingFinalizers).
+    const int* m_waitingFinalizers = nullptr;
     int m_errorReporterRef = LUA_NOREF;
     int m_protectedRunnerRef = LUA_NOREF;
     int m_handlerTableRef = LUA_NOREF;

@@ -9,21 +9,21 @@ namespace engine {
 
 // Replaces the global newproxy with one whose values run their __gc (however a script sets it, on the
 // table that getmetatable gives, raw or not, and for proxies made from proxies) in one protected call
-// with the reporter (the value at reporterIndex) as message handler. The finalizer waits on a carrier,
-// an unreachable value that a later collection step finalizes:
+// with the reporter (the value at reporterIndex) as message handler, where it comes due. It waits, and
+// runs at a later collection step or from luaRunWaitingFinalizers:
 //   - while an engine object is being destroyed, so no script code reaches the half-destroyed object;
-//   - when the stack has no room left to run it.
-// Also attaches the reporter to the collector's "errfin" event, which every finalizer's error reaches
-// (a class table's own __gc included); "[LUA ERROR] in a finalizer: ..." is printed when even the
-// reporter fails. Call once, after the base library is open. False when it could not be installed.
+//   - when the stack has no room left to enter it.
+// Also attaches the reporter to the collector's "errfin" event, which every other finalizer's error
+// (a class table's own __gc, an ffi.gc finalizer) reaches, and only that way: the collector calls them
+// with no message handler. "[LUA ERROR] in a finalizer: ..." is printed when even the reporter fails.
+// Call once, after the base library is open. False when it could not be installed.
 bool luaProtectFinalizers(lua_State* L, int reporterIndex);
 
-// The reporter calls luaNoteReport before it reports an error. A finalizer's error then reaches the
-// collector's handler as one the reporter has had (it was the message handler in force when the
-// finalizer raised), and is not reported twice. Whoever made a protected call with the reporter as
-// message handler calls luaReportDone once the call has failed.
-int luaNoteReport(lua_State* L);
-void luaReportDone(lua_State* L);
+// The count of finalizers waiting; it stays where it is for the state's life (null when none were
+// installed). Reading it is how a caller tells cheaply whether luaRunWaitingFinalizers has work.
+const int* luaWaitingFinalizers(lua_State* L);
+// Runs the waiting finalizers when the stack has room and no object's end is under way.
+void luaRunWaitingFinalizers(lua_State* L);
 
 class CCObject;
 

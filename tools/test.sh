@@ -5,7 +5,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-deps.sh"
 build="${WM_TEST_BUILD:-$root/build/test}"
 jobs="$(nproc)"
+echo "Configuring $build (the first configuration also fetches and builds LuaJIT: a few minutes)"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DWM_SANITIZE=ON -DWM_TESTS=ON >/dev/null
+echo "Building the tests in $build"
 cmake --build "$build" -j "$jobs"
 cd "$build"
 ctest --output-on-failure -j "$jobs" --timeout 300

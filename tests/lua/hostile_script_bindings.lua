@@ -1667,6 +1667,176 @@ case("a class table's raising finalizer is reported, and the code that allocated
     end
 end)
 
+-- Leaves one value unreachable whose finalizer raises err: an ffi.gc finalizer, a class table's (set on
+-- CCPoint's class table; the function returned puts the runtime's back) or a proxy's.
+local ffi = require("ffi")
+local raisingFinalizers = {
+    { "an ffi.gc finalizer", function(err)
+        coroutine.wrap(function()
+            ffi.gc(ffi.new("int[1]"), function() error(err, 0) end)
+        end)()
+    end },
+    { "a class table's finalizer", function(err)
+        local class = getmetatable(CCPoint(0, 0))
+        local collect = rawget(class, "__gc")
+        local armed = true
+        class.__gc = function(p)
+            collect(p)
+            if armed then
+                armed = false
+                error(err, 0)
+            end
+        end
+        coroutine.wrap(function() local _ = CCPoint(1, 1) end)()
+        return function() class.__gc = collect end
+    end },
+    { "a proxy's finalizer", function(err)
+        coroutine.wrap(function()
+            getmetatable(newproxy(true)).__gc = function() error(err, 0) end
+        end)()
+    end },
+}
+
+case("a finalizer's error is reported once, and no handler of the call it ran in sees it", function()
+    local ways = {
+        { "pcall", function() return pcall(collectgarbage) end },
+        { "xpcall with the reporter", function()
+            return xpcall(function() collectgarbage() end, __G__TRACKBACK__)
+        end },
+        { "xpcall with a handler of its own", function(handled)
+            return xpcall(function() collectgarbage() end, function(m)
+                handled[#handled + 1] = m
+                return m
+            end)
+        end },
+    }
+    for _, kind in ipairs(raisingFinalizers) do
+        for _, way in ipairs(ways) do
+            local what = kind[1] .. ", collected in " .. way[1]
+            local handled, ok, err = {}, nil, nil
+            local reports = withReports(function()
+                local undo = kind[2]("raised: " .. what)
+                ok, err = way[2](handled)
+                if undo then
+                    undo()
+                end
+            end)
+            check(ok, what .. ": the call went on: " .. tostring(err))
+            check_eq(#handled, 0, what .. ": the call's own handler saw " .. tostring(handled[1]))
+            check_eq(table.concat(reports, " | "), "raised: " .. what, what)
+        end
+    end
+end)
+
+case("a finalizer's error raised while the reporter reports another is reported once, as is the other", function()
+    local firsts = {
+        { "a class table's finalizer", function()
+            local undo = raisingFinalizers[2][2]("first")
+            pcall(collectgarbage)
+            undo()
+        end },
+        { "an ffi.gc finalizer", function()
+            raisingFinalizers[1][2]("first")
+            pcall(collectgarbage)
+        end },
+        { "a frame callback", function()
+            local scheduler = CCDirector:sharedDirector():getScheduler()
+            local raised = false
+            local id = scheduler:scheduleScriptFunc(function()
+                if not raised then
+                    raised = true
+                    error("first", 0)
+                end
+            end, 0, false)
+            for _ = 1, 5 do
+                test.frame(1 / 60)
+            end
+            scheduler:unscheduleScriptEntry(id)
+            check(raised, "the frame callback ran")
+        end },
+    }
+    -- what the reporter does while it reports the first error
+    local meanwhile = {
+        { "collects, finalizing a raising proxy", function()
+            raisingFinalizers[3][2]("second")
+            collectgarbage()
+        end },
+        { "runs a coroutine in which an ffi.gc finalizer raises", function()
+            coroutine.wrap(function()
+                raisingFinalizers[1][2]("second")
+                collectgarbage()
+            end)()
+        end },
+    }
+    for _, first in ipairs(firsts) do
+        for _, during in ipairs(meanwhile) do
+            local what = first[1] .. ", reported while the reporter " .. during[1]
+            local reports = withReports(function()
+                local record = __G__TRACKBACK__
+                __G__TRACKBACK__ = function(message)
+                    record(message)
+                    if message == "first" then
+                        during[2]()
+                    end
+                    return message
+                end
+                first[2]()
+            end)
+            table.sort(reports)
+            check_eq(table.concat(reports, " "), "first second", what)
+        end
+    end
+end)
+
+case("finalizers due in a coroutine that stays deep run there, each once", function()
+    -- 30 levels from the stack's end: room for a small finalizer, not for the largest frame a function has
+    local perFrame, frames = 2000, 60
+    local made, ran, runs = 0, 0, {}
+    local co = coroutine.create(function()
+        local function bottom(search)
+            if search then
+                return collectgarbage("count")
+            end
+            while made < perFrame * frames do
+                for _ = 1, perFrame do
+                    made = made + 1
+                    local i = made
+                    getmetatable(newproxy(true)).__gc = function()
+                        ran = ran + 1
+                        runs[i] = (runs[i] or 0) + 1
+                    end
+                end
+                collectgarbage()
+                coroutine.yield()
+            end
+            return 0
+        end
+        local function rec(d, search)
+            if d == 0 then
+                return bottom(search)
+            end
+            return rec(d - 1, search) + 1
+        end
+        rec(deepest(function(n) return rec(n, true) end) - 30, false)
+    end)
+    local mostWaiting = 0
+    for frame = 1, frames do
+        local ok, err = coroutine.resume(co)
+        check(ok, "frame " .. frame .. ": " .. tostring(err))
+        mostWaiting = math.max(mostWaiting, made - ran)
+    end
+    check(mostWaiting <= perFrame / 10, "finalizers waiting at a frame's end: " .. mostWaiting)
+    check_eq(coroutine.resume(co), true)
+    collectgarbage()
+    collectgarbage()
+    local once = 0
+    for i = 1, made do
+        once = once + (runs[i] == 1 and 1 or 0)
+    end
+    check_eq(once, perFrame * frames, "finalizers run once")
+    check_eq(ran, made, "finalizer runs")
+end)
+
 case("a finalizer runs protected however a script sets it, and the proxy's other metamethods work", function()
     local ran = {}
     local reports = withReports(function()

@@ -431,6 +431,44 @@ TEST_F(LuaStackTest, ErrorsInsideTheProtectedCallAreReportedAndUnwindNativeFrame
     EXPECT_EQ(lua_gettop(L), 0);
 }
 
+// Finalizers that came due where the stack had no room for their frames run once the engine's call is
+// over, before any later collection.
+TEST_F(LuaStackTest, FinalizersWithNoRoomRunWhenTheCallReturns) {
+    ASSERT_EQ(run(R"(
+        local names = {}
+        for i = 1, 200 do names[i] = 'v' .. i end
+        local wide = loadstring('return function() local ' .. table.concat(names, ', ') ..
+                                ' ran = ran + 1 end')()
+        ran, waited = 0, -1
+        local function bottom(search)
+            if search then return collectgarbage('count') end
+            coroutine.wrap(function()
+                for _ = 1, 50 do getmetatable(newproxy(true)).__gc = wide end
+            end)()
+            collectgarbage()
+            waited = 50 - ran
+            return 0
+        end
+        local function rec(d, search)
+            if d == 0 then return bottom(search) end
+            return rec(d - 1, search) + 1
+        end
+        function dive()
+            local lo, hi = 1, 1
+            while pcall(rec, hi, true) do lo, hi = hi, hi * 2 end
+            while hi - lo > 1 do
+                local mid = math.floor((lo + hi) / 2)
+                if pcall(rec, mid, true) then lo = mid else hi = mid end
+            end
+            rec(lo - 10, false)
+        end)"),
+              "");
+    const int h = ref("dive");
+    EXPECT_EQ(stack->callHandler(h, [](CCLuaStack*) {}), 0);
+    EXPECT_EQ(globalNumber("waited"), 50);
+    EXPECT_EQ(globalNumber("ran"), 50);
+}
+
 // An error outside every protected call ends the process at once with a log line; no exit handler runs
 // (static destructors would run over objects the frame still uses).
 TEST_F(LuaStackTest, AnUnprotectedErrorEndsTheProcessWithoutExitHandlers) {
