@@ -32,6 +32,9 @@ need() {
   echo "LuaJIT: the client links LuaJIT built from Debian 12's source package luajit, which this step" \
        "fetches through apt; configure with -DWM_PACKAGED_LUAJIT=ON to link Debian's packaged" \
        "libluajit-5.1-dev instead (see README.md)." >&2
+  if [ -d "$dest/lib" ]; then
+    echo "LuaJIT: the last good build in $dest stays in place; what was built with it runs as before." >&2
+  fi
   exit 1
 }
 for tool in apt-get dpkg-source dpkg-architecture patch make cc; do
