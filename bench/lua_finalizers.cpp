@@ -2,9 +2,11 @@
 // - proxies of newproxy with a script __gc (each run through the runtime's protected call), beside the
 //   same made by the library's own newproxy (the collector calls the __gc itself);
 // - CCPoint values (the binding's collector frees each one) and CCNode values (autoreleased objects
-//   that the script's value holds until it is collected), beside plain tables of two numbers.
-// Also the proxies made and collected in a coroutine a few hundred slots from the stack's end, where
-// finalizers are short of room (the "waiting" counter: those not run by the iteration's end).
+//   that the script's value holds until it is collected), beside plain tables of two numbers (kept in
+//   a ring of 64, so that the compiler cannot leave their allocation out).
+// Also 20,000 proxies made and collected in a coroutine 30 levels from the stack's end, where
+// finalizers are short of room, beside 20,000 made at the top (the "waiting" counter: those not run by
+// the iteration's end).
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,7 @@ using namespace engine;
 namespace {
 
 constexpr int kValues = 200000;
+constexpr int kDeepValues = 20000;
 
 const char* const kScript = R"(
 local ran = 0
@@ -42,10 +45,12 @@ function makeNodes(count)
     end
     collectgarbage()
 end
+local ring = {}
 function makeTables(count)
     for i = 1, count do
-        local _ = { i, i }
+        ring[i % 64 + 1] = { i, i }
     end
+    ring = {}
     collectgarbage()
 end
 -- A coroutine that stays deep: each resume makes count proxies at its bottom and collects there.
@@ -86,11 +91,11 @@ class ScriptHost : public bench::LuaScriptHost {
 public:
     ScriptHost() : LuaScriptHost(kScript) {}
     // Calls the global function with the values already pushed above it, and the count.
-    void call(const char* function, int pushed) {
+    void call(const char* function, int pushed, int count = kValues) {
         lua_State* L = state();
         lua_getglobal(L, function);
         lua_insert(L, -1 - pushed);
-        lua_pushinteger(L, kValues);
+        lua_pushinteger(L, count);
         if (lua_pcall(L, pushed + 1, 0, 0) != 0)
             lua_settop(L, 0);
     }
@@ -106,11 +111,12 @@ public:
 
 void BM_Proxies(benchmark::State& state) {
     ScriptHost host;
+    const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
         lua_getglobal(host.state(), "newproxy");
-        host.call("makeProxies", 1);
+        host.call("makeProxies", 1, count);
     }
-    state.SetItemsProcessed(state.iterations() * kValues);
+    state.SetItemsProcessed(state.iterations() * count);
 }
 
 void BM_LibraryProxies(benchmark::State& state) {
@@ -126,7 +132,7 @@ void BM_DeepProxies(benchmark::State& state) {
     ScriptHost host;
     lua_State* L = host.state();
     lua_getglobal(L, "deepMaker");
-    lua_pushinteger(L, kValues);
+    lua_pushinteger(L, kDeepValues);
     lua_call(L, 1, 1);
     const int maker = luaL_ref(L, LUA_REGISTRYINDEX);
     for (auto _ : state) {
@@ -135,9 +141,9 @@ void BM_DeepProxies(benchmark::State& state) {
             lua_settop(L, 0);
     }
     state.counters["waiting"] =
-        static_cast<double>(state.iterations() * kValues - static_cast<long>(host.finalizersRan()));
+        static_cast<double>(state.iterations() * kDeepValues - static_cast<long>(host.finalizersRan()));
     luaL_unref(L, LUA_REGISTRYINDEX, maker);
-    state.SetItemsProcessed(state.iterations() * kValues);
+    state.SetItemsProcessed(state.iterations() * kDeepValues);
 }
 
 // kValues values made by the script's function, then collected (and the autorelease pool drained).
@@ -162,17 +168,17 @@ void BM_Tables(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Proxies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Proxies)->Arg(kValues)->Arg(kDeepValues)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryProxies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeepProxies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Points)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Nodes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tables)->Unit(benchmark::kMillisecond);
 
-WM_BENCHMARK_MAIN_WITH_RATIOS({"200,000 proxies made and collected / the library's own", "BM_Proxies",
+WM_BENCHMARK_MAIN_WITH_RATIOS({"200,000 proxies made and collected / the library's own", "BM_Proxies/200000",
                                "BM_LibraryProxies", bench::Ratio::kCpuTime},
-                              {"the same, in a coroutine 30 levels from the stack's end / at the top",
-                               "BM_DeepProxies", "BM_Proxies", bench::Ratio::kCpuTime},
+                              {"20,000 proxies in a coroutine 30 levels from the stack's end / at the top",
+                               "BM_DeepProxies", "BM_Proxies/20000", bench::Ratio::kCpuTime},
                               {"200,000 CCPoint values made and collected / plain tables", "BM_Points",
                                "BM_Tables", bench::Ratio::kCpuTime},
                               {"200,000 CCNode values made and collected / plain tables", "BM_Nodes",
