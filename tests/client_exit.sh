@@ -7,11 +7,11 @@
 set -uo pipefail
 client="$1"
 scramble="$2"
-where="${3:-}" # "window": the cases on the X server this run is inside of
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/support/virtual_x.sh"
 
 work="$(mktemp -d /tmp/wm_exit_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
+trap 'virtual_x_stop; rm -rf "$work"' EXIT
 exit_line() { echo "Engine: wildmarch: a script ended the client with status $1"; }
 
 # run NAME FRAMES SCRIPT [window]: runs the client on a resource folder holding SCRIPT as its main
@@ -30,7 +30,7 @@ run() {
     local pid=$!
     if [ -n "${on_ready:-}" ]; then
       for _ in $(seq 600); do [ -e "$work/ready" ] && break; sleep 0.1; done
-      [ -e "$work/ready" ] || { kill "$pid"; fail "$name: the scripts never got ready"; }
+      [ -e "$work/ready" ] || { end_child "$pid"; fail "$name: the scripts never got ready"; }
       $on_ready
     fi
     wait "$pid"
@@ -51,7 +51,7 @@ expect() {
   # The leak checker's list of the suppressions it used is no log line.
   if [ "$rc" -ne "$status" ] ||
      [ "$(printf '%s\n' "$log" | sed '/^-\{20,\}$/,/^-\{20,\}$/d' | tail -n 1)" != "$last" ] ||
-     printf '%s\n' "$log" | grep -q "LUA ERROR\|not reached\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error"; then
+     grep -q "LUA ERROR\|not reached\|ERROR: AddressSanitizer\|ERROR: LeakSanitizer\|runtime error" <<<"$log"; then
     printf '%s\n' "$log" | tail -n 30
     fail "$name: status $rc (want $status), or the last line is not \"$last\", or an error was logged"
   fi
@@ -89,7 +89,7 @@ CCLuaLog('main: bye')
 os.exit($arg)
 CCLuaLog('main: not reached')"
   expect "os.exit($arg) in the main module" "$status" "$(exit_line "$logged")"
-  printf '%s\n' "$log" | grep -qx "main: bye" || fail "os.exit($arg): the script's last line is missing"
+  grep -qx "main: bye" <<<"$log" || fail "os.exit($arg): the script's last line is missing"
 done
 
 run main_data 5 "$report
@@ -97,13 +97,13 @@ CCUserDefault:sharedUserDefault():setIntegerForKey('ExitProbe', 31)
 TalkingDataMissonBegin('exit probe')
 os.exit(9)"
 expect "os.exit after a user default and an analytics event" 9 "$(exit_line 9)"
-tail -n 1 "$work/main_data/writable/analytics.jsonl" | grep -q '"exit probe"}$' ||
+grep -q '"exit probe"}$' <<<"$(tail -n 1 "$work/main_data/writable/analytics.jsonl")" ||
   fail "the analytics event before os.exit is not complete in analytics.jsonl"
 run main_data 5 "$report
 CCLuaLog('probe ' .. CCUserDefault:sharedUserDefault():getIntegerForKey('ExitProbe'))
 os.exit(0)"
 expect "the user default kept by the run that called os.exit" 0 "$(exit_line 0)"
-printf '%s\n' "$log" | grep -qx "probe 31" || fail "the user default set before os.exit was lost"
+grep -qx "probe 31" <<<"$log" || fail "the user default set before os.exit was lost"
 
 # In a node-event handler: the scene's enter, while the director draws the first frame. Its exit event at
 # shutdown must not reach the scripts any more.
@@ -118,14 +118,14 @@ scene:registerScriptHandler(function(event)
 end)
 CCDirector:sharedDirector():runWithScene(scene)"
 expect "os.exit in a node-event handler" 4 "$(exit_line 4)"
-printf '%s\n' "$log" | grep -q "handler: exit\|handler: cleanup" && fail "a script ran after os.exit"
+grep -q "handler: exit\|handler: cleanup" <<<"$log" && fail "a script ran after os.exit"
 
 # In a scheduled function on its third tick, with a frame limit far away; the scene's exit events at
 # shutdown must not reach the scripts any more.
 run scheduled 600 "$(on_third_tick "os.exit(7) CCLuaLog('scheduled: not reached')")"
 expect "os.exit in a scheduled function" 7 "$(exit_line 7)"
-printf '%s\n' "$log" | grep -qx "tick 3" || fail "the scheduled function did not reach its third tick"
-printf '%s\n' "$log" | grep -q "tick 4\|scene: exit" && fail "a script ran after os.exit"
+grep -qx "tick 3" <<<"$log" || fail "the scheduled function did not reach its third tick"
+grep -q "tick 4\|scene: exit" <<<"$log" && fail "a script ran after os.exit"
 
 # Caught by the script's own pcall: that chunk goes on, but nothing runs after it.
 run pcall 600 "$report
@@ -136,15 +136,15 @@ CCDirector:sharedDirector():getScheduler():scheduleScriptFunc(function()
 end, 0, false)
 CCDirector:sharedDirector():runWithScene(CCScene:create())"
 expect "os.exit caught by a script's pcall" 5 "$(exit_line 5)"
-printf '%s\n' "$log" | grep -qx "pcall: false exit requested: the client is ending" ||
+grep -qx "pcall: false exit requested: the client is ending" <<<"$log" ||
   fail "pcall did not see the exit request"
 
 # A status that is not one is a script error like any other: reported, and the client goes on.
 run bad_status 5 "$report
 os.exit('soon')"
 [ "$rc" -eq 0 ] || fail "os.exit('soon') ended the client with $rc"
-printf '%s\n' "$log" | grep -q "LUA ERROR: .*bad argument #1 to 'exit'" || fail "os.exit('soon') not reported"
-printf '%s\n' "$log" | grep -qx "Engine: wildmarch: 5 frames drawn" || fail "os.exit('soon') stopped the frames"
+grep -q "LUA ERROR: .*bad argument #1 to 'exit'" <<<"$log" || fail "os.exit('soon') not reported"
+grep -qx "Engine: wildmarch: 5 frames drawn" <<<"$log" || fail "os.exit('soon') stopped the frames"
 echo "ok: os.exit with a bad status"
 
 # went_on WHAT REPORTED LAST BAD: a script error the client went on after: status 0, no line matching
@@ -152,10 +152,10 @@ echo "ok: os.exit with a bad status"
 went_on() {
   local what="$1" reported="$2" last="$3" bad="$4"
   [ "$rc" -eq 0 ] || { printf '%s\n' "$log" | tail -n 30; fail "$what: the client ended with $rc"; }
-  printf '%s\n' "$log" | grep -q "$bad" && { printf '%s\n' "$log" | tail -n 30; fail "$what: not protected"; }
-  printf '%s\n' "$log" | grep -q "$reported" || fail "$what: the error was not reported"
-  printf '%s\n' "$log" | grep -qx "$last" || fail "$what: the script stopped"
-  printf '%s\n' "$log" | grep -qx "Engine: wildmarch: 30 frames drawn" || fail "$what: the frames stopped"
+  grep -q "$bad" <<<"$log" && { printf '%s\n' "$log" | tail -n 30; fail "$what: not protected"; }
+  grep -q "$reported" <<<"$log" || fail "$what: the error was not reported"
+  grep -qx "$last" <<<"$log" || fail "$what: the script stopped"
+  grep -qx "Engine: wildmarch: 30 frames drawn" <<<"$log" || fail "$what: the frames stopped"
   echo "ok: $what"
 }
 
@@ -211,7 +211,7 @@ went_on "finalizers raising under the JIT" "LUA ERROR: .*finalizer raised" "fina
 # event still reaches the scripts.
 run end_to_lua 600 "$(on_third_tick "CCDirector:sharedDirector():endToLua()")"
 expect "endToLua" 0 "scene: cleanup"
-printf '%s\n' "$log" | grep -q "tick 4" && fail "endToLua: the director did not end"
+grep -q "tick 4" <<<"$log" && fail "endToLua: the director did not end"
 
 # Sends the window manager's close request (WM_DELETE_WINDOW) to the client's window, as a window's
 # close button does.
@@ -250,19 +250,14 @@ x.XCloseDisplay(dpy)
 PY
 }
 
-if [ "$where" = window ]; then
-  # The scripts say when the scene runs (a file: the log is not flushed before the end).
-  on_ready=close_window run window_close 3000 "$(on_third_tick "io.open('$work/ready', 'w'):close()")" window
-  expect "closing the window" 0 "scene: cleanup"
-  printf '%s\n' "$log" | grep -q "video driver: x11" || fail "not an X11 window"
-  printf '%s\n' "$log" | grep -q "3000 frames drawn" && fail "the window close was not seen"
+# On a virtual X server of this test's own: closing the window, and os.exit in a windowed client.
+virtual_x_start "$work" || fail "no virtual X server"
+# The scripts say when the scene runs (a file: the log is not flushed before the end).
+on_ready=close_window run window_close 3000 "$(on_third_tick "io.open('$work/ready', 'w'):close()")" window
+expect "closing the window" 0 "scene: cleanup"
+grep -q "video driver: x11" <<<"$log" || fail "not an X11 window"
+grep -q "3000 frames drawn" <<<"$log" && fail "the window close was not seen"
 
-  on_ready= run window_exit 3000 "$(on_third_tick "os.exit(6)")" window
-  expect "os.exit in a window" 6 "$(exit_line 6)"
-  exit 0
-fi
-
-# On a virtual X server: closing the window, and os.exit in a windowed client.
-command -v xvfb-run >/dev/null || fail "xvfb-run is missing"
-xvfb-run -a bash "$0" "$client" "$scramble" window || fail "window cases"
+on_ready= run window_exit 3000 "$(on_third_tick "os.exit(6)")" window
+expect "os.exit in a window" 6 "$(exit_line 6)"
 echo "client exit ok"

@@ -50,7 +50,7 @@ rc=$?
 echo "$msg"
 [ "$rc" -ne 0 ] || fail "started without a display"
 [ "$rc" -lt 128 ] || fail "crashed without a display ($rc)"
-echo "$msg" | grep -q "no display available" || fail "no clear message without a display"
+grep -q "no display available" <<<"$msg" || fail "no clear message without a display"
 
 "$client" --frames abc >/dev/null 2>&1
 [ $? -eq 2 ] || fail "a malformed option must exit 2"

@@ -15,23 +15,23 @@ log="$(env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null "$client" --headles
 rc=$?
 echo "$log" | tail -n 40
 [ "$rc" -eq 0 ] || fail "exited with $rc"
-echo "$log" | grep -q "LUA ERROR" && fail "a script error was reported"
-echo "$log" | grep -q "Wildmarch: resources loaded" || fail "the preloading scene did not finish"
-echo "$log" | grep -q "Wildmarch: scene parade" || fail "the first scene did not start"
-echo "$log" | grep -q "Wildmarch: scene camp" && fail "the second scene came before frame 300"
-echo "$log" | grep -q "Wildmarch: signed in" || fail "the account event did not reach the scripts"
-echo "$log" | grep -q "300 frames drawn" || fail "not 300 frames"
+grep -q "LUA ERROR" <<<"$log" && fail "a script error was reported"
+grep -q "Wildmarch: resources loaded" <<<"$log" || fail "the preloading scene did not finish"
+grep -q "Wildmarch: scene parade" <<<"$log" || fail "the first scene did not start"
+grep -q "Wildmarch: scene camp" <<<"$log" && fail "the second scene came before frame 300"
+grep -q "Wildmarch: signed in" <<<"$log" || fail "the account event did not reach the scripts"
+grep -q "300 frames drawn" <<<"$log" || fail "not 300 frames"
 [ -s "$writable/analytics.jsonl" ] || fail "no analytics events"
 [ -d "$writable/SaveData" ] && [ -d "$writable/Wildmarch" ] || fail "writable folders missing"
-echo "$log" | grep -q "Wildmarch: visit 1$" || fail "the first run is not the first visit"
+grep -q "Wildmarch: visit 1$" <<<"$log" || fail "the first run is not the first visit"
 again="$(env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null "$client" --headless --frames 5 --size 320x480 \
        --writable "$writable" 2>&1)" || fail "the second run failed"
-echo "$again" | grep -q "Wildmarch: visit 2$" || fail "the visit count was not kept between runs"
+grep -q "Wildmarch: visit 2$" <<<"$again" || fail "the visit count was not kept between runs"
 # Past the first scene change: the camp comes in through a transition and runs its grid effect.
 change="$(env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null "$client" --headless --frames 700 --size 320x480 \
        --writable "$writable" 2>&1)" || fail "the run through the scene change failed"
-echo "$change" | grep -q "Wildmarch: scene camp" || fail "the camp did not come in"
-echo "$change" | grep -q "LUA ERROR" && fail "a script error came with the scene change"
+grep -q "Wildmarch: scene camp" <<<"$change" || fail "the camp did not come in"
+grep -q "LUA ERROR" <<<"$change" && fail "a script error came with the scene change"
 
 python3 - "$out" <<'PY' || fail "screenshot content"
 import struct, sys, zlib

@@ -12,7 +12,7 @@ PKGS=(
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libopenal-dev libsndfile1-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3
+  googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils python3
   python3-websockets openssl curl
 )
 
