@@ -387,9 +387,11 @@ TEST_F(HttpClientTest, WaitingResponsesHoldOnlyWhatArrived) {
     const size_t before = addressSpace();
     for (size_t i = 0; i < lies; ++i)
         send("lie", 0, "/lying/" + std::to_string(60 * MiB) + "/100/0");
-    // One request at a time: once this one is under way, every lie is finished and queued.
+    // One request at a time: once this one is under way, every lie is finished and queued. Under the
+    // sanitizers the forty lies take about 12 s of CPU (each 60 MiB reservation's shadow is written and
+    // its pages faulted in), which a test run with twice as many jobs as cores doubles.
     send("trickle", 0, "/trickle/" + std::to_string(trickled));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     int underWay = 0;
     while ((underWay = trickling(peer)) != 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
