@@ -90,8 +90,7 @@ bool isEngineObjectValue(lua_State* L, int index) {
 
 // The exit request value os.exit unwinds with, and the message handler of every protected call: it
 // lets the exit request through unreported and hands every other error to "__G__TRACKBACK__" (looked
-// up when the error happens; the tail call keeps the levels debug.traceback sees). It notes each report
-// first, so that a finalizer's error it has reported is not reported again by the collector's handler.
+// up when the error happens; the tail call keeps the levels debug.traceback sees).
 const char kExitChunk[] = R"(
 local setmetatable, rawequal, type = setmetatable, rawequal, type
 local exitRequest = setmetatable({}, {__tostring = function() return "exit requested: the client is ending" end})
